@@ -1,0 +1,30 @@
+// The runner's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dockyard {
+
+struct RunnerOptions {
+    bool headless = false;
+    bool help = false;
+    int fps = 60;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    std::uint64_t seed = 0;
+    std::string prefsDir;  // empty: the per-user folder
+    std::string tracePath; // empty: no trace; "-": standard output
+};
+
+struct ParseResult {
+    std::optional<RunnerOptions> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseRunnerOptions(const std::vector<std::string>& args);
+std::string RunnerUsage();
+
+}  // namespace dockyard

@@ -1,0 +1,8 @@
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    return dockyard::RunDockyard(std::vector<std::string>(argv + 1, argv + argc));
+}
