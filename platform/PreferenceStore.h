@@ -1,0 +1,57 @@
+// The preference store: 32-bit integers by string key, kept in one JSON file per user
+// (`prefs.json`, an object of key -> integer). Every change is written to disk at once and
+// atomically, so a crash or a kill leaves either the old or the new file, never a broken one.
+// A file that cannot be read is kept aside (prefs.json.corrupt, .corrupt-2, ...), reported once
+// on the log, and replaced by an empty store. When the folder cannot be written, the values live
+// on in memory and one error is logged.
+//
+// One store object owns a folder; the store is not meant to be shared between threads.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class PreferenceStore {
+public:
+    // Creates `folder` (with parents) if missing and loads `folder`/prefs.json at once.
+    explicit PreferenceStore(std::filesystem::path folder);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // $XDG_DATA_HOME/dockyard, else $HOME/.local/share/dockyard.
+    static std::filesystem::path DefaultFolder();
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    // Writes the whole store to disk before returning.
+    void SetInt(std::string_view key, int value);
+    bool HasKey(std::string_view key) const;
+    // Also written to disk before returning.
+    void DeleteKey(std::string_view key);
+
+    const std::filesystem::path& File() const { return file_; }
+
+    // The store game code uses; nullptr when none is set. A store clears itself from here when
+    // it is destroyed.
+    static PreferenceStore* Current();
+    static void SetCurrent(PreferenceStore* store);
+
+private:
+    void Load();
+    void Save();
+
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+    std::map<std::string, int, std::less<>> values_;
+    // False when an unreadable file could not be moved aside: writing would destroy it.
+    bool diskEnabled_ = true;
+    // A failing folder is reported once, not on every write; a successful write re-arms it.
+    bool writeErrorReported_ = false;
+};
+
+}  // namespace platform
