@@ -68,6 +68,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     PreferenceStore::SetCurrent(&prefs);
 
     engine.RequestSceneLoad([](Scene& scene) {
+        scene.Clear();
         BuildDemoScene(scene);
         Trace::Event("scene", {{"name", scene.Name()}});
     });

@@ -14,6 +14,13 @@ std::vector<const FieldInfo*> ClassInfo::Fields() const {
     return all;
 }
 
+const FieldInfo* ClassInfo::FindField(std::string_view name) const {
+    for (const ClassInfo* c = this; c; c = c->base_)
+        for (const FieldInfo& f : c->fields_)
+            if (f.name == name) return &f;
+    return nullptr;
+}
+
 const OperationInfo* ClassInfo::FindOperation(std::string_view name) const {
     for (const ClassInfo* c = this; c; c = c->base_) {
         auto it = c->operations_.find(name);

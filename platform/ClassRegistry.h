@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/FieldReader.h"
 #include "platform/RefRemap.h"
 
 namespace platform {
@@ -34,6 +35,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(const Component& from, Component& to)> copy;
     std::function<void(Component& on, const RefRemap& remap)> remap;
+    std::function<void(Component& on, const nlohmann::json& value, FieldReader& reader)> read;
 };
 
 struct OperationInfo {
@@ -52,6 +54,7 @@ public:
     std::unique_ptr<Component> Create() const { return create_(); }
     // Own and inherited fields, base classes first.
     std::vector<const FieldInfo*> Fields() const;
+    const FieldInfo* FindField(std::string_view name) const;
     // Searches this class, then its bases.
     const OperationInfo* FindOperation(std::string_view name) const;
 
@@ -84,6 +87,9 @@ public:
             f.remap = [member](Component& on, const RefRemap& map) {
                 RemapRefs(static_cast<T&>(on).*member, map);
             };
+        f.read = [member](Component& on, const nlohmann::json& value, FieldReader& reader) {
+            ReadField(static_cast<T&>(on).*member, value, reader);
+        };
         info_.fields_.push_back(std::move(f));
         return *this;
     }

@@ -21,6 +21,8 @@ namespace platform {
 class SceneObject;
 class Scene;
 class ClassInfo;
+class Collider;
+class Collider2D;
 
 class Component : public Referable {
 public:
@@ -54,6 +56,17 @@ public:
     // The registered class, or nullptr for a class that was never registered.
     const ClassInfo* Class() const;
     std::string ClassName() const;
+
+    // Contact-begin callbacks, sent to every component of both objects; `other` is the other
+    // side's collider.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(Collider2D& /*other*/) {}
+    // The primary button went down on this object's collider, and later up again (wherever
+    // the pointer then is).
+    virtual void OnPointerPress() {}
+    virtual void OnPointerRelease() {}
 
 protected:
     virtual void OnCreate() {}

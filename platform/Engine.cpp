@@ -34,8 +34,6 @@ void Engine::Step(double delta) {
     if (pendingLoad_) {
         auto build = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
-        scene_->Clear();
-        delayed_.Clear();
         build(*scene_);
     }
     scene_->RunStartPass();

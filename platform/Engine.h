@@ -37,8 +37,9 @@ public:
     TweenSystem& Tweens() { return tweens_; }
     ScreenSize& Screen() { return screen_; }
 
-    // Replaces the scene at the start of the next frame: the old one is disabled and
-    // destroyed, then `build` fills the new one.
+    // Runs `build` at the start of the next frame. It replaces the scene's content: it calls
+    // Scene::Clear (every object disabled and destroyed) once it knows the new content can be
+    // built, so a scene that fails to load leaves the old one running.
     void RequestSceneLoad(std::function<void(Scene&)> build);
 
     // One frame, in this order:

@@ -37,6 +37,15 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
+template <class T>
+class RecordBuilder;
+template <class T>
+void RemapRecord(T& record, const RefRemap& remap);
+
+// A plain struct that lists its authored fields (see Record.h).
+template <class M>
+concept IsRecordType = !std::is_polymorphic_v<M> && requires(RecordBuilder<M>& b) { M::Describe(b); };
+
 // Whether a field type can hold references: a handle, a list of them, or a type with its
 // own RemapRefs member (events, authored records).
 template <class M>
@@ -44,6 +53,7 @@ constexpr bool HasRefs() {
     if constexpr (IsRef<M>::value) return true;
     else if constexpr (IsVector<M>::value) return HasRefs<typename M::value_type>();
     else if constexpr (requires(M& m, const RefRemap& r) { m.RemapRefs(r); }) return true;
+    else if constexpr (IsRecordType<M>) return true;  // the walk finds out at run time
     else return false;
 }
 
@@ -55,6 +65,8 @@ void RemapRefs(M& value, const RefRemap& remap) {
         for (auto& item : value) RemapRefs(item, remap);
     } else if constexpr (requires(M& m, const RefRemap& r) { m.RemapRefs(r); }) {
         value.RemapRefs(remap);
+    } else if constexpr (IsRecordType<M>) {
+        RemapRecord(value, remap);
     }
 }
 

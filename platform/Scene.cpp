@@ -30,7 +30,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
-    o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    o.activeInHierarchy_ = !dormant_ && o.activeSelf_ && (!parent || parent->activeInHierarchy_);
     return o;
 }
 
@@ -72,7 +72,7 @@ void Scene::ActivationChanged(SceneObject& root) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        bool now = !dormant_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state too
         o->activeInHierarchy_ = now;
         changed.push_back(o);
@@ -145,6 +145,21 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
             if (f->remap) f->remap(*c, remap);
     ActivationChanged(copy);
     return copy;
+}
+
+std::vector<SceneObject*> Scene::InstantiateAll(const std::vector<SceneObject*>& originals) {
+    RefRemap remap;
+    std::vector<Component*> made;
+    std::vector<SceneObject*> copies;
+    for (const SceneObject* original : originals)
+        copies.push_back(&CopyTree(*original, nullptr, remap, made));
+    for (Component* c : made)
+        for (const FieldInfo* f : c->Class()->Fields())
+            if (f->remap) f->remap(*c, remap);
+    std::vector<Ref<SceneObject>> live(copies.begin(), copies.end());
+    for (const Ref<SceneObject>& copy : live)
+        if (SceneObject* o = copy.Get()) ActivationChanged(*o);
+    return copies;
 }
 
 void Scene::Destroy(SceneObject& object, double delay) {
@@ -291,6 +306,18 @@ void Scene::RunLateUpdatePass() {
         if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
             Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
+}
+
+std::vector<SceneObject*> Scene::TakeMovedObjects() {
+    std::vector<SceneObject*> out;
+    out.reserve(moved_.size());
+    for (const Ref<SceneObject>& r : moved_)
+        if (SceneObject* o = r.Get()) {
+            o->moved_ = false;
+            out.push_back(o);
+        }
+    moved_.clear();
+    return out;
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {

@@ -16,7 +16,12 @@ namespace platform {
 
 class Scene {
 public:
+    // A dormant scene holds objects that never become active and never run a step: loaded
+    // templates and files being staged.
+    struct Dormant {};
+
     Scene() = default;
+    explicit Scene(Dormant) : dormant_(true) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -31,6 +36,10 @@ public:
     // scene). References inside the copy are remapped to the copies. Creation and enable
     // steps of the copy run inside this call when it is active.
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Copies several root trees at once, so that references between them point to the
+    // copies too; creation steps run tree after tree, in the order given.
+    std::vector<SceneObject*> InstantiateAll(const std::vector<SceneObject*>& originals);
+    bool IsDormant() const { return dormant_; }
 
     // Requests destruction at the end of the frame at least `delay` seconds from now.
     void Destroy(SceneObject& object, double delay = 0);
@@ -78,6 +87,10 @@ public:
     void ActivationChanged(SceneObject& root);
     void EnabledChanged(Component& c);
     double Now() const;
+    // Objects whose world placement changed since the last call (their subtrees moved with
+    // them), in the order they first moved. Destroyed ones are left out.
+    std::vector<SceneObject*> TakeMovedObjects();
+    void QueueMoved(SceneObject& o) { moved_.push_back(Ref<SceneObject>(o)); }
     // The engine whose routines, delayed calls and clock this scene's components use.
     class Engine* GetEngine() const { return engine_; }
     void SetEngine(class Engine* engine);
@@ -106,8 +119,10 @@ private:
     std::vector<Component*> components_;                 // creation order; null once removed
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<Ref<SceneObject>> moved_;
     bool needsCompaction_ = false;
     bool clearing_ = false;
+    bool dormant_ = false;
 };
 
 }  // namespace platform

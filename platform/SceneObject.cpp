@@ -41,6 +41,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         SetRotation(worldRotation);
         localScale_ = parent ? DivideSafe(worldScale, parent->LossyScale()) : worldScale;
     }
+    Moved();
     if (scene_ && !destroyed_) scene_->ActivationChanged(*this);
 }
 
@@ -77,10 +78,18 @@ Vec3 SceneObject::LossyScale() const {
 
 void SceneObject::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Moved();
 }
 
 void SceneObject::SetRotation(Quat world) {
     localRotation_ = (parent_ ? parent_->Rotation().Inverse() * world : world).Normalized();
+    Moved();
+}
+
+void SceneObject::Moved() {
+    if (moved_ || !scene_ || destroyed_) return;
+    moved_ = true;
+    scene_->QueueMoved(*this);
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {

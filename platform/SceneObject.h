@@ -49,11 +49,20 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        Moved();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -120,6 +129,8 @@ private:
     friend class Component;
 
     explicit SceneObject(Scene* scene) : scene_(scene) {}
+    // Tells the scene that this subtree's world placement changed (spatial indexes listen).
+    void Moved();
 
     template <class T>
     static void CollectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
@@ -139,6 +150,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    bool moved_ = false;  // queued in the scene's list of moved objects
     std::size_t sceneIndex_ = 0;
 };
 

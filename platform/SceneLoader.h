@@ -1,0 +1,56 @@
+// Builds scene and template files.
+//
+//   scene file     {"objects": [object, ...]}
+//   template file  {"root": object}
+//   object         {"id": "boat", "name": "Boat", "tag": "Block", "layer": "Grid" | 8,
+//                   "active": true,
+//                   "transform": {"position": [x, y, z], "rotation": [ex, ey, ez] (degrees),
+//                                 "scale": [x, y, z]},
+//                   "components": [{"type": "BoxCollider", "id": "hull", "enabled": true,
+//                                   "fields": {"size": [1, 1, 1]}}],
+//                   "children": [object, ...]}
+//   template use   {"template": "Templates/Boat", plus any object key above but "template"}
+//
+// Ids are unique within a file and name objects and components for references. A file is
+// built completely in a dormant staging scene first, so a fault anywhere leaves nothing
+// behind; errors name the file and the JSON pointer (or line and column) of the fault.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Resources;
+class Scene;
+class SceneObject;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Resources& resources) : resources_(resources) {}
+
+    // Builds a template file's root into `holder` (a dormant scene).
+    bool BuildTemplate(const std::filesystem::path& file, Scene& holder,
+                       std::vector<SceneObject*>& roots, std::string& error);
+    // Builds a scene file's objects into `staging` (a dormant scene).
+    bool BuildScene(const std::filesystem::path& file, Scene& staging,
+                    std::vector<SceneObject*>& roots, std::string& error);
+    // Loads the scene `name` into `live`, replacing nothing: on success the file's objects
+    // are instantiated there (creation steps in file order). On failure `live` is untouched.
+    bool LoadSceneInto(std::string_view name, Scene& live, std::string& error);
+
+private:
+    bool Build(const std::filesystem::path& file, bool isTemplate, Scene& into,
+               std::vector<SceneObject*>& roots, std::string& error);
+
+    Resources& resources_;
+};
+
+// Replaces the engine's scene with the scene file `name` at the start of the next frame.
+// A file that cannot be loaded logs one error and the current scene stays.
+class Engine;
+void RequestSceneByName(Engine& engine, std::string name);
+
+}  // namespace platform
