@@ -88,15 +88,4 @@ void RegisterDemoComponents() {
     ClassRegistry::Global().Register<DemoBoat>("DemoBoat");
 }
 
-void BuildDemoScene(Scene& scene) {
-    scene.SetName("Demo");
-    SceneObject& harbour = scene.CreateObject("Harbour");
-    SceneObject& bell = scene.CreateObject("Bell", &harbour);
-    bell.AddComponent<DemoBell>();
-    SceneObject& buoy = scene.CreateObject("Buoy", &harbour);
-    buoy.SetLocalPosition({2, 0, 1});
-    SceneObject& boat = scene.CreateObject("Boat", &harbour);
-    boat.AddComponent<DemoBoat>()->buoy = Ref<SceneObject>(buoy);
-}
-
 }  // namespace dockyard

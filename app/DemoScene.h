@@ -1,14 +1,9 @@
-// A small scene built in code that shows the engine at work (routines, delayed calls,
-// tweens, deferred destruction, the random source) until the game's scenes are authored.
+// The components of the demo scene (assets/Scenes/Demo.json), which shows the engine at work:
+// routines, delayed calls, tweens, deferred destruction and the random source.
 #pragma once
-
-namespace platform {
-class Scene;
-}
 
 namespace dockyard {
 
 void RegisterDemoComponents();
-void BuildDemoScene(platform::Scene& scene);
 
 }  // namespace dockyard

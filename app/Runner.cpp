@@ -2,29 +2,50 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/DemoScene.h"
 #include "app/RunnerOptions.h"
 #include "game/lifecycle/Registration.h"
 #include "platform/Engine.h"
+#include "platform/InputScript.h"
+#include "platform/InputScriptPlayer.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/Registration.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
 #include "platform/Trace.h"
+
+#ifndef DOCKYARD_ASSETS_DIR
+#define DOCKYARD_ASSETS_DIR "assets"
+#endif
 
 namespace dockyard {
 namespace {
 
 using namespace platform;
+namespace fs = std::filesystem;
 
 constexpr double kDefaultSeconds = 5.0;
+constexpr const char* kFirstScene = "Boot";
 
 std::int64_t FrameBudget(const RunnerOptions& o) {
     if (o.frames) return *o.frames;
     double seconds = o.seconds.value_or(kDefaultSeconds);
     // The last frame is the first whose time reaches the limit.
     return static_cast<std::int64_t>(std::ceil(seconds * o.fps - 1e-6));
+}
+
+// Next to the program when installed, else the source tree it was built from.
+fs::path DefaultAssets() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec)) return exe.parent_path() / "assets";
+    return DOCKYARD_ASSETS_DIR;
 }
 
 }  // namespace
@@ -41,6 +62,30 @@ int RunDockyard(const std::vector<std::string>& args) {
         return 0;
     }
 
+    std::optional<InputScriptPlayer> input;
+    if (!options.inputPath.empty()) {
+        InputScriptParse script = InputScript::Load(options.inputPath);
+        if (!script.script) {
+            std::fprintf(stderr, "dockyard: %s\n", script.error.c_str());
+            return 2;
+        }
+        input.emplace(std::move(*script.script), options.inputPath);
+    }
+
+    const fs::path assets = options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) {
+        std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n", assets.c_str());
+        return 1;
+    }
+    Resources resources(assets);
+    if (!resources.SettingsError().empty()) {
+        std::fprintf(stderr, "dockyard: %s\n", resources.SettingsError().c_str());
+        return 1;
+    }
+    Resources::SetCurrent(&resources);
+
+    RegisterEngineComponents();
     RegisterGameComponents();
     RegisterDemoComponents();
     Random::Seed(options.seed);
@@ -51,8 +96,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     Trace trace;
     if (!options.tracePath.empty()) {
         if (!trace.Open(options.tracePath)) {
-            std::fprintf(stderr, "dockyard: cannot write the trace file '%s'\n",
-                         options.tracePath.c_str());
+            std::fprintf(stderr, "dockyard: cannot write the trace file '%s'\n", options.tracePath.c_str());
             return 1;
         }
         Trace::SetCurrent(&trace, &engine.GetClock());
@@ -62,24 +106,33 @@ int RunDockyard(const std::vector<std::string>& args) {
         if (!line.context.empty()) fields["context"] = line.context;
         Trace::Event("log", fields);
     });
+    auto cleanUp = [&] {
+        engine.GetScene().Clear();
+        PreferenceStore::SetCurrent(nullptr);
+        Resources::SetCurrent(nullptr);
+        Log::RemoveSink(logSink);
+        Trace::SetCurrent(nullptr, nullptr);
+    };
 
-    PreferenceStore prefs(options.prefsDir.empty() ? PreferenceStore::DefaultFolder()
-                                                   : std::filesystem::path(options.prefsDir));
+    PreferenceStore prefs(options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir));
     PreferenceStore::SetCurrent(&prefs);
 
-    engine.RequestSceneLoad([](Scene& scene) {
-        scene.Clear();
-        BuildDemoScene(scene);
-        Trace::Event("scene", {{"name", scene.Name()}});
-    });
-    const double step = 1.0 / options.fps;
-    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame)
-        engine.Step(step);
+    // The first scene loads now, so that a broken one stops the run before it starts.
+    const std::string sceneName = options.scene.empty() ? kFirstScene : options.scene;
+    std::string error;
+    SceneLoader loader(resources);
+    if (!loader.LoadSceneInto(sceneName, engine.GetScene(), error)) {
+        std::fprintf(stderr, "dockyard: %s\n", error.c_str());
+        cleanUp();
+        return 1;
+    }
+    Trace::Event("scene", {{"name", sceneName}});
 
-    engine.GetScene().Clear();
-    PreferenceStore::SetCurrent(nullptr);
-    Log::RemoveSink(logSink);
-    Trace::SetCurrent(nullptr, nullptr);
+    if (input) engine.onInput = [&] { input->QueueDue(engine); };
+    const double step = 1.0 / options.fps;
+    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame) engine.Step(step);
+
+    cleanUp();
     return 0;
 }
 

@@ -24,6 +24,9 @@ std::string RunnerUsage() {
            "  --seed N          seed of the random source (default 0)\n"
            "  --prefs DIR       folder of the preference store (default: per-user folder)\n"
            "  --trace FILE      write the trace, one JSON object per line ('-': stdout)\n"
+           "  --assets DIR      the assets folder (default: the program's own)\n"
+           "  --scene NAME      the scene to start with (default: the first scene, Boot)\n"
+           "  --input FILE      scripted input, one event per line\n"
            "  --help            show this help\n";
 }
 
@@ -65,11 +68,21 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.prefsDir) || o.prefsDir.empty()) return fail("--prefs needs a folder");
         } else if (a == "--trace") {
             if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs a file");
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+        } else if (a == "--input") {
+            if (!value(o.inputPath) || o.inputPath.empty()) return fail("--input needs a file");
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be given together");
+    // The run is counted in frames; a span no frame counter can reach is a mistake.
+    if (o.seconds && *o.seconds * o.fps > 1e15)
+        return fail("--seconds: " + std::to_string(*o.seconds) + " s is too long a run at " +
+                    std::to_string(o.fps) + " frames per second");
     return {o, {}};
 }
 

@@ -17,6 +17,9 @@ struct RunnerOptions {
     std::uint64_t seed = 0;
     std::string prefsDir;  // empty: the per-user folder
     std::string tracePath; // empty: no trace; "-": standard output
+    std::string assetsDir; // empty: the program's own assets
+    std::string scene;     // empty: the first scene
+    std::string inputPath; // empty: no scripted input
 };
 
 struct ParseResult {

@@ -17,8 +17,12 @@ public:
     bool IsFixed() const { return fixedStep_ > 0; }
     double FixedStep() const { return fixedStep_; }
 
+    // Step 1 of the frame: a new frame is under way (its time follows at step 3).
+    void BeginFrame() { ++framesBegun_; }
     // Step 3 of the frame: advances by one frame of `delta` seconds.
     void Advance(double delta);
+    // Frames begun so far, counting the one in progress; equal to Frame() from step 3 on.
+    std::int64_t FramesBegun() const { return framesBegun_; }
 
     double Time() const { return time_; }
     float DeltaTime() const { return deltaTime_; }
@@ -34,6 +38,7 @@ private:
     double time_ = 0;
     float deltaTime_ = 0;
     std::int64_t frame_ = 0;
+    std::int64_t framesBegun_ = 0;
     int targetFrameRate_ = -1;  // -1: the front end's own choice
 };
 

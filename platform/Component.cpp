@@ -42,9 +42,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         return {};  // the routine's frame is destroyed with `routine`, unrun
     }
     std::erase_if(routines_, [&](RoutineHandle h) { return !engine->Routines().IsRunning(h); });
-    RoutineHandle handle = engine->Routines().Start(*this, std::move(routine));
-    if (engine->Routines().IsRunning(handle)) routines_.push_back(handle);
-    return handle;
+    return engine->Routines().Start(*this, std::move(routine), &routines_);
 }
 
 void Component::StopRoutine(RoutineHandle handle) {

@@ -1,6 +1,7 @@
 #include "platform/DelayedCalls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ClassRegistry.h"
 #include "platform/Clock.h"
@@ -9,6 +10,10 @@
 namespace platform {
 
 void DelayedCalls::Schedule(Component& target, const OperationInfo& operation, double due) {
+    // Delays arrive as floats: 0.2f from time 0 and 0.1f from time 0.1 differ by a few
+    // nanoseconds. Snapping to the clock's tolerance makes such calls due together, so they
+    // keep their scheduling order.
+    due = std::round(due / Clock::kTolerance) * Clock::kTolerance;
     heap_.push_back({due, nextSequence_++, Ref<Component>(target), &operation});
     std::push_heap(heap_.begin(), heap_.end(), Later);
 }

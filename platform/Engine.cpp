@@ -9,6 +9,7 @@ Engine* current = nullptr;
 
 Engine::Engine() : previous_(current), scene_(std::make_unique<Scene>()) {
     scene_->SetEngine(this);
+    physics_.AttachScene(scene_.get());
     current = this;
 }
 
@@ -31,6 +32,7 @@ Engine* Engine::CurrentOrNull() { return current; }
 void Engine::RequestSceneLoad(std::function<void(Scene&)> build) { pendingLoad_ = std::move(build); }
 
 void Engine::Step(double delta) {
+    clock_.BeginFrame();
     if (pendingLoad_) {
         auto build = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
@@ -38,7 +40,9 @@ void Engine::Step(double delta) {
     }
     scene_->RunStartPass();
     clock_.Advance(delta);
-    if (onInput) onInput();
+    if (onInput) onInput();  // front ends queue this frame's events here
+    input_.Step(*this);
+    physics_.StepContacts();
     if (onContacts) onContacts();
     scene_->RunUpdatePass();
     delayed_.RunDue(clock_);

@@ -7,6 +7,8 @@
 
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
+#include "platform/Input.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/TweenSystem.h"
@@ -35,7 +37,9 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     DelayedCalls& Delayed() { return delayed_; }
     TweenSystem& Tweens() { return tweens_; }
+    PhysicsWorld& Physics() { return physics_; }
     ScreenSize& Screen() { return screen_; }
+    Input& GetInput() { return input_; }
 
     // Runs `build` at the start of the next frame. It replaces the scene's content: it calls
     // Scene::Clear (every object disabled and destroyed) once it knows the new content can be
@@ -46,8 +50,8 @@ public:
     //   1 pending scene load        8 routines waiting seconds or the next frame
     //   2 start pass                9 tweens
     //   3 time                     10 after-updates pass
-    //   4 input (hook)             11 draw (hook)
-    //   5 physics contacts (hook)  12 routines waiting for the end of the frame
+    //   4 input (hook + Input)     11 draw (hook)
+    //   5 physics contacts         12 routines waiting for the end of the frame
     //   6 update pass              13 destruction of what was requested
     //   7 delayed calls due
     void Step(double delta);
@@ -64,6 +68,9 @@ private:
     DelayedCalls delayed_;
     TweenSystem tweens_{clock_};
     ScreenSize screen_;
+    Input input_;
+    // Before the scene: colliders leave the world while the scene is torn down.
+    PhysicsWorld physics_;
     std::unique_ptr<Scene> scene_;
     std::function<void(Scene&)> pendingLoad_;
 };

@@ -10,6 +10,7 @@
 //                                 names its first component of the field's class),
 //                                 {"template": "Templates/Boat"}, or null
 //   assets                        "Sounds/click.wav", "Sprites/button.png", "Materials/Red.json"
+//   layer masks                   ["Grid", "Water"] (names from ProjectSettings.json) or bits
 //   records                       {"field": value, ...} (types with a static Describe)
 // A value of the wrong form throws LoadError with the JSON pointer of the value.
 #pragma once
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "platform/Assets.h"
+#include "platform/LayerMask.h"
 #include "platform/Math.h"
 #include "platform/Record.h"
 #include "platform/Ref.h"
@@ -196,6 +198,23 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
         float f[4] = {1, 1, 1, 1};
         detail::ReadFloats(f, v, r, 3);
         out = {f[0], f[1], f[2], f[3]};
+    } else if constexpr (std::is_same_v<M, LayerMask>) {
+        if (v.is_number_unsigned()) {
+            std::uint32_t bits = 0;
+            ReadField(bits, v, r);
+            out = LayerMask(bits);
+            return;
+        }
+        if (!v.is_array()) r.Fail("expected a list of layer names, found " + JsonTypeName(v));
+        LayerMask mask = LayerMask::None();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            FieldReader::Scope s(r, i);
+            if (!v[i].is_string()) r.Fail("expected a layer name, found " + JsonTypeName(v[i]));
+            int layer = r.LayerByName(v[i].get<std::string>());
+            if (layer < 0) r.Fail("unknown layer \"" + v[i].get<std::string>() + "\" (see ProjectSettings.json)");
+            mask = mask.With(layer);
+        }
+        out = mask;
     } else if constexpr (std::is_same_v<M, Quat>) {
         Vec3 euler;
         ReadField(euler, v, r);

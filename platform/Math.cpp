@@ -42,26 +42,32 @@ Quat Quat::Normalized() const {
 }
 
 Vec3 Quat::EulerAngles() const {
-    // Inverse of Euler(): R = Ry * Rx * Rz.
-    Vec3 f = *this * Vec3::Forward();
-    Vec3 u = *this * Vec3::Up();
-    Vec3 r = *this * Vec3::Right();
-    float sx = std::clamp(-f.y, -1.0f, 1.0f);
-    float ax = std::asin(sx);
-    float ay, az;
-    if (std::fabs(sx) < 0.9999f) {
-        ay = std::atan2(f.x, f.z);
-        az = std::atan2(r.y, u.y);
-    } else {
-        ay = std::atan2(-r.z, r.x);
-        az = 0;
-    }
-    auto wrap = [](float deg) {
-        float v = std::fmod(deg, 360.0f);
-        if (v < 0) v += 360.0f;
-        return v >= 360.0f ? 0.0f : v;
+    // Inverse of Euler(): q = Ry(b) * Rx(a) * Rz(c). With the half angles A, B, C:
+    //   w + x = (cos A + sin A) cos(B - C)    y - z = (cos A + sin A) sin(B - C)
+    //   w - x = (cos A - sin A) cos(B + C)    y + z = (cos A - sin A) sin(B + C)
+    // Each pair yields its angle at full precision except where its factor vanishes (pitch
+    // straight down, resp. up), and there the rotation does not depend on that angle. The
+    // usual asin of a matrix entry loses hundredths of a degree near +-90, and switching to
+    // a yaw-only answer there drops roll that still matters just short of it.
+    const double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+    if (n < 1e-12) return {};
+    const double qx = x / n, qy = y / n, qz = z / n, qw = w / n;
+    const double plus = std::hypot(qw + qx, qy - qz);   // cos A + sin A, >= 0 for |a| <= 90
+    const double minus = std::hypot(qw - qx, qy + qz);  // cos A - sin A, >= 0 for |a| <= 90
+    const double a = 2 * std::atan2(plus - minus, plus + minus);
+    double difference = std::atan2(qy - qz, qw + qx);  // B - C
+    double sum = std::atan2(qy + qz, qw - qx);         // B + C
+    // Straight up or down only B - C (resp. B + C) matters: put it all in the yaw.
+    constexpr double kStraight = 1e-6;
+    if (minus < kStraight) sum = difference;
+    if (plus < kStraight) difference = sum;
+    auto wrap = [](double radians) {
+        double v = std::fmod(radians * kRadToDeg, 360.0);
+        if (v < 0) v += 360.0;
+        float f = static_cast<float>(v);
+        return f >= 360.0f ? 0.0f : f;
     };
-    return {wrap(ax * kRadToDeg), wrap(ay * kRadToDeg), wrap(az * kRadToDeg)};
+    return {wrap(a), wrap(sum + difference), wrap(sum - difference)};
 }
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {

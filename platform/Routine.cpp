@@ -34,7 +34,8 @@ void EndOfFrame::await_suspend(Routine::Handle h) const {
 
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine,
+                                      std::vector<RoutineHandle>* track) {
     Routine::Handle frame = routine.Release();
     if (!frame) return {};
     std::uint32_t slot;
@@ -55,12 +56,23 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     frame.promise().slot = slot;
     ++live_;
     RoutineHandle handle{slot, s.generation};
+    // Known to the owner before the first step, which may stop all of the owner's routines.
+    if (track) track->push_back(handle);
     Resume(slot);
+    // The component learns the handle only when this returns, so a first step that switches
+    // its own object off cannot stop it through the component: end it at its first wait.
+    const State& after = states_[slot];
+    if (after.live && after.generation == handle.generation) {
+        const Component* c = after.owner.Get();
+        if (!c || !c->Object().ActiveInHierarchy()) Finish(slot);
+    }
     return handle;
 }
 
 void RoutineScheduler::AddWaiter(std::uint32_t slot, WaitKind kind, double seconds) {
-    Waiter w{slot, states_[slot].generation, 0, clock_.Frame()};
+    // The frame in progress, so that a wait begun in a start step (before the clock moves)
+    // still waits for the next frame.
+    Waiter w{slot, states_[slot].generation, 0, clock_.FramesBegun()};
     switch (kind) {
         case WaitKind::Seconds:
             w.due = clock_.Time() + seconds;
@@ -101,7 +113,9 @@ void RoutineScheduler::Finish(std::uint32_t slot) {
         } catch (...) {
         }
         Component* owner = s.owner.Get();
-        Log::Error("routine stopped by an error: " + what, owner ? &owner->Object() : nullptr);
+        Log::Error((owner ? owner->ClassName() + ": " : std::string()) +
+                       "routine stopped by an error: " + what,
+                   owner ? &owner->Object() : nullptr);
     }
     Routine::Handle frame = s.frame;
     s.frame = {};
@@ -138,7 +152,7 @@ void RoutineScheduler::ResumeWaiting() {
     scratch_.clear();
     scratch_.swap(waiting_);
     std::vector<Waiter> kept;
-    const std::int64_t frame = clock_.Frame();
+    const std::int64_t frame = clock_.FramesBegun();
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Waiter w = scratch_[i];
         if (!Current(w)) continue;

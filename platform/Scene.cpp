@@ -139,7 +139,13 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, R
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
     RefRemap remap;
     std::vector<Component*> made;
-    SceneObject& copy = CopyTree(original, parent, remap, made);
+    // Attached only once complete: `parent` may lie inside `original`, whose children the copy
+    // walks.
+    SceneObject& copy = CopyTree(original, nullptr, remap, made);
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+    }
     for (Component* c : made)
         for (const FieldInfo* f : c->Class()->Fields())
             if (f->remap) f->remap(*c, remap);
@@ -226,7 +232,18 @@ void Scene::DestroyObjectNow(SceneObject& object) {
         if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
         c.destroyed_ = true;
         c.StopAllRoutines();
-        components_[c.sceneIndex_] = nullptr;
+        // One added by a step just now was never listed, and its index is not its own.
+        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+            components_[c.sceneIndex_] = nullptr;
+    }
+    // Children attached by the steps above go too, or they would keep a freed parent.
+    while (!object.children_.empty()) {
+        SceneObject* late = object.children_.front();
+        if (late->destroyed_) {
+            Detach(*late);  // already on its way out
+        } else {
+            DestroyObjectNow(*late);
+        }
     }
     object.activeInHierarchy_ = false;
     Detach(object);

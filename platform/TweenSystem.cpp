@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 
 namespace platform {
@@ -195,6 +198,18 @@ void TweenSystem::Write(const Entry& e, SceneObject& o, float fraction) {
     }
 }
 
+void TweenSystem::RunCallback(const std::function<void()>& callback, Ref<SceneObject> target) {
+    // Like a component step, an error here (a missing reference, say) is logged and the
+    // frame goes on.
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("tween completion callback: ") + e.what(), target.Get());
+    } catch (...) {
+        Log::Error("tween completion callback: unknown error", target.Get());
+    }
+}
+
 void TweenSystem::Advance() {
     const double now = clock_.Time();
     advancing_ = true;
@@ -222,7 +237,7 @@ void TweenSystem::Advance() {
             entries_[i].dead = true;
             // The callback may add tweens, so take it out of the list before running it.
             std::function<void()> callback = std::move(entries_[i].onComplete);
-            if (callback) callback();
+            if (callback) RunCallback(callback, entries_[i].target);
         }
     }
     advancing_ = false;

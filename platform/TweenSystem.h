@@ -92,6 +92,7 @@ private:
     Entry* Find(std::uint64_t id);
     void ReadStart(Entry& e, const SceneObject& o);
     void Write(const Entry& e, SceneObject& o, float fraction);
+    static void RunCallback(const std::function<void()>& callback, Ref<SceneObject> target);
 
     std::vector<Entry> entries_;  // creation order
     std::uint64_t nextId_ = 1;

@@ -1,0 +1,10 @@
+// A scene service with no behaviour of its own yet: the place an advertising SDK plugs in.
+#pragma once
+
+#include "game/lifecycle/Manager.h"
+
+namespace dockyard {
+
+class AdsController : public Manager<AdsController> {};
+
+}  // namespace dockyard

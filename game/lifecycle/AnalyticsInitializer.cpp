@@ -1,0 +1,9 @@
+#include "game/lifecycle/AnalyticsInitializer.h"
+
+#include "platform/Services.h"
+
+namespace dockyard {
+
+void AnalyticsInitializer::Start() { platform::Services::Analytics().Initialize(); }
+
+}  // namespace dockyard

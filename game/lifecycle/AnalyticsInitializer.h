@@ -1,0 +1,13 @@
+// Initialises the analytics service with its default settings.
+#pragma once
+
+#include "platform/Component.h"
+
+namespace dockyard {
+
+class AnalyticsInitializer : public platform::Component {
+protected:
+    void Start() override;
+};
+
+}  // namespace dockyard

@@ -1,0 +1,13 @@
+// In the first scene: loads the game scene once the first scene has started.
+#pragma once
+
+#include "platform/Component.h"
+
+namespace dockyard {
+
+class FirstSceneLoad : public platform::Component {
+protected:
+    void Start() override;
+};
+
+}  // namespace dockyard

@@ -1,0 +1,99 @@
+#include "game/lifecycle/GameManager.h"
+
+#include <string>
+
+#include "game/lifecycle/SceneManagement.h"
+#include "game/services/AudioManager.h"
+#include "game/services/UIManager.h"
+#include "platform/Analytics.h"
+#include "platform/Engine.h"
+#include "platform/LevelEvents.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Services.h"
+#include "platform/Trace.h"
+#include "platform/TweenSystem.h"
+
+namespace dockyard {
+namespace {
+
+std::string LevelEventName(int n) { return "Level_" + std::to_string(n); }
+
+}  // namespace
+
+void GameManager::Describe(platform::ClassBuilder<GameManager>& c) {
+    c.Field("PlayModeInStart", &GameManager::PlayModeInStart);
+    c.Operation("Play", &GameManager::Play)
+        .Operation("Win", &GameManager::Win)
+        .Operation("Fail", &GameManager::Fail)
+        .Operation("NextButtonClicked", &GameManager::NextButtonClicked)
+        .Operation("TryAgainButtonClicked", &GameManager::TryAgainButtonClicked);
+}
+
+void GameManager::Start() {
+    platform::Engine::Current().GetClock().SetTargetFrameRate(300);
+    SetStatus(dockyard::GameStatus::Null);
+    if (PlayModeInStart) Play();
+}
+
+void GameManager::SetStatus(dockyard::GameStatus status) {
+    const bool changed = status != GameStatus;
+    GameStatus = status;
+    if (changed) platform::Trace::Event("status", {{"value", GameStatusName(status)}});
+}
+
+void GameManager::Play() {
+    SetStatus(dockyard::GameStatus::Playing);
+    UIManager::Instance()->MenuActivate(false);
+    UIManager::Instance()->GameActivate(true);
+    OnGameStart.Invoke();
+    const int n = SceneManagement::loadLastIndex();
+    platform::Services::LevelEvents().LevelStarted(n);
+    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start, LevelEventName(n));
+}
+
+void GameManager::Win() {
+    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver) return;
+    SetStatus(dockyard::GameStatus::Win);
+    UIManager::Instance()->WinActivate(true);
+    OnGameWin.Invoke();
+    platform::Ref<AudioManager> audio = AudioManager::Instance();
+    audio->PlaySound(audio->winSound, 1, 1);
+}
+
+void GameManager::Fail() {
+    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver) return;
+    SetStatus(dockyard::GameStatus::GameOver);
+    UIManager::Instance()->LoseActivate(true);
+    OnGameFail.Invoke();
+    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Fail,
+                                                     LevelEventName(SceneManagement::loadLastIndex()));
+}
+
+void GameManager::NextButtonClicked() {
+    platform::tween::KillAll();
+    const int n = SceneManagement::loadLastIndex();
+    platform::Services::LevelEvents().LevelCompleted(n);
+    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Complete, LevelEventName(n));
+}
+
+void GameManager::TryAgainButtonClicked() {
+    platform::Services::LevelEvents().LevelFailed(SceneManagement::loadLastIndex());
+}
+
+bool GameManager::IsFirstLogin() const {
+    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
+    return (prefs ? prefs->GetInt("first", 0) : 0) == 0;
+}
+
+void GameManager::SetIsFirstLogin(bool first) {
+    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
+        prefs->SetInt("first", first ? 0 : 1);
+}
+
+platform::Ref<platform::SceneObject> GameManager::Player() {
+    if (_player) return _player;
+    _player = platform::Ref<platform::SceneObject>(platform::Engine::Current().GetScene().FindWithTag("Player"));
+    return _player;
+}
+
+}  // namespace dockyard

@@ -1,0 +1,45 @@
+// Holds the game status, starts play, declares the level won or lost, switches the panels
+// that go with it and reports the level's start, completion and failure.
+#pragma once
+
+#include "game/lifecycle/GameStatus.h"
+#include "game/lifecycle/Manager.h"
+#include "platform/Action.h"
+#include "platform/ClassRegistry.h"
+#include "platform/SceneObject.h"
+
+namespace dockyard {
+
+class GameManager : public Manager<GameManager> {
+public:
+    platform::Action<> OnGameStart;
+    platform::Action<> OnGameFail;
+    platform::Action<> OnGameWin;
+    dockyard::GameStatus GameStatus = dockyard::GameStatus::Null;
+
+    bool IsPlaying() const { return GameStatus == dockyard::GameStatus::Playing; }
+    void Play();
+    void Win();
+    void Fail();
+    void NextButtonClicked();
+    void TryAgainButtonClicked();
+
+    // True while the preference "first" reads 0 (missing counts as 0).
+    bool IsFirstLogin() const;
+    void SetIsFirstLogin(bool first);
+    // The scene object tagged "Player", cached while it lives.
+    platform::Ref<platform::SceneObject> Player();
+
+    static void Describe(platform::ClassBuilder<GameManager>& c);
+
+protected:
+    void Start() override;
+
+private:
+    void SetStatus(dockyard::GameStatus status);
+
+    bool PlayModeInStart = false;
+    platform::Ref<platform::SceneObject> _player;
+};
+
+}  // namespace dockyard

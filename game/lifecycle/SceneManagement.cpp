@@ -1,0 +1,75 @@
+#include "game/lifecycle/SceneManagement.h"
+
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+
+namespace dockyard {
+namespace {
+
+constexpr const char* kCounterKey = "SceneSaved";
+bool maxLevelReported = false;  // a configuration fault is told once per run, not per reload
+
+}  // namespace
+
+void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
+    c.Field("MaxLevel", &SceneManagement::MaxLevel);
+    c.Operation("LoadNextScene", &SceneManagement::LoadNextScene)
+        .Operation("RestartScene", &SceneManagement::RestartScene);
+}
+
+int SceneManagement::loadLastIndex() {
+    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
+    return prefs ? prefs->GetInt(kCounterKey, 1) : 1;
+}
+
+void SceneManagement::save() {
+    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
+        prefs->SetInt(kCounterKey, loadLastIndex() + 1);
+}
+
+int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
+    if (maxLevel <= 0) {
+        // A remainder by zero is undefined; no value of 0 or below names authored levels.
+        if (!maxLevelReported) {
+            maxLevelReported = true;
+            platform::Log::Error("SceneManagement: MaxLevel is " + std::to_string(maxLevel) +
+                                 ", it must be 1 or more; playing level 1");
+        }
+        return 1;
+    }
+    if (saved > maxLevel) {
+        int r = saved % maxLevel;
+        return r == 0 ? 2 : r + 1;
+    }
+    return saved == 0 ? 1 : saved;
+}
+
+void SceneManagement::OnCreate() {
+    Manager<SceneManagement>::OnCreate();
+    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
+    const int saved = prefs ? prefs->GetInt(kCounterKey, 0) : 0;
+    // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
+    const int n = saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
+    const std::string path = "LevelData/Level " + std::to_string(n);
+    platform::Resources* resources = platform::Resources::Current();
+    platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
+    if (!prototype) {
+        if (!resources) platform::Log::Error("SceneManagement: no assets folder to load \"" + path + "\" from");
+        return;  // the scene stays usable, without a level
+    }
+    level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
+}
+
+void SceneManagement::LoadNextScene() {
+    save();
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
+
+void SceneManagement::RestartScene() { platform::RequestSceneByName(platform::Engine::Current(), "Game"); }
+
+}  // namespace dockyard

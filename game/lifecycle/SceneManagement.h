@@ -1,0 +1,36 @@
+// Turns the stored level counter into a level resource, instantiates it, and advances or
+// restarts by reloading the game scene.
+#pragma once
+
+#include "game/lifecycle/Manager.h"
+#include "platform/ClassRegistry.h"
+#include "platform/SceneObject.h"
+
+namespace dockyard {
+
+class SceneManagement : public Manager<SceneManagement> {
+public:
+    // The level counter: 1 when missing.
+    static int loadLastIndex();
+    // Stores the counter plus one.
+    static void save();
+    void LoadNextScene();
+    void RestartScene();
+
+    // The number of the level resource played for stored counter `saved` (0 when missing).
+    // A MaxLevel of 0 or below is refused and level 1 played instead.
+    static int LevelNumberFor(int saved, int maxLevel);
+
+    platform::SceneObject* Level() const { return level.Get(); }
+
+    static void Describe(platform::ClassBuilder<SceneManagement>& c);
+
+protected:
+    void OnCreate() override;
+
+private:
+    platform::Ref<platform::SceneObject> level;
+    int MaxLevel = 0;
+};
+
+}  // namespace dockyard

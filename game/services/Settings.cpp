@@ -1,0 +1,63 @@
+#include "game/services/Settings.h"
+
+#include "platform/Audio.h"
+#include "platform/Haptics.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+namespace dockyard {
+namespace {
+
+int Read(const char* key) {
+    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
+    return prefs ? prefs->GetInt(key, 0) : 0;
+}
+
+void Flip(const char* key) {
+    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
+        prefs->SetInt(key, prefs->GetInt(key, 0) == 0 ? 1 : 0);
+}
+
+void Show(const platform::Ref<platform::Image>& image,
+          const std::vector<platform::AssetRef<platform::Sprite>>& sprites, int index,
+          const platform::SceneObject& context) {
+    // Only the switches write the keys, with 0 or 1; anything else came from outside.
+    if (index < 0 || index >= static_cast<int>(sprites.size())) {
+        platform::Log::Error("Settings: no sprite " + std::to_string(index) + " for the switch", &context);
+        return;
+    }
+    image->sprite = sprites[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+void Settings::Describe(platform::ClassBuilder<Settings>& c) {
+    c.Field("soundImage", &Settings::soundImage)
+        .Field("vibrateImage", &Settings::vibrateImage)
+        .Field("soundSprites", &Settings::soundSprites)
+        .Field("vibrateSprites", &Settings::vibrateSprites);
+    c.Operation("SoundOnOff", &Settings::SoundOnOff)
+        .Operation("VibrateOnOff", &Settings::VibrateOnOff)
+        .Operation("GetData", &Settings::GetData);
+}
+
+void Settings::GetData() {
+    const int s = Read("sound");
+    Show(soundImage, soundSprites, s, Object());
+    const int v = Read("vibrate");
+    Show(vibrateImage, vibrateSprites, v, Object());
+    platform::Audio::SetPaused(s != 0);
+    platform::Haptics::SetEnabled(v == 0);
+}
+
+void Settings::SoundOnOff() {
+    Flip("sound");
+    GetData();
+}
+
+void Settings::VibrateOnOff() {
+    Flip("vibrate");
+    GetData();
+}
+
+}  // namespace dockyard

@@ -1,0 +1,1541 @@
+#include "platform/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/BoxCollider.h"
+#include "platform/BoxCollider2D.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/CharacterController.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Collider.h"
+#include "platform/Collider2D.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/SphereCollider.h"
+
+namespace platform {
+
+void RegisterPhysicsComponents() {
+    ClassRegistry& r = ClassRegistry::Global();
+    r.Register<Collider>("Collider");
+    r.Register<BoxCollider, Collider>("BoxCollider");
+    r.Register<SphereCollider, Collider>("SphereCollider");
+    r.Register<CapsuleCollider, Collider>("CapsuleCollider");
+    r.Register<CharacterController, Collider>("CharacterController");
+    r.Register<Rigidbody>("Rigidbody");
+    r.Register<Collider2D>("Collider2D");
+    r.Register<BoxCollider2D, Collider2D>("BoxCollider2D");
+    r.Register<CircleCollider2D, Collider2D>("CircleCollider2D");
+    r.Register<Rigidbody2D>("Rigidbody2D");
+}
+
+namespace {
+
+constexpr float kTouch = PhysicsWorld::kTouchTolerance;
+constexpr float kInf = PhysicsWorld::kInfinity;
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float Get(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+bool BoundsTouch(const Bounds& a, const Bounds& b) {
+    return a.min.x <= b.max.x + kTouch && b.min.x <= a.max.x + kTouch &&
+           a.min.y <= b.max.y + kTouch && b.min.y <= a.max.y + kTouch &&
+           a.min.z <= b.max.z + kTouch && b.min.z <= a.max.z + kTouch;
+}
+bool BoundsTouch(const Bounds2D& a, const Bounds2D& b) {
+    return a.min.x <= b.max.x + kTouch && b.min.x <= a.max.x + kTouch &&
+           a.min.y <= b.max.y + kTouch && b.min.y <= a.max.y + kTouch;
+}
+
+// ---------------------------------------------------------------- 3D geometry
+
+Vec3 ClosestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float len2 = Dot(ab, ab);
+    if (len2 <= 1e-20f) return a;
+    return a + ab * std::clamp(Dot(p - a, ab) / len2, 0.0f, 1.0f);
+}
+
+// Closest points of segments p1q1 and p2q2 (after Ericson, Real-Time Collision Detection).
+void ClosestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
+    const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r);
+    constexpr float eps = 1e-20f;
+    float s = 0, t = 0;
+    if (a <= eps && e <= eps) {
+    } else if (a <= eps) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = Dot(d1, r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = Dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > 1e-9f * a * e ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+Vec3 ToBoxLocal(const ColliderShape& box, Vec3 p) {
+    const Vec3 d = p - box.center;
+    return {Dot(d, box.axis[0]), Dot(d, box.axis[1]), Dot(d, box.axis[2])};
+}
+Vec3 BoxWorldDirection(const ColliderShape& box, Vec3 v) {
+    return box.axis[0] * v.x + box.axis[1] * v.y + box.axis[2] * v.z;
+}
+Vec3 ClampToBox(Vec3 p, Vec3 h) {
+    return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
+}
+float SqDistToLocalBox(Vec3 p, Vec3 h) { return (p - ClampToBox(p, h)).SqrLength(); }
+
+// The parameter in [0, 1] of the point of segment la + t (lb - la) nearest to the box
+// [-h, h] (local coordinates). The squared distance is convex and quadratic between the
+// parameters where the segment crosses a face plane, so each piece is solved exactly.
+float ClosestSegmentParameterToBox(Vec3 la, Vec3 lb, Vec3 h) {
+    const Vec3 d = lb - la;
+    float ts[8];
+    int n = 0;
+    ts[n++] = 0;
+    ts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float di = Get(d, i);
+        if (std::fabs(di) < 1e-12f) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            const float t = (side * Get(h, i) - Get(la, i)) / di;
+            if (t <= 0 || t >= 1) continue;
+            int k = n++;  // insertion keeps the few parameters sorted
+            for (; k > 0 && ts[k - 1] > t; --k) ts[k] = ts[k - 1];
+            ts[k] = t;
+        }
+    }
+    float bestT = 0, best = SqDistToLocalBox(la, h);
+    for (int k = 0; k + 1 < n; ++k) {
+        const float lo = ts[k], hi = ts[k + 1];
+        const Vec3 mid = la + d * ((lo + hi) * 0.5f);
+        float num = 0, den = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float m = Get(mid, i), hh = Get(h, i), di = Get(d, i);
+            if (m > hh) {
+                num += (Get(la, i) - hh) * di;
+                den += di * di;
+            } else if (m < -hh) {
+                num += (Get(la, i) + hh) * di;
+                den += di * di;
+            }
+        }
+        const float t = den > 0 ? std::clamp(-num / den, lo, hi) : (lo + hi) * 0.5f;
+        for (float candidate : {t, hi}) {
+            const float f = SqDistToLocalBox(la + d * candidate, h);
+            if (f < best) {
+                best = f;
+                bestT = candidate;
+            }
+        }
+    }
+    return bestT;
+}
+
+float SqDistSegmentBox(const ColliderShape& box, Vec3 a, Vec3 b) {
+    const Vec3 la = ToBoxLocal(box, a), lb = ToBoxLocal(box, b);
+    const float t = ClosestSegmentParameterToBox(la, lb, box.half);
+    return SqDistToLocalBox(la + (lb - la) * t, box.half);
+}
+
+// Separating axes of two oriented boxes (after Ericson); touching counts.
+bool BoxesTouch(const ColliderShape& A, const ColliderShape& B) {
+    float R[3][3], AbsR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = Dot(A.axis[i], B.axis[j]);
+            AbsR[i][j] = std::fabs(R[i][j]) + 1e-6f;
+        }
+    const Vec3 tw = B.center - A.center;
+    const float t[3] = {Dot(tw, A.axis[0]), Dot(tw, A.axis[1]), Dot(tw, A.axis[2])};
+    const float a[3] = {A.half.x, A.half.y, A.half.z};
+    const float b[3] = {B.half.x, B.half.y, B.half.z};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b[0] * AbsR[i][0] + b[1] * AbsR[i][1] + b[2] * AbsR[i][2];
+        if (std::fabs(t[i]) > a[i] + rb + kTouch) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a[0] * AbsR[0][j] + a[1] * AbsR[1][j] + a[2] * AbsR[2][j];
+        if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + b[j] + kTouch)
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a[i1] * AbsR[i2][j] + a[i2] * AbsR[i1][j];
+            const float rb = b[j1] * AbsR[i][j2] + b[j2] * AbsR[i][j1];
+            if (std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb + kTouch) return false;
+        }
+    }
+    return true;
+}
+
+bool ShapesTouch(const ColliderShape& A, const ColliderShape& B) {
+    using K = ColliderShape::Kind;
+    if (A.kind == K::Box && B.kind == K::Box) return BoxesTouch(A, B);
+    if (A.kind == K::Box) {
+        const float r = B.radius + kTouch;
+        return SqDistSegmentBox(A, B.a, B.b) <= r * r;
+    }
+    if (B.kind == K::Box) return ShapesTouch(B, A);
+    Vec3 p, q;
+    ClosestSegmentSegment(A.a, A.b, B.a, B.b, p, q);
+    const float r = A.radius + B.radius + kTouch;
+    return (p - q).SqrLength() <= r * r;
+}
+
+bool SphereTouches(const ColliderShape& s, Vec3 c, float r) {
+    if (s.kind == ColliderShape::Kind::Box) {
+        const float rr = r + kTouch;
+        return SqDistToLocalBox(ToBoxLocal(s, c), s.half) <= rr * rr;
+    }
+    const float rr = r + s.radius + kTouch;
+    return (c - ClosestOnSegment(c, s.a, s.b)).SqrLength() <= rr * rr;
+}
+
+// Entry of a unit ray into a sphere whose volume does not hold the origin.
+bool RaySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
+    const Vec3 m = o - c;
+    const float b = Dot(m, d);
+    const float cq = Dot(m, m) - r * r;
+    if (cq > 0 && b > 0) return false;
+    const Vec3 perp = m - d * b;
+    const float disc = r * r - Dot(perp, perp);
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0) {
+        if (b > 0) return false;  // leaving through the surface the origin lies on
+        t = 0;
+    }
+    return true;
+}
+
+// Where a unit ray enters the shape, at most `maxT` ahead. A shape whose volume holds the
+// origin is not reported.
+bool RayShape(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, float& tOut, Vec3& nOut) {
+    if (s.kind == ColliderShape::Kind::Box) {
+        const Vec3 m = o - s.center;
+        float tNear = -kInf, tFar = kInf;
+        int axis = -1;
+        float dAxis = 0;
+        // Slabs one axis at a time, in scalars.
+        auto slab = [&](float oi, float di, float hi, int i) {
+            if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
+            const float inv = 1.0f / di;
+            float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tNear) {
+                tNear = t1;
+                axis = i;
+                dAxis = di;
+            }
+            tFar = std::min(tFar, t2);
+            return tNear <= tFar;
+        };
+        if (!slab(Dot(m, s.axis[0]), Dot(d, s.axis[0]), s.half.x, 0) ||
+            !slab(Dot(m, s.axis[1]), Dot(d, s.axis[1]), s.half.y, 1) ||
+            !slab(Dot(m, s.axis[2]), Dot(d, s.axis[2]), s.half.z, 2))
+            return false;
+        if (axis < 0 || tNear < 0 || tNear > maxT) return false;
+        tOut = tNear;
+        nOut = dAxis > 0 ? -s.axis[axis] : s.axis[axis];
+        return true;
+    }
+    const float r = s.radius;
+    if ((o - ClosestOnSegment(o, s.a, s.b)).SqrLength() < r * r) return false;
+    float best = kInf;
+    const Vec3 ba = s.b - s.a;
+    const float baba = Dot(ba, ba);
+    if (baba > 1e-12f) {
+        // The side: solve in the plane across the axis.
+        const Vec3 oa = o - s.a;
+        const float baoa = Dot(ba, oa), bard = Dot(ba, d);
+        const Vec3 op = oa - ba * (baoa / baba);
+        const Vec3 dp = d - ba * (bard / baba);
+        const float A = Dot(dp, dp), B = Dot(op, dp), C = Dot(op, op) - r * r;
+        if (A > 1e-12f) {
+            const float disc = B * B - A * C;
+            if (disc >= 0) {
+                const float t = (-B - std::sqrt(disc)) / A;
+                const float y = baoa + t * bard;
+                if (t >= 0 && y >= 0 && y <= baba) best = t;
+            }
+        }
+    }
+    float t;
+    if (RaySphere(o, d, s.a, r, t) && t < best) best = t;
+    if (baba > 1e-12f && RaySphere(o, d, s.b, r, t) && t < best) best = t;
+    if (best == kInf || best > maxT) return false;
+    tOut = best;
+    const Vec3 p = o + d * best;
+    nOut = (p - ClosestOnSegment(p, s.a, s.b)).Normalized();
+    if (nOut.SqrLength() == 0) nOut = -d;
+    return true;
+}
+
+// How far, and along which direction, the capsule (a, b, r) must move to leave `s`. True
+// while within `skin` of touching; the depth is negative when they are that close apart.
+bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float skin,
+                        Vec3& normal, float& depth) {
+    if (s.kind == ColliderShape::Kind::Capsule) {
+        Vec3 p, q;
+        ClosestSegmentSegment(a, b, s.a, s.b, p, q);
+        const Vec3 diff = p - q;
+        const float reach = r + s.radius;
+        const float d2 = diff.SqrLength();
+        if (d2 >= (reach + skin) * (reach + skin)) return false;
+        const float d = std::sqrt(d2);
+        if (d > 1e-6f) {
+            normal = diff / d;
+        } else {
+            // Centred on the other axis: leave across it.
+            const Vec3 axis = (s.b - s.a).SqrLength() > 1e-12f ? (s.b - s.a).Normalized()
+                                                                : Vec3::Right();
+            normal = std::fabs(axis.y) < 0.9f ? Cross(Cross(axis, Vec3::Up()), axis).Normalized()
+                                               : Cross(axis, Vec3::Right()).Normalized();
+            if (normal.y < 0) normal = -normal;
+        }
+        depth = reach - d;
+        return true;
+    }
+    const Vec3 la = ToBoxLocal(s, a), lb = ToBoxLocal(s, b);
+    const float t = ClosestSegmentParameterToBox(la, lb, s.half);
+    const Vec3 lp = la + (lb - la) * t;
+    const Vec3 diff = lp - ClampToBox(lp, s.half);
+    const float d2 = diff.SqrLength();
+    if (d2 > 1e-12f) {
+        if (d2 >= (r + skin) * (r + skin)) return false;
+        const float d = std::sqrt(d2);
+        normal = BoxWorldDirection(s, diff / d);
+        depth = r - d;
+        return true;
+    }
+    // The axis itself is inside: leave through the face that frees it soonest.
+    float best = kInf;
+    for (int i = 0; i < 3; ++i)
+        for (float side : {-1.0f, 1.0f}) {
+            const float need = Get(s.half, i) + r - std::min(side * Get(la, i), side * Get(lb, i));
+            if (need < best) {
+                best = need;
+                normal = s.axis[i] * side;
+            }
+        }
+    depth = best;
+    return true;
+}
+
+// ---------------------------------------------------------------- 2D geometry
+
+Vec2 ToBoxLocal2D(const ColliderShape2D& s, Vec2 p) {
+    const Vec2 d = p - s.center;
+    return {Dot2(d, s.axisX), Dot2(d, s.axisY)};
+}
+
+float SqDistToBox2D(const ColliderShape2D& box, Vec2 p) {
+    const Vec2 l = ToBoxLocal2D(box, p);
+    const float dx = std::max(std::fabs(l.x) - box.half.x, 0.0f);
+    const float dy = std::max(std::fabs(l.y) - box.half.y, 0.0f);
+    return dx * dx + dy * dy;
+}
+
+bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+    const Vec2 axes[4] = {A.axisX, A.axisY, B.axisX, B.axisY};
+    const Vec2 t = B.center - A.center;
+    for (const Vec2& u : axes) {
+        const float ra = A.half.x * std::fabs(Dot2(A.axisX, u)) +
+                         A.half.y * std::fabs(Dot2(A.axisY, u));
+        const float rb = B.half.x * std::fabs(Dot2(B.axisX, u)) +
+                         B.half.y * std::fabs(Dot2(B.axisY, u));
+        if (std::fabs(Dot2(t, u)) > ra + rb + kTouch) return false;
+    }
+    return true;
+}
+
+bool Shapes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+    using K = ColliderShape2D::Kind;
+    if (A.kind == K::Box && B.kind == K::Box) return Boxes2DTouch(A, B);
+    if (A.kind == K::Box) {
+        const float r = B.radius + kTouch;
+        return SqDistToBox2D(A, B.center) <= r * r;
+    }
+    if (B.kind == K::Box) return Shapes2DTouch(B, A);
+    const float r = A.radius + B.radius + kTouch;
+    return (A.center - B.center).x * (A.center - B.center).x +
+               (A.center - B.center).y * (A.center - B.center).y <=
+           r * r;
+}
+
+// Entry of a unit 2D ray, at most `maxT` ahead; a shape holding the origin is hit at 0.
+bool RayShape2D(const ColliderShape2D& s, Vec2 o, Vec2 d, float maxT, float& tOut,
+                Vec2& nOut) {
+    if (s.kind == ColliderShape2D::Kind::Box) {
+        const Vec2 m = o - s.center;
+        const float dx = Dot2(d, s.axisX), dy = Dot2(d, s.axisY);
+        float tNear = -kInf, tFar = kInf;
+        int axis = -1;
+        // Slabs one axis at a time, in scalars.
+        auto slab = [&](float oi, float di, float hi, int i) {
+            if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
+            const float inv = 1.0f / di;
+            float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tNear) {
+                tNear = t1;
+                axis = i;
+            }
+            tFar = std::min(tFar, t2);
+            return tNear <= tFar;
+        };
+        if (!slab(Dot2(m, s.axisX), dx, s.half.x, 0) || !slab(Dot2(m, s.axisY), dy, s.half.y, 1))
+            return false;
+        if (tFar < 0) return false;
+        if (tNear <= 0) {
+            tOut = 0;
+            nOut = d * -1.0f;
+            return true;
+        }
+        if (tNear > maxT) return false;
+        tOut = tNear;
+        const Vec2 n = axis == 0 ? s.axisX : s.axisY;
+        nOut = (axis == 0 ? dx : dy) > 0 ? n * -1.0f : n;
+        return true;
+    }
+    const Vec2 m = o - s.center;
+    const float r2 = s.radius * s.radius;
+    const float c = Dot2(m, m) - r2;
+    if (c <= 0) {
+        tOut = 0;
+        nOut = d * -1.0f;
+        return true;
+    }
+    const float b = Dot2(m, d);
+    if (b > 0) return false;
+    const Vec2 perp = m - d * b;
+    const float disc = r2 - Dot2(perp, perp);
+    if (disc < 0) return false;
+    const float t = std::max(-b - std::sqrt(disc), 0.0f);
+    if (t > maxT) return false;
+    tOut = t;
+    const Vec2 p = o + d * t;
+    const Vec2 n = p - s.center;
+    const float len = n.Length();
+    nOut = len > 0 ? n * (1.0f / len) : d * -1.0f;
+    return true;
+}
+
+// ---------------------------------------------------------------- the hashed grid
+
+struct CellRange {
+    std::int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    friend bool operator==(const CellRange&, const CellRange&) = default;
+    std::int64_t Count() const {
+        std::int64_t n = 1;
+        for (int i = 0; i < 3; ++i) n *= std::int64_t(hi[i]) - lo[i] + 1;
+        return n;
+    }
+};
+
+// floor() without a library call (the baseline instruction set has no rounding
+// instruction); `v` is already clamped to the grid's range.
+inline std::int32_t FloorToInt(float v) {
+    const auto i = std::int32_t(v);
+    return float(i) > v ? i - 1 : i;
+}
+
+// A uniform grid over 2 or 3 axes whose occupied cells live in an open-addressing hash
+// table. Cell k spans [(k - 1/2) size, (k + 1/2) size): cells are centred on multiples of the
+// size, so a unit object on whole coordinates sits in one cell. Each cell lists the slots of
+// the colliders whose bounds overlap it, the first few inside the table itself so that a
+// lookup costs one memory access.
+class Grid {
+public:
+    static constexpr std::uint32_t kInline = 6;
+
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t count;
+        std::uint32_t spill;  // 1 + index in spills_ once count has passed kInline
+        std::uint32_t ids[kInline];
+    };
+
+    Grid(float cell, int dims) : dims_(dims) {
+        SetCell(cell);
+        Clear();
+    }
+
+    void SetCell(float cell) {
+        cell_ = cell;
+        inv_ = 1.0f / cell;
+    }
+    float CellSize() const { return cell_; }
+
+    void Clear() {
+        cells_.assign(64, Empty());
+        shift_ = 64 - 6;
+        used_ = 0;
+        spills_.clear();
+        any_ = false;
+    }
+
+    // The cells a collider's bounds are listed in. The upper side is open, so bounds that
+    // end exactly on a cell border stay out of the next cell; queries pad their own range
+    // instead, which keeps touching shapes in view.
+    CellRange ColliderRange(Vec3 mn, Vec3 mx) const {
+        CellRange r;
+        for (int i = 0; i < dims_; ++i) {
+            r.lo[i] = Coord(Get(mn, i));
+            const float f = Scaled(Get(mx, i));
+            std::int32_t hi = FloorToInt(f);
+            if (float(hi) == f) --hi;
+            r.hi[i] = std::max(hi, r.lo[i]);
+        }
+        return r;
+    }
+    // The cells a query box must look at: closed and padded by the touching tolerance.
+    CellRange QueryRange(Vec3 mn, Vec3 mx) const {
+        const float pad = kTouch + cell_ * 1e-5f;
+        CellRange r;
+        for (int i = 0; i < dims_; ++i) {
+            r.lo[i] = Coord(Get(mn, i) - pad);
+            r.hi[i] = Coord(Get(mx, i) + pad);
+        }
+        return r;
+    }
+
+    void Insert(std::uint32_t id, const CellRange& r) {
+        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) Push(FindOrAdd(x, y, z), id);
+        for (int i = 0; i < 3; ++i) {
+            occLo_[i] = any_ ? std::min(occLo_[i], r.lo[i]) : r.lo[i];
+            occHi_[i] = any_ ? std::max(occHi_[i], r.hi[i]) : r.hi[i];
+        }
+        any_ = true;
+    }
+
+    void Remove(std::uint32_t id, const CellRange& r) {
+        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+                    Cell* c = const_cast<Cell*>(Find(x, y, z));
+                    if (!c) continue;
+                    for (std::uint32_t k = 0; k < c->count; ++k) {
+                        if (At(*c, k) != id) continue;
+                        At(*c, k) = At(*c, c->count - 1);
+                        if (--c->count >= kInline) spills_[c->spill - 1].pop_back();
+                        break;
+                    }
+                }
+    }
+
+    // Calls `f(id)` for each collider listed in the cell until it returns false.
+    template <class F>
+    bool Each(const Cell& c, F&& f) const {
+        const std::uint32_t n = std::min(c.count, kInline);
+        for (std::uint32_t k = 0; k < n; ++k)
+            if (!f(c.ids[k])) return false;
+        if (c.count > kInline)
+            for (std::uint32_t id : spills_[c.spill - 1])
+                if (!f(id)) return false;
+        return true;
+    }
+
+    // Calls `f(id)` for the colliders of every cell in the range (an id may come more than
+    // once) until it returns false.
+    template <class F>
+    bool ForEach(const CellRange& r, F&& f) const {
+        for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                    if (const Cell* c = Find(x, y, z))
+                        if (!Each(*c, f)) return false;
+        return true;
+    }
+
+    // Walks the cells a unit ray crosses between t0 and t1 in order (clipped to the cells
+    // ever occupied), calling `visit(cell, tExit)` for each occupied one until it returns
+    // false; tExit is where the ray leaves that cell.
+    template <class F>
+    void Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
+        if (!any_) return;
+        const float od[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
+        for (int i = 0; i < dims_; ++i) {
+            const float lo = (float(occLo_[i]) - 0.5f) * cell_;
+            const float hi = (float(occHi_[i]) + 0.5f) * cell_;
+            if (std::fabs(dd[i]) < 1e-12f) {
+                if (od[i] < lo || od[i] > hi) return;
+                continue;
+            }
+            float ta = (lo - od[i]) / dd[i], tb = (hi - od[i]) / dd[i];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        if (!(t0 <= t1)) return;
+        std::int32_t c[3] = {0, 0, 0}, step[3] = {0, 0, 0};
+        float next[3] = {kInf, kInf, kInf}, delta[3] = {kInf, kInf, kInf};
+        for (int i = 0; i < dims_; ++i) {
+            c[i] = std::clamp(Coord(od[i] + dd[i] * t0), occLo_[i], occHi_[i]);
+            if (dd[i] > 1e-12f) {
+                step[i] = 1;
+                next[i] = ((float(c[i]) + 0.5f) * cell_ - od[i]) / dd[i];
+                delta[i] = cell_ / dd[i];
+            } else if (dd[i] < -1e-12f) {
+                step[i] = -1;
+                next[i] = ((float(c[i]) - 0.5f) * cell_ - od[i]) / dd[i];
+                delta[i] = -cell_ / dd[i];
+            }
+        }
+        // One scalar per axis: indexing small arrays by the axis in the loop stalls on
+        // store forwarding.
+        std::int32_t cx = c[0], cy = c[1], cz = c[2];
+        float nx = next[0], ny = next[1], nz = next[2];
+        auto cellDone = [&](float crossing) {
+            const Cell* cell = Find(cx, cy, cz);
+            return (!cell || visit(*cell, std::min(crossing, t1))) && crossing <= t1;
+        };
+        for (;;) {
+            if (nx <= ny && nx <= nz) {
+                if (!cellDone(nx)) return;
+                cx += step[0];
+                if (cx < occLo_[0] || cx > occHi_[0]) return;
+                nx += delta[0];
+            } else if (ny <= nz) {
+                if (!cellDone(ny)) return;
+                cy += step[1];
+                if (cy < occLo_[1] || cy > occHi_[1]) return;
+                ny += delta[1];
+            } else {
+                if (!cellDone(nz)) return;
+                cz += step[2];
+                if (cz < occLo_[2] || cz > occHi_[2]) return;
+                nz += delta[2];
+            }
+        }
+    }
+
+private:
+    static constexpr std::int32_t kBias = 1 << 20;
+    static constexpr std::int32_t kLimit = kBias - 1;
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+
+    static Cell Empty() { return Cell{kEmpty, 0, 0, {}}; }
+
+    // Position in cell units, clamped to the grid's range (NaN goes to its lower end).
+    float Scaled(float v) const {
+        const float f = v * inv_ + 0.5f;
+        if (!(f >= -float(kLimit))) return -float(kLimit);
+        return f > float(kLimit) ? float(kLimit) : f;
+    }
+    std::int32_t Coord(float v) const { return FloorToInt(Scaled(v)); }
+
+    static std::uint64_t Key(std::int32_t x, std::int32_t y, std::int32_t z) {
+        return std::uint64_t(x + kBias) << 42 | std::uint64_t(y + kBias) << 21 |
+               std::uint64_t(z + kBias);
+    }
+    // Runs of four cells along X share a group of neighbouring slots, so a ray or a box
+    // walking along X touches few cache lines.
+    std::size_t SlotOf(std::uint64_t key) const {
+        const std::uint64_t group = key >> 44 << 44 | (key & ((std::uint64_t(1) << 42) - 1));
+        const std::size_t base = std::size_t((group * 0x9E3779B97F4A7C15ull) >> shift_) & ~std::size_t(3);
+        return base | std::size_t(key >> 42 & 3);
+    }
+
+    // The cell, or nullptr when it holds nothing.
+    const Cell* Find(std::int32_t x, std::int32_t y, std::int32_t z) const {
+        const std::uint64_t key = Key(x, y, z);
+        const std::size_t mask = cells_.size() - 1;
+        for (std::size_t i = SlotOf(key);; i = (i + 1) & mask) {
+            const Cell& c = cells_[i];
+            if (c.key == key) return c.count ? &c : nullptr;
+            if (c.key == kEmpty) return nullptr;
+        }
+    }
+    Cell& FindOrAdd(std::int32_t x, std::int32_t y, std::int32_t z) {
+        if ((used_ + 1) * 2 > cells_.size()) Grow();
+        const std::uint64_t key = Key(x, y, z);
+        const std::size_t mask = cells_.size() - 1;
+        for (std::size_t i = SlotOf(key);; i = (i + 1) & mask) {
+            Cell& c = cells_[i];
+            if (c.key == key) return c;
+            if (c.key == kEmpty) {
+                c.key = key;
+                ++used_;
+                return c;
+            }
+        }
+    }
+    void Grow() {
+        std::vector<Cell> old = std::move(cells_);
+        cells_.assign(old.size() * 2, Empty());
+        --shift_;
+        const std::size_t mask = cells_.size() - 1;
+        for (const Cell& c : old) {
+            if (c.key == kEmpty) continue;
+            std::size_t i = SlotOf(c.key);
+            while (cells_[i].key != kEmpty) i = (i + 1) & mask;
+            cells_[i] = c;
+        }
+    }
+
+    std::uint32_t& At(Cell& c, std::uint32_t k) {
+        return k < kInline ? c.ids[k] : spills_[c.spill - 1][k - kInline];
+    }
+    void Push(Cell& c, std::uint32_t id) {
+        if (c.count < kInline) {
+            c.ids[c.count++] = id;
+            return;
+        }
+        if (c.spill == 0) {  // spill lists are numbered from 1; 0 is none
+            spills_.emplace_back();
+            c.spill = std::uint32_t(spills_.size());
+        }
+        ++c.count;
+        spills_[c.spill - 1].push_back(id);
+    }
+
+    float cell_ = 1, inv_ = 1;
+    int dims_;
+    std::vector<Cell> cells_;  // the hash table; cells stay once made (an empty one is cheap)
+    int shift_ = 58;
+    std::size_t used_ = 0;
+    std::vector<std::vector<std::uint32_t>> spills_;
+    bool any_ = false;
+    std::int32_t occLo_[3] = {0, 0, 0}, occHi_[3] = {0, 0, 0};
+};
+
+// Colliders covering more cells than this are kept in a short list every query checks.
+constexpr std::int64_t kMaxCellsPerCollider = 64;
+// Query ranges larger than this look at every collider instead of every cell.
+constexpr std::int64_t kMaxQueryCells = 4096;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a;
+}
+
+// Whether `object` is `root` or below it.
+bool InSubtree(const SceneObject* object, const SceneObject* root) {
+    for (const SceneObject* o = object; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+// Sends a contact-begin callback to every component of `self`'s object; components or
+// colliders destroyed meanwhile are skipped.
+template <class C, class F>
+void SendToObject(const Ref<C>& self, const Ref<C>& other, const char* step, F call) {
+    C* s = self.Get();
+    if (!s) return;
+    std::vector<Ref<Component>> targets;
+    for (Component* c : s->Object().template GetComponents<Component>()) targets.emplace_back(*c);
+    for (const Ref<Component>& target : targets) {
+        Component* c = target.Get();
+        C* o = other.Get();
+        if (!c || !o) continue;
+        Scene::Guarded(*c, step, [&] { call(*c, *o); });
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the index
+
+struct PhysicsWorld::Index {
+    // What a query reads comes first, so that a candidate costs as few cache lines as
+    // possible.
+    struct Proxy3 {
+        std::uint32_t stamp = 0;  // last query that looked at it
+        std::uint32_t sequence = 0;
+        Bounds box;
+        ColliderShape shape;
+        Collider* collider = nullptr;  // null for a free slot
+        SceneObject* object = nullptr;
+        CellRange cells;
+        bool big = false;
+        bool body = false;  // a character controller
+    };
+    struct Proxy2 {
+        std::uint32_t stamp = 0;
+        std::uint32_t sequence = 0;
+        Bounds2D box;
+        ColliderShape2D shape;
+        Collider2D* collider = nullptr;
+        SceneObject* object = nullptr;
+        CellRange cells;
+        bool big = false;
+    };
+    // A hit before sorting: distance, then creation order.
+    struct Found {
+        float t;
+        std::uint32_t sequence;
+        std::uint32_t id;
+        Vec3 normal;
+        friend bool operator<(const Found& a, const Found& b) {
+            return a.t != b.t ? a.t < b.t : a.sequence < b.sequence;
+        }
+    };
+    struct Pair3 {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+    };
+    struct Pair2 {
+        std::uint64_t key;
+        Collider2D* a;
+        Collider2D* b;
+    };
+
+    explicit Index(float cell) : grid3(cell, 3), grid2(cell, 2) {}
+
+    std::uint32_t NextStamp() {
+        if (++stamp == 0) {
+            for (Proxy3& p : p3) p.stamp = 0;
+            for (Proxy2& p : p2) p.stamp = 0;
+            stamp = 1;
+        }
+        return stamp;
+    }
+
+    template <class P>
+    static std::uint32_t Allocate(std::vector<P>& proxies, std::vector<std::uint32_t>& free) {
+        if (!free.empty()) {
+            const std::uint32_t id = free.back();
+            free.pop_back();
+            return id;
+        }
+        proxies.emplace_back();
+        return std::uint32_t(proxies.size() - 1);
+    }
+
+    void Place3(std::uint32_t id) {
+        Proxy3& p = p3[id];
+        p.cells = grid3.ColliderRange(p.box.min, p.box.max);
+        p.big = !Finite(p.box.min) || !Finite(p.box.max) ||
+                p.cells.Count() > kMaxCellsPerCollider;
+        if (p.big) big3.push_back(id);
+        else grid3.Insert(id, p.cells);
+    }
+    void Unplace3(std::uint32_t id) {
+        Proxy3& p = p3[id];
+        if (p.big) big3.erase(std::find(big3.begin(), big3.end(), id));
+        else grid3.Remove(id, p.cells);
+    }
+    void Place2(std::uint32_t id) {
+        Proxy2& p = p2[id];
+        const Vec3 mn{p.box.min.x, p.box.min.y, 0}, mx{p.box.max.x, p.box.max.y, 0};
+        p.cells = grid2.ColliderRange(mn, mx);
+        p.big = !Finite(p.box.min) || !Finite(p.box.max) ||
+                p.cells.Count() > kMaxCellsPerCollider;
+        if (p.big) big2.push_back(id);
+        else grid2.Insert(id, p.cells);
+    }
+    void Unplace2(std::uint32_t id) {
+        Proxy2& p = p2[id];
+        if (p.big) big2.erase(std::find(big2.begin(), big2.end(), id));
+        else grid2.Remove(id, p.cells);
+    }
+
+    // Calls `test(id)` once for each 3D collider whose cells the box covers (and the big
+    // ones); stops when it returns false.
+    template <class F>
+    bool Candidates3(const Bounds& box, F&& test) {
+        const std::uint32_t s = NextStamp();
+        auto once = [&](std::uint32_t id) {
+            Proxy3& p = p3[id];
+            if (p.stamp == s) return true;
+            p.stamp = s;
+            return test(id);
+        };
+        for (std::uint32_t id : big3)
+            if (!once(id)) return false;
+        const CellRange r = grid3.QueryRange(box.min, box.max);
+        if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
+            for (std::uint32_t id = 0; id < p3.size(); ++id)
+                if (p3[id].collider && !p3[id].big && !once(id)) return false;
+            return true;
+        }
+        return grid3.ForEach(r, once);
+    }
+    template <class F>
+    bool Candidates2(const Bounds2D& box, F&& test) {
+        const std::uint32_t s = NextStamp();
+        auto once = [&](std::uint32_t id) {
+            Proxy2& p = p2[id];
+            if (p.stamp == s) return true;
+            p.stamp = s;
+            return test(id);
+        };
+        for (std::uint32_t id : big2)
+            if (!once(id)) return false;
+        const CellRange r =
+            grid2.QueryRange({box.min.x, box.min.y, 0}, {box.max.x, box.max.y, 0});
+        if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
+            for (std::uint32_t id = 0; id < p2.size(); ++id)
+                if (p2[id].collider && !p2[id].big && !once(id)) return false;
+            return true;
+        }
+        return grid2.ForEach(r, once);
+    }
+
+    Grid grid3, grid2;
+    std::vector<Proxy3> p3;
+    std::vector<std::uint32_t> free3, big3;
+    std::size_t live3 = 0;
+    std::vector<Proxy2> p2;
+    std::vector<std::uint32_t> free2, big2;
+    std::size_t live2 = 0;
+    std::uint32_t stamp = 0;
+
+    std::vector<Rigidbody*> bodies3;
+    std::vector<Rigidbody2D*> bodies2;
+    std::vector<Collider*> controllers;
+    // Pairs touching at the last contact step, sorted.
+    std::vector<std::uint64_t> touching3, touching2;
+
+    std::vector<std::uint32_t> scratch;
+    std::vector<Found> found;
+};
+
+// ---------------------------------------------------------------- bookkeeping
+
+PhysicsWorld::PhysicsWorld(float cellSize) : index_(std::make_unique<Index>(cellSize)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Index::Proxy3& p : index_->p3)
+        if (p.collider) {
+            p.collider->world_ = nullptr;
+            p.collider->proxy_ = -1;
+        }
+    for (Index::Proxy2& p : index_->p2)
+        if (p.collider) {
+            p.collider->world_ = nullptr;
+            p.collider->proxy_ = -1;
+        }
+    for (Rigidbody* b : index_->bodies3) b->world_ = nullptr;
+    for (Rigidbody2D* b : index_->bodies2) b->world_ = nullptr;
+}
+
+std::uint32_t PhysicsWorld::NextSequence() {
+    static std::uint32_t next = 0;
+    return ++next;
+}
+
+PhysicsWorld* PhysicsWorld::Of(const SceneObject& object) {
+    Scene* scene = object.GetScene();
+    Engine* engine = scene ? scene->GetEngine() : nullptr;
+    return engine ? &engine->Physics() : nullptr;
+}
+
+float PhysicsWorld::CellSize() const { return index_->grid3.CellSize(); }
+
+void PhysicsWorld::SetCellSize(float size) {
+    if (!(size > 0) || !std::isfinite(size)) {
+        Log::Error("PhysicsWorld.SetCellSize: " + std::to_string(size) +
+                   " is not a positive size; the cell size stays " +
+                   std::to_string(CellSize()));
+        return;
+    }
+    Index& x = *index_;
+    x.grid3.Clear();
+    x.grid2.Clear();
+    x.grid3.SetCell(size);
+    x.grid2.SetCell(size);
+    x.big3.clear();
+    x.big2.clear();
+    for (std::uint32_t id = 0; id < x.p3.size(); ++id)
+        if (x.p3[id].collider) x.Place3(id);
+    for (std::uint32_t id = 0; id < x.p2.size(); ++id)
+        if (x.p2[id].collider) x.Place2(id);
+}
+
+std::size_t PhysicsWorld::ColliderCount() const { return index_->live3; }
+std::size_t PhysicsWorld::Collider2DCount() const { return index_->live2; }
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world_) return;
+    ColliderShape shape;
+    if (!c.BuildShape(shape)) return;
+    Index& x = *index_;
+    const std::uint32_t id = Index::Allocate(x.p3, x.free3);
+    Index::Proxy3& p = x.p3[id];
+    p = {};
+    p.collider = &c;
+    p.object = &c.Object();
+    p.sequence = c.sequence_;
+    p.shape = shape;
+    p.box = shape.GetBounds();
+    p.body = c.IsBody();
+    x.Place3(id);
+    ++x.live3;
+    c.world_ = this;
+    c.proxy_ = std::int32_t(id);
+    c.syncEpoch_ = epoch_;
+    if (p.body) x.controllers.push_back(&c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world_ != this) return;
+    Index& x = *index_;
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    x.Unplace3(id);
+    if (x.p3[id].body) std::erase(x.controllers, &c);
+    x.p3[id].collider = nullptr;
+    x.free3.push_back(id);
+    --x.live3;
+    c.world_ = nullptr;
+    c.proxy_ = -1;
+}
+
+void PhysicsWorld::Reindex(Collider& c) {
+    if (c.world_ != this) return;
+    ColliderShape shape;
+    if (!c.BuildShape(shape)) {
+        Remove(c);
+        return;
+    }
+    Index& x = *index_;
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    Index::Proxy3& p = x.p3[id];
+    p.shape = shape;
+    p.box = shape.GetBounds();
+    const CellRange cells = x.grid3.ColliderRange(p.box.min, p.box.max);
+    const bool big =
+        !Finite(p.box.min) || !Finite(p.box.max) || cells.Count() > kMaxCellsPerCollider;
+    if (big == p.big && (big || cells == p.cells)) return;
+    x.Unplace3(id);
+    x.Place3(id);
+}
+
+void PhysicsWorld::Add(Collider2D& c) {
+    if (c.world_) return;
+    ColliderShape2D shape;
+    if (!c.BuildShape(shape)) return;
+    Index& x = *index_;
+    const std::uint32_t id = Index::Allocate(x.p2, x.free2);
+    Index::Proxy2& p = x.p2[id];
+    p = {};
+    p.collider = &c;
+    p.object = &c.Object();
+    p.sequence = c.sequence_;
+    p.shape = shape;
+    p.box = shape.GetBounds();
+    x.Place2(id);
+    ++x.live2;
+    c.world_ = this;
+    c.proxy_ = std::int32_t(id);
+    c.syncEpoch_ = epoch_;
+}
+
+void PhysicsWorld::Remove(Collider2D& c) {
+    if (c.world_ != this) return;
+    Index& x = *index_;
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    x.Unplace2(id);
+    x.p2[id].collider = nullptr;
+    x.free2.push_back(id);
+    --x.live2;
+    c.world_ = nullptr;
+    c.proxy_ = -1;
+}
+
+void PhysicsWorld::Reindex(Collider2D& c) {
+    if (c.world_ != this) return;
+    ColliderShape2D shape;
+    if (!c.BuildShape(shape)) {
+        Remove(c);
+        return;
+    }
+    Index& x = *index_;
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    Index::Proxy2& p = x.p2[id];
+    p.shape = shape;
+    p.box = shape.GetBounds();
+    const CellRange cells =
+        x.grid2.ColliderRange({p.box.min.x, p.box.min.y, 0}, {p.box.max.x, p.box.max.y, 0});
+    const bool big =
+        !Finite(p.box.min) || !Finite(p.box.max) || cells.Count() > kMaxCellsPerCollider;
+    if (big == p.big && (big || cells == p.cells)) return;
+    x.Unplace2(id);
+    x.Place2(id);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (b.world_) return;
+    index_->bodies3.push_back(&b);
+    b.world_ = this;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (b.world_ != this) return;
+    std::erase(index_->bodies3, &b);
+    b.world_ = nullptr;
+}
+
+void PhysicsWorld::AddBody(Rigidbody2D& b) {
+    if (b.world_) return;
+    index_->bodies2.push_back(&b);
+    b.world_ = this;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& b) {
+    if (b.world_ != this) return;
+    std::erase(index_->bodies2, &b);
+    b.world_ = nullptr;
+}
+
+void PhysicsWorld::Sync() {
+    if (!scene_) return;
+    std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
+    if (moved.empty() || (index_->live3 == 0 && index_->live2 == 0)) return;
+    if (++epoch_ == 0) epoch_ = 1;
+    for (SceneObject* o : moved) RefreshTree(*o);
+}
+
+void PhysicsWorld::RefreshTree(SceneObject& object) {
+    // Colliders below an inactive object are out of the world already.
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& owned : object.Components()) {
+        Component* c = owned.get();
+        if (auto* c3 = dynamic_cast<Collider*>(c)) {
+            if (c3->world_ == this && c3->syncEpoch_ != epoch_) {
+                c3->syncEpoch_ = epoch_;
+                Reindex(*c3);
+            }
+        } else if (auto* c2 = dynamic_cast<Collider2D*>(c)) {
+            if (c2->world_ == this && c2->syncEpoch_ != epoch_) {
+                c2->syncEpoch_ = epoch_;
+                Reindex(*c2);
+            }
+        }
+    }
+    for (SceneObject* child : object.Children()) RefreshTree(*child);
+}
+
+// ---------------------------------------------------------------- argument checks
+
+namespace {
+
+bool CheckRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit) {
+    const char* problem = nullptr;
+    if (!Finite(origin)) problem = "the origin is not finite";
+    else if (!Finite(direction)) problem = "the direction is not finite";
+    else if (direction.SqrLength() < 1e-24f) problem = "the direction is zero";
+    else if (std::isnan(maxDistance) || maxDistance < 0)
+        problem = "the maximum distance is negative or not a number";
+    if (problem) {
+        Log::Error(std::string(query) + ": " + problem + "; nothing is hit");
+        return false;
+    }
+    unit = direction.Normalized();
+    return true;
+}
+
+bool CheckRay2D(const char* query, Vec2 origin, Vec2 direction, float maxDistance, Vec2& unit) {
+    Vec3 u;
+    if (!CheckRay(query, {origin.x, origin.y, 0}, {direction.x, direction.y, 0}, maxDistance,
+                  u))
+        return false;
+    unit = {u.x, u.y};
+    return true;
+}
+
+bool CheckSphereArguments(const char* query, Vec3 center, float radius) {
+    const char* problem = nullptr;
+    if (!Finite(center)) problem = "the centre is not finite";
+    else if (!std::isfinite(radius) || radius < 0)
+        problem = "the radius is negative or not finite";
+    if (problem) {
+        Log::Error(std::string(query) + ": " + problem + "; nothing overlaps");
+        return false;
+    }
+    return true;
+}
+
+bool InMask(LayerMask mask, const SceneObject* object) {
+    return mask.value == LayerMask::All().value || mask.Contains(object->layer);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- 3D queries
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask) {
+    hit = {};
+    Vec3 d;
+    if (!CheckRay("Physics.Raycast", origin, direction, maxDistance, d)) return false;
+    Sync();
+    Index& x = *index_;
+    const std::uint32_t s = x.NextStamp();
+    float best = maxDistance;
+    std::uint32_t bestSequence = 0;
+    const Index::Proxy3* found = nullptr;
+    Vec3 bestNormal;
+    auto test = [&](std::uint32_t id) {
+        Index::Proxy3& p = x.p3[id];
+        if (p.stamp == s) return true;
+        p.stamp = s;
+        float t;
+        Vec3 n;
+        if (!RayShape(p.shape, origin, d, best, t, n)) return true;
+        if (found && t == best && p.sequence > bestSequence) return true;
+        if (!InMask(mask, p.object)) return true;
+        best = t;
+        bestSequence = p.sequence;
+        bestNormal = n;
+        found = &p;
+        return true;
+    };
+    for (std::uint32_t id : x.big3) test(id);
+    // A hit inside the cells walked so far is nearer than anything further cells can hold.
+    x.grid3.Walk(origin, d, 0, maxDistance, [&](const Grid::Cell& cell, float exit) {
+        x.grid3.Each(cell, test);
+        return !(found && best <= exit);
+    });
+    if (!found) return false;
+    hit = {found->collider, found->object, origin + d * best, bestNormal, best};
+    return true;
+}
+
+std::size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                                     float maxDistance, LayerMask mask) {
+    out.clear();
+    Vec3 d;
+    if (!CheckRay("Physics.RaycastAll", origin, direction, maxDistance, d)) return 0;
+    Sync();
+    Index& x = *index_;
+    const std::uint32_t s = x.NextStamp();
+    x.found.clear();
+    auto test = [&](std::uint32_t id) {
+        Index::Proxy3& p = x.p3[id];
+        if (p.stamp == s) return true;
+        p.stamp = s;
+        float t;
+        Vec3 n;
+        if (RayShape(p.shape, origin, d, maxDistance, t, n) && InMask(mask, p.object))
+            x.found.push_back({t, p.sequence, id, n});
+        return true;
+    };
+    for (std::uint32_t id : x.big3) test(id);
+    x.grid3.Walk(origin, d, 0, maxDistance, [&](const Grid::Cell& cell, float) {
+        return x.grid3.Each(cell, test);
+    });
+    std::sort(x.found.begin(), x.found.end());
+    for (const Index::Found& f : x.found) {
+        const Index::Proxy3& p = x.p3[f.id];
+        out.push_back({p.collider, p.object, origin + d * f.t, f.normal, f.t});
+    }
+    return out.size();
+}
+
+std::size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                                        LayerMask mask) {
+    out.clear();
+    if (!CheckSphereArguments("Physics.OverlapSphere", center, radius)) return 0;
+    Sync();
+    Index& x = *index_;
+    const Vec3 r{radius, radius, radius};
+    const Bounds query{center - r, center + r};
+    x.found.clear();
+    x.Candidates3(query, [&](std::uint32_t id) {
+        const Index::Proxy3& p = x.p3[id];
+        if (BoundsTouch(p.box, query) && SphereTouches(p.shape, center, radius) &&
+            InMask(mask, p.object))
+            x.found.push_back({0, p.sequence, id, {}});
+        return true;
+    });
+    std::sort(x.found.begin(), x.found.end());
+    for (const Index::Found& f : x.found) out.push_back(x.p3[f.id].collider);
+    return out.size();
+}
+
+bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) {
+    if (!CheckSphereArguments("Physics.CheckSphere", center, radius)) return false;
+    Sync();
+    Index& x = *index_;
+    const Vec3 r{radius, radius, radius};
+    const Bounds query{center - r, center + r};
+    return !x.Candidates3(query, [&](std::uint32_t id) {
+        const Index::Proxy3& p = x.p3[id];
+        return !(BoundsTouch(p.box, query) && SphereTouches(p.shape, center, radius) &&
+                 InMask(mask, p.object));
+    });
+}
+
+// ---------------------------------------------------------------- 2D queries
+
+bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, float maxDistance,
+                             LayerMask mask) {
+    hit = {};
+    Vec2 d;
+    if (!CheckRay2D("Physics2D.Raycast", origin, direction, maxDistance, d)) return false;
+    Sync();
+    Index& x = *index_;
+    const std::uint32_t s = x.NextStamp();
+    float best = maxDistance;
+    std::uint32_t bestSequence = 0;
+    const Index::Proxy2* found = nullptr;
+    Vec2 bestNormal;
+    auto test = [&](std::uint32_t id) {
+        Index::Proxy2& p = x.p2[id];
+        if (p.stamp == s) return true;
+        p.stamp = s;
+        float t;
+        Vec2 n;
+        if (!RayShape2D(p.shape, origin, d, best, t, n)) return true;
+        if (found && t == best && p.sequence > bestSequence) return true;
+        if (!InMask(mask, p.object)) return true;
+        best = t;
+        bestSequence = p.sequence;
+        bestNormal = n;
+        found = &p;
+        return true;
+    };
+    for (std::uint32_t id : x.big2) test(id);
+    x.grid2.Walk({origin.x, origin.y, 0}, {d.x, d.y, 0}, 0, maxDistance,
+                 [&](const Grid::Cell& cell, float exit) {
+                     x.grid2.Each(cell, test);
+                     return !(found && best <= exit);
+                 });
+    if (!found) return false;
+    hit = {found->collider, found->object, origin + d * best, bestNormal, best};
+    return true;
+}
+
+std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction,
+                                       std::vector<RaycastHit2D>& out, float maxDistance,
+                                       LayerMask mask) {
+    out.clear();
+    Vec2 d;
+    if (!CheckRay2D("Physics2D.RaycastAll", origin, direction, maxDistance, d)) return 0;
+    Sync();
+    Index& x = *index_;
+    const std::uint32_t s = x.NextStamp();
+    x.found.clear();
+    auto test = [&](std::uint32_t id) {
+        Index::Proxy2& p = x.p2[id];
+        if (p.stamp == s) return true;
+        p.stamp = s;
+        float t;
+        Vec2 n;
+        if (RayShape2D(p.shape, origin, d, maxDistance, t, n) && InMask(mask, p.object))
+            x.found.push_back({t, p.sequence, id, {n.x, n.y, 0}});
+        return true;
+    };
+    for (std::uint32_t id : x.big2) test(id);
+    x.grid2.Walk({origin.x, origin.y, 0}, {d.x, d.y, 0}, 0, maxDistance,
+                 [&](const Grid::Cell& cell, float) { return x.grid2.Each(cell, test); });
+    std::sort(x.found.begin(), x.found.end());
+    for (const Index::Found& f : x.found) {
+        const Index::Proxy2& p = x.p2[f.id];
+        out.push_back({p.collider, p.object, origin + d * f.t, {f.normal.x, f.normal.y}, f.t});
+    }
+    return out.size();
+}
+
+Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
+    if (!Finite(center) || !Finite(size) || size.x < 0 || size.y < 0) {
+        Log::Error("Physics2D.OverlapBox: the centre or size is not finite, or the size is "
+                   "negative; nothing overlaps");
+        return nullptr;
+    }
+    Sync();
+    Index& x = *index_;
+    ColliderShape2D box;
+    box.kind = ColliderShape2D::Kind::Box;
+    box.center = center;
+    box.half = size * 0.5f;
+    const Bounds2D query{center - box.half, center + box.half};
+    const Index::Proxy2* first = nullptr;
+    x.Candidates2(query, [&](std::uint32_t id) {
+        const Index::Proxy2& p = x.p2[id];
+        if (first && p.sequence > first->sequence) return true;
+        if (BoundsTouch(p.box, query) && Shapes2DTouch(box, p.shape) && InMask(mask, p.object))
+            first = &p;
+        return true;
+    });
+    return first ? first->collider : nullptr;
+}
+
+// ---------------------------------------------------------------- contacts
+
+void PhysicsWorld::StepContacts() {
+    Sync();
+    Index& x = *index_;
+
+    // Pairs touching now, each once, found from the body objects' colliders.
+    std::vector<SceneObject*> bodies;
+    for (Rigidbody* b : x.bodies3) bodies.push_back(&b->Object());
+    for (Collider* c : x.controllers) bodies.push_back(&c->Object());
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    std::vector<Index::Pair3> now3;
+    for (SceneObject* o : bodies)
+        for (const auto& owned : o->Components()) {
+            auto* c = dynamic_cast<Collider*>(owned.get());
+            if (!c || c->world_ != this) continue;
+            const Index::Proxy3 self = x.p3[std::size_t(c->proxy_)];
+            x.Candidates3(self.box, [&](std::uint32_t id) {
+                const Index::Proxy3& p = x.p3[id];
+                if (p.object == o) return true;
+                if (BoundsTouch(self.box, p.box) && ShapesTouch(self.shape, p.shape))
+                    now3.push_back({PairKey(self.sequence, p.sequence),
+                                    self.sequence < p.sequence ? c : p.collider,
+                                    self.sequence < p.sequence ? p.collider : c});
+                return true;
+            });
+        }
+
+    bodies.clear();
+    for (Rigidbody2D* b : x.bodies2) bodies.push_back(&b->Object());
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    std::vector<Index::Pair2> now2;
+    for (SceneObject* o : bodies)
+        for (const auto& owned : o->Components()) {
+            auto* c = dynamic_cast<Collider2D*>(owned.get());
+            if (!c || c->world_ != this) continue;
+            const Index::Proxy2 self = x.p2[std::size_t(c->proxy_)];
+            x.Candidates2(self.box, [&](std::uint32_t id) {
+                const Index::Proxy2& p = x.p2[id];
+                if (p.object == o) return true;
+                if (BoundsTouch(self.box, p.box) && Shapes2DTouch(self.shape, p.shape))
+                    now2.push_back({PairKey(self.sequence, p.sequence),
+                                    self.sequence < p.sequence ? c : p.collider,
+                                    self.sequence < p.sequence ? p.collider : c});
+                return true;
+            });
+        }
+
+    // The ones that began, in a fixed order; then the callbacks, which may change anything.
+    auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
+    auto sameKey = [](const auto& a, const auto& b) { return a.key == b.key; };
+    std::sort(now3.begin(), now3.end(), byKey);
+    now3.erase(std::unique(now3.begin(), now3.end(), sameKey), now3.end());
+    std::sort(now2.begin(), now2.end(), byKey);
+    now2.erase(std::unique(now2.begin(), now2.end(), sameKey), now2.end());
+
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begun3;
+    std::vector<std::uint64_t> keys;
+    for (const Index::Pair3& p : now3) {
+        keys.push_back(p.key);
+        if (!std::binary_search(x.touching3.begin(), x.touching3.end(), p.key))
+            begun3.emplace_back(Ref<Collider>(*p.a), Ref<Collider>(*p.b));
+    }
+    x.touching3.swap(keys);
+    std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> begun2;
+    keys.clear();
+    for (const Index::Pair2& p : now2) {
+        keys.push_back(p.key);
+        if (!std::binary_search(x.touching2.begin(), x.touching2.end(), p.key))
+            begun2.emplace_back(Ref<Collider2D>(*p.a), Ref<Collider2D>(*p.b));
+    }
+    x.touching2.swap(keys);
+
+    for (const auto& [a, b] : begun3) {
+        const Collider* ca = a.Get();
+        const Collider* cb = b.Get();
+        if (!ca || !cb) continue;
+        if (ca->isTrigger || cb->isTrigger) {
+            auto call = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
+            SendToObject(a, b, "OnTriggerEnter", call);
+            SendToObject(b, a, "OnTriggerEnter", call);
+        } else {
+            auto call = [](Component& c, Collider& other) { c.OnCollisionEnter(other); };
+            SendToObject(a, b, "OnCollisionEnter", call);
+            SendToObject(b, a, "OnCollisionEnter", call);
+        }
+    }
+    for (const auto& [a, b] : begun2) {
+        const Collider2D* ca = a.Get();
+        const Collider2D* cb = b.Get();
+        if (!ca || !cb) continue;
+        if (ca->isTrigger || cb->isTrigger) {
+            auto call = [](Component& c, Collider2D& other) { c.OnTriggerEnter2D(other); };
+            SendToObject(a, b, "OnTriggerEnter2D", call);
+            SendToObject(b, a, "OnTriggerEnter2D", call);
+        } else {
+            auto call = [](Component& c, Collider2D& other) { c.OnCollisionEnter2D(other); };
+            SendToObject(a, b, "OnCollisionEnter2D", call);
+            SendToObject(b, a, "OnCollisionEnter2D", call);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- character controller
+
+Vec3 PhysicsWorld::SlideCapsule(CharacterController& controller, Vec3 motion,
+                                CollisionFlags& flags) {
+    flags = CollisionFlags::None;
+    Sync();
+    if (controller.world_ != this) return {};
+    Index& x = *index_;
+    const ColliderShape self = x.p3[std::size_t(controller.proxy_)].shape;
+    const SceneObject* owner = &controller.Object();
+    Vec3 a = self.a, b = self.b;
+    const float r = self.radius;
+    // Steps short enough that a thin wall cannot be skipped over.
+    const float stepLength = std::max(r * 0.5f, 1e-3f);
+    const int steps = std::clamp(int(std::ceil(motion.Length() / stepLength)), 1, 256);
+    const Vec3 piece = motion / float(steps);
+    constexpr float kSkin = 1e-3f;
+    for (int step = 0; step < steps; ++step) {
+        a += piece;
+        b += piece;
+        for (int pass = 0; pass < 4; ++pass) {
+            const Vec3 reach{r + kSkin, r + kSkin, r + kSkin};
+            const Bounds box{Min(a, b) - reach, Max(a, b) + reach};
+            x.scratch.clear();
+            x.Candidates3(box, [&](std::uint32_t id) {
+                const Index::Proxy3& p = x.p3[id];
+                if (!p.collider->isTrigger && BoundsTouch(box, p.box) &&
+                    !InSubtree(p.object, owner))
+                    x.scratch.push_back(id);
+                return true;
+            });
+            bool pushed = false;
+            for (std::uint32_t id : x.scratch) {
+                Vec3 n;
+                float depth;
+                if (!CapsulePenetration(a, b, r, x.p3[id].shape, kSkin, n, depth)) continue;
+                flags = flags | (n.y > 0.5f    ? CollisionFlags::Below
+                                 : n.y < -0.5f ? CollisionFlags::Above
+                                               : CollisionFlags::Sides);
+                if (depth <= 1e-6f) continue;
+                a += n * depth;
+                b += n * depth;
+                pushed = true;
+            }
+            if (!pushed) break;
+        }
+    }
+    return a - self.a;
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "platform/RawImage.h"
+
+// RawImage is data only; the renderer reads its texture, colour and rectangle.
