@@ -76,6 +76,7 @@ void BM_ResumeWaiting(benchmark::State& state, Wait wait) {
     platform::RoutineScheduler& routines = s.engine.Routines();
     const std::int64_t before = s.probe->resumes;
     for (auto _ : state) {
+        clock.BeginFrame();
         clock.Advance(kStep);
         routines.ResumeWaiting();
         benchmark::ClobberMemory();

@@ -30,12 +30,12 @@ void BM_TweenAdvance(benchmark::State& state) {
         engine.Tweens().Move(o, {static_cast<float>(i), 100, 50}, kDuration);
         objects.push_back(&o);
     }
+    engine.Step(kStep);  // the first advance reads the start values
     platform::Clock& clock = engine.GetClock();
     platform::TweenSystem& tweens = engine.Tweens();
-    clock.Advance(kStep);
-    tweens.Advance();  // reads the start values
     const float startY = objects.back()->Position().y;
     for (auto _ : state) {
+        clock.BeginFrame();
         clock.Advance(kStep);
         tweens.Advance();
         benchmark::ClobberMemory();

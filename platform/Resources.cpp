@@ -19,7 +19,9 @@ Resources* current = nullptr;
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-bool ReadText(const fs::path& file, std::string& text) {
+}  // namespace
+
+bool Resources::ReadText(const fs::path& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
@@ -27,8 +29,6 @@ bool ReadText(const fs::path& file, std::string& text) {
     text = buffer.str();
     return true;
 }
-
-}  // namespace
 
 int ProjectSettings::LayerByName(std::string_view name) const {
     for (int i = 0; i < 32; ++i)

@@ -32,6 +32,9 @@ public:
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
 
+    // The whole file, as bytes; false when it cannot be read.
+    static bool ReadText(const std::filesystem::path& file, std::string& text);
+
     static Resources* Current();
     static void SetCurrent(Resources* resources);
 

@@ -1,9 +1,7 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/ClassRegistry.h"
 #include "platform/Engine.h"
@@ -210,15 +208,6 @@ private:
     std::string error_;
 };
 
-bool ReadFile(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
 std::string DisplayName(const Resources& resources, const fs::path& file) {
     std::error_code ec;
     fs::path rel = fs::relative(file, fs::weakly_canonical(resources.Root(), ec), ec);
@@ -231,7 +220,7 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
                         std::vector<SceneObject*>& roots, std::string& error) {
     const std::string name = DisplayName(resources_, file);
     std::string text;
-    if (!ReadFile(file, text)) {
+    if (!Resources::ReadText(file, text)) {
         error = name + ": cannot be read";
         return false;
     }

@@ -56,21 +56,23 @@ Tween TweenSystem::Add(Entry entry) {
     return Tween(this, entries_.back().id);
 }
 
-Tween TweenSystem::Move(SceneObject& target, Vec3 end, float duration) {
+TweenSystem::Entry TweenSystem::Make(SceneObject& target, Kind kind, float duration) {
     Entry e{};
     e.target = Ref<SceneObject>(target);
-    e.kind = Kind::Position;
-    e.endVector = end;
+    e.kind = kind;
     e.duration = duration;
+    return e;
+}
+
+Tween TweenSystem::Move(SceneObject& target, Vec3 end, float duration) {
+    Entry e = Make(target, Kind::Position, duration);
+    e.endVector = end;
     return Add(std::move(e));
 }
 
 Tween TweenSystem::LocalMove(SceneObject& target, Vec3 end, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::LocalPosition;
+    Entry e = Make(target, Kind::LocalPosition, duration);
     e.endVector = end;
-    e.duration = duration;
     return Add(std::move(e));
 }
 
@@ -79,11 +81,8 @@ Tween TweenSystem::Scale(SceneObject& target, float end, float duration) {
 }
 
 Tween TweenSystem::Scale(SceneObject& target, Vec3 end, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::Scale;
+    Entry e = Make(target, Kind::Scale, duration);
     e.endVector = end;
-    e.duration = duration;
     return Add(std::move(e));
 }
 
@@ -92,40 +91,28 @@ Tween TweenSystem::Rotate(SceneObject& target, Vec3 endDegrees, float duration) 
 }
 
 Tween TweenSystem::Rotate(SceneObject& target, Quat end, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::Rotation;
+    Entry e = Make(target, Kind::Rotation, duration);
     e.endRotation = end.Normalized();
-    e.duration = duration;
     return Add(std::move(e));
 }
 
 Tween TweenSystem::LocalRotate(SceneObject& target, Quat end, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::LocalRotation;
+    Entry e = Make(target, Kind::LocalRotation, duration);
     e.endRotation = end.Normalized();
-    e.duration = duration;
     return Add(std::move(e));
 }
 
 Tween TweenSystem::LookAt(SceneObject& target, Vec3 point, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::LookAt;
+    Entry e = Make(target, Kind::LookAt, duration);
     e.endVector = point;
-    e.duration = duration;
     return Add(std::move(e));
 }
 
 Tween TweenSystem::Jump(SceneObject& target, Vec3 end, float height, int jumps, float duration) {
-    Entry e{};
-    e.target = Ref<SceneObject>(target);
-    e.kind = Kind::Jump;
+    Entry e = Make(target, Kind::Jump, duration);
     e.endVector = end;
     e.height = height;
     e.jumps = std::max(1, jumps);
-    e.duration = duration;
     return Add(std::move(e));
 }
 

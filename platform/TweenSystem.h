@@ -88,6 +88,7 @@ private:
         std::function<void()> onComplete;
     };
 
+    static Entry Make(SceneObject& target, Kind kind, float duration);
     Tween Add(Entry entry);
     Entry* Find(std::uint64_t id);
     void ReadStart(Entry& e, const SceneObject& o);

@@ -147,6 +147,9 @@ const std::vector<WrongCommandLine> kWrongCommandLines = {
     {{"--trace", ""}, "--trace"},
     {{"--trace"}, "--trace"},
     {{"--prefs", ""}, "--prefs"},
+    {{"--assets"}, "--assets"},
+    {{"--scene", ""}, "--scene"},
+    {{"--input"}, "--input"},
 };
 
 std::string Describe(const Args& args) {
@@ -185,9 +188,8 @@ TEST(RunnerOptionsTest, ReadsEveryValue) {
     EXPECT_EQ(r.options->fps, 60);
 }
 
-// A run longer than any frame count cannot be played; converting it to a frame count is
-// undefined, and in practice the run silently plays no frame at all and exits with 0.
-// Fails until ParseRunnerOptions refuses a --seconds whose frame count does not fit.
+// A run longer than any frame count cannot be played: converting it to a frame count would
+// overflow, and the run would silently play no frame at all.
 TEST(RunnerOptionsTest, SecondsBeyondAnyFrameCountAreRefused) {
     for (const Args& args : {Args{"--seconds", "1e300"}, Args{"--seconds", "1e18"},
                              Args{"--seconds", "1e17", "--fps", "10000"}}) {
@@ -224,12 +226,48 @@ TEST_F(RunnerTest, TraceThatCannotBeWrittenExitsWithOneNamingTheFile) {
     EXPECT_NE(r.err.find(trace), std::string::npos) << r.err;
 }
 
+struct StartFailure {
+    Args args;
+    int exitCode;
+    std::vector<std::string> names;  // what the message must name
+};
+
+// A run that cannot start says why in one line and writes nothing else.
+TEST_F(RunnerTest, StartFailuresGiveOneMessageAndTheirExitCode) {
+    const fs::path assets = Dir() / "assets";
+    fs::create_directories(assets / "Scenes");
+    std::ofstream(assets / "Scenes" / "Broken.json") << R"({"objects": [{"name": 3}]})";
+    std::ofstream(assets / "Scenes" / "Cut.json") << R"({"objects": [)";
+    const fs::path script = Dir() / "input.txt";
+    std::ofstream(script) << "# a comment\n\n0.5 pointer down 10 20\n1 jump\n";
+
+    const std::vector<StartFailure> cases = {
+        {{"--scene", "NoSuchScene"}, 1, {"Scenes/NoSuchScene.json"}},
+        {{"--assets", (Dir() / "no assets").string()}, 1, {"no assets"}},
+        {{"--assets", assets.string(), "--scene", "Broken"}, 1, {"Broken.json", "/objects/0/name"}},
+        {{"--assets", assets.string(), "--scene", "Cut"}, 1, {"Cut.json", "line"}},
+        {{"--scene", "Demo", "--input", script.string()}, 2, {"input.txt:4"}},
+        {{"--scene", "Demo", "--input", (Dir() / "no script.txt").string()}, 2, {"no script.txt"}},
+    };
+    for (const StartFailure& c : cases) {
+        SCOPED_TRACE(Describe(c.args));
+        Args args = c.args;
+        args.insert(args.begin(), {"--headless", "--frames", "3"});
+        RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
+        for (const std::string& name : c.names)
+            EXPECT_NE(r.err.find(name), std::string::npos) << name << " in " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(RunnerTest, HelpPrintsUsageAndExitsWithZero) {
     RunResult r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("usage:", 0), 0u) << r.out;
-    for (const char* option :
-         {"--headless", "--fps", "--frames", "--seconds", "--seed", "--prefs", "--trace", "--help"})
+    for (const char* option : {"--headless", "--fps", "--frames", "--seconds", "--seed", "--prefs",
+                               "--trace", "--assets", "--scene", "--input", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -299,7 +337,8 @@ TEST_F(RunnerTest, DifferentSeedDrawsADifferentWind) {
 
 TEST_F(RunnerTest, TraceToStandardOutputMatchesTheFile) {
     const std::string file = Trace("a.jsonl", {"--seconds", "2", "--seed", "3"});
-    RunResult r = Run({"--headless", "--scene", "Demo", "--seconds", "2", "--seed", "3", "--trace", "-"});
+    RunResult r =
+        Run({"--headless", "--scene", "Demo", "--seconds", "2", "--seed", "3", "--trace", "-"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(r.out, file);
