@@ -37,18 +37,20 @@ struct Board {
     std::vector<Vec3> tiles;  // tile centres
     std::vector<platform::SceneObject*> tileObjects;
 
-    // About `colliders` colliders: side * side cells plus a tile on every third one.
+    // About `colliders` colliders: side * side cells plus a tile on a third of them, chosen
+    // at random with a fixed seed.
     explicit Board(int colliders) {
         engine.GetClock().UseFixedStep(1.0 / 60);
         const int side = int(std::lround(std::sqrt(colliders * 0.75)));
         platform::Scene& scene = engine.GetScene();
+        std::mt19937 rng(11);
         for (int i = 0; i < side; ++i)
             for (int j = 0; j < side; ++j) {
                 platform::SceneObject& cell = scene.CreateObject("Cell");
                 cell.SetPosition({float(i), 0, float(j)});
                 cell.AddComponent<platform::BoxCollider>()->SetSize({1, 0.1f, 1});
                 cells.push_back(cell.Position());
-                if ((i + 2 * j) % 3 != 0) continue;
+                if (rng() % 3 != 0) continue;
                 platform::SceneObject& tile = scene.CreateObject("Tile");
                 tile.SetPosition({float(i), 0.5f, float(j)});
                 tile.AddComponent<platform::BoxCollider>()->SetSize({0.8f, 0.8f, 0.8f});

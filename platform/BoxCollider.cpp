@@ -25,6 +25,8 @@ bool BoxCollider::BuildShape(ColliderShape& out) const {
     return true;
 }
 
-void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) { c.Field("size", &BoxCollider::size_); }
+void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
+    c.Field("size", &BoxCollider::size_);
+}
 
 }  // namespace platform

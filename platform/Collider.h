@@ -26,11 +26,11 @@ struct Bounds {
 struct ColliderShape {
     enum class Kind : std::uint8_t { Box, Capsule };
     Kind kind = Kind::Capsule;
-    Vec3 center;                                      // box centre
+    Vec3 center;                                       // box centre
     Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box axes, unit length
-    Vec3 half;                                        // box half extents along the axes
-    Vec3 a, b;                                        // capsule segment
-    float radius = 0;                                 // capsule radius
+    Vec3 half;                                         // box half extents along the axes
+    Vec3 a, b;                                         // capsule segment
+    float radius = 0;                                  // capsule radius
 
     Bounds GetBounds() const;
 };

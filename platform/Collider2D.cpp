@@ -59,8 +59,8 @@ Collider2D::Frame Collider2D::PlaneFrame() const {
     f.axisY = {-f.axisX.y, f.axisX.x};
     const Vec3 s = o.LossyScale();
     f.scale = {s.x, s.y};
-    f.center = Vec2{position.x, position.y} + f.axisX * (offset_.x * s.x) +
-               f.axisY * (offset_.y * s.y);
+    f.center =
+        Vec2{position.x, position.y} + f.axisX * (offset_.x * s.x) + f.axisY * (offset_.y * s.y);
     return f;
 }
 

@@ -22,15 +22,14 @@ bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
     return Raycast(origin, direction, hit, maxDistance, mask);
 }
 
-std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                   LayerMask mask) {
+std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
     std::vector<RaycastHit> out;
     RaycastAll(origin, direction, out, maxDistance, mask);
     return out;
 }
 
-std::size_t RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
-                       float maxDistance, LayerMask mask) {
+std::size_t RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance,
+                       LayerMask mask) {
     out.clear();
     PhysicsWorld* w = World();
     return w ? w->RaycastAll(origin, direction, out, maxDistance, mask) : 0;
@@ -42,8 +41,7 @@ std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask) 
     return out;
 }
 
-std::size_t OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
-                          LayerMask mask) {
+std::size_t OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask) {
     out.clear();
     PhysicsWorld* w = World();
     return w ? w->OverlapSphere(center, radius, out, mask) : 0;
@@ -64,15 +62,14 @@ RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask
     return hit;
 }
 
-std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                     LayerMask mask) {
+std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
     std::vector<RaycastHit2D> out;
     RaycastAll(origin, direction, out, distance, mask);
     return out;
 }
 
-std::size_t RaycastAll(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out,
-                       float distance, LayerMask mask) {
+std::size_t RaycastAll(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out, float distance,
+                       LayerMask mask) {
     out.clear();
     PhysicsWorld* w = World();
     return w ? w->RaycastAll2D(origin, direction, out, distance, mask) : 0;

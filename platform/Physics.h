@@ -33,8 +33,7 @@ namespace Physics2D {
 
 constexpr float kInfinity = PhysicsWorld::kInfinity;
 
-RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
-                     LayerMask mask = {});
+RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, LayerMask mask = {});
 std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
                                      LayerMask mask = {});
 std::size_t RaycastAll(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out,

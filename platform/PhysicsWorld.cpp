@@ -41,12 +41,24 @@ namespace {
 constexpr float kTouch = PhysicsWorld::kTouchTolerance;
 constexpr float kInf = PhysicsWorld::kInfinity;
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-float Get(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+float Get(Vec3 v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+Vec3 Min(Vec3 a, Vec3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vec3 Max(Vec3 a, Vec3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+float Dot2(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 bool BoundsTouch(const Bounds& a, const Bounds& b) {
     return a.min.x <= b.max.x + kTouch && b.min.x <= a.max.x + kTouch &&
@@ -108,7 +120,9 @@ Vec3 BoxWorldDirection(const ColliderShape& box, Vec3 v) {
 Vec3 ClampToBox(Vec3 p, Vec3 h) {
     return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
 }
-float SqDistToLocalBox(Vec3 p, Vec3 h) { return (p - ClampToBox(p, h)).SqrLength(); }
+float SqDistToLocalBox(Vec3 p, Vec3 h) {
+    return (p - ClampToBox(p, h)).SqrLength();
+}
 
 // The parameter in [0, 1] of the point of segment la + t (lb - la) nearest to the box
 // [-h, h] (local coordinates). The squared distance is convex and quadratic between the
@@ -236,18 +250,38 @@ bool RaySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
     return true;
 }
 
+float Reciprocal(float v) {
+    return v != 0 ? 1.0f / v : 0.0f;
+}
+
+// A unit ray with the reciprocals of its direction, worked out once per query.
+struct Ray {
+    Vec3 o, d, inv;
+    Ray(Vec3 origin, Vec3 unit)
+        : o(origin), d(unit), inv{Reciprocal(unit.x), Reciprocal(unit.y), Reciprocal(unit.z)} {}
+};
+
+bool IsAxisAligned(const ColliderShape& s) {
+    return s.kind == ColliderShape::Kind::Box && s.axis[0] == Vec3{1, 0, 0} &&
+           s.axis[1] == Vec3{0, 1, 0} && s.axis[2] == Vec3{0, 0, 1};
+}
+bool IsAxisAligned(const ColliderShape2D& s) {
+    return s.kind == ColliderShape2D::Kind::Box && s.axisX == Vec2{1, 0};
+}
+
 // Where a unit ray enters the shape, at most `maxT` ahead. A shape whose volume holds the
-// origin is not reported.
-bool RayShape(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, float& tOut, Vec3& nOut) {
+// origin is not reported. An axis-aligned box uses the ray's reciprocals as they are.
+[[gnu::always_inline]] inline bool RayShape(const ColliderShape& s, bool aligned, const Ray& ray,
+                                            float maxT, float& tOut, Vec3& nOut) {
+    const Vec3 o = ray.o, d = ray.d;
     if (s.kind == ColliderShape::Kind::Box) {
         const Vec3 m = o - s.center;
         float tNear = -kInf, tFar = kInf;
         int axis = -1;
         float dAxis = 0;
         // Slabs one axis at a time, in scalars.
-        auto slab = [&](float oi, float di, float hi, int i) {
+        auto slab = [&](float oi, float di, float inv, float hi, int i) {
             if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
-            const float inv = 1.0f / di;
             float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
             if (t1 > t2) std::swap(t1, t2);
             if (t1 > tNear) {
@@ -258,10 +292,17 @@ bool RayShape(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, float& tOut, V
             tFar = std::min(tFar, t2);
             return tNear <= tFar;
         };
-        if (!slab(Dot(m, s.axis[0]), Dot(d, s.axis[0]), s.half.x, 0) ||
-            !slab(Dot(m, s.axis[1]), Dot(d, s.axis[1]), s.half.y, 1) ||
-            !slab(Dot(m, s.axis[2]), Dot(d, s.axis[2]), s.half.z, 2))
-            return false;
+        if (aligned) {
+            if (!slab(m.x, d.x, ray.inv.x, s.half.x, 0) ||
+                !slab(m.y, d.y, ray.inv.y, s.half.y, 1) || !slab(m.z, d.z, ray.inv.z, s.half.z, 2))
+                return false;
+        } else {
+            const float dx = Dot(d, s.axis[0]), dy = Dot(d, s.axis[1]), dz = Dot(d, s.axis[2]);
+            if (!slab(Dot(m, s.axis[0]), dx, Reciprocal(dx), s.half.x, 0) ||
+                !slab(Dot(m, s.axis[1]), dy, Reciprocal(dy), s.half.y, 1) ||
+                !slab(Dot(m, s.axis[2]), dz, Reciprocal(dz), s.half.z, 2))
+                return false;
+        }
         if (axis < 0 || tNear < 0 || tNear > maxT) return false;
         tOut = tNear;
         nOut = dAxis > 0 ? -s.axis[axis] : s.axis[axis];
@@ -301,8 +342,8 @@ bool RayShape(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, float& tOut, V
 
 // How far, and along which direction, the capsule (a, b, r) must move to leave `s`. True
 // while within `skin` of touching; the depth is negative when they are that close apart.
-bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float skin,
-                        Vec3& normal, float& depth) {
+bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float skin, Vec3& normal,
+                        float& depth) {
     if (s.kind == ColliderShape::Kind::Capsule) {
         Vec3 p, q;
         ClosestSegmentSegment(a, b, s.a, s.b, p, q);
@@ -315,10 +356,10 @@ bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float s
             normal = diff / d;
         } else {
             // Centred on the other axis: leave across it.
-            const Vec3 axis = (s.b - s.a).SqrLength() > 1e-12f ? (s.b - s.a).Normalized()
-                                                                : Vec3::Right();
+            const Vec3 axis =
+                (s.b - s.a).SqrLength() > 1e-12f ? (s.b - s.a).Normalized() : Vec3::Right();
             normal = std::fabs(axis.y) < 0.9f ? Cross(Cross(axis, Vec3::Up()), axis).Normalized()
-                                               : Cross(axis, Vec3::Right()).Normalized();
+                                              : Cross(axis, Vec3::Right()).Normalized();
             if (normal.y < 0) normal = -normal;
         }
         depth = reach - d;
@@ -368,10 +409,10 @@ bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
     const Vec2 axes[4] = {A.axisX, A.axisY, B.axisX, B.axisY};
     const Vec2 t = B.center - A.center;
     for (const Vec2& u : axes) {
-        const float ra = A.half.x * std::fabs(Dot2(A.axisX, u)) +
-                         A.half.y * std::fabs(Dot2(A.axisY, u));
-        const float rb = B.half.x * std::fabs(Dot2(B.axisX, u)) +
-                         B.half.y * std::fabs(Dot2(B.axisY, u));
+        const float ra =
+            A.half.x * std::fabs(Dot2(A.axisX, u)) + A.half.y * std::fabs(Dot2(A.axisY, u));
+        const float rb =
+            B.half.x * std::fabs(Dot2(B.axisX, u)) + B.half.y * std::fabs(Dot2(B.axisY, u));
         if (std::fabs(Dot2(t, u)) > ra + rb + kTouch) return false;
     }
     return true;
@@ -391,18 +432,19 @@ bool Shapes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
            r * r;
 }
 
-// Entry of a unit 2D ray, at most `maxT` ahead; a shape holding the origin is hit at 0.
-bool RayShape2D(const ColliderShape2D& s, Vec2 o, Vec2 d, float maxT, float& tOut,
-                Vec2& nOut) {
+// Entry of a unit 2D ray (z unused), at most `maxT` ahead; a shape holding the origin is hit
+// at 0.
+[[gnu::always_inline]] inline bool RayShape2D(const ColliderShape2D& s, bool aligned,
+                                              const Ray& ray, float maxT, float& tOut, Vec2& nOut) {
+    const Vec2 o{ray.o.x, ray.o.y}, d{ray.d.x, ray.d.y};
     if (s.kind == ColliderShape2D::Kind::Box) {
         const Vec2 m = o - s.center;
-        const float dx = Dot2(d, s.axisX), dy = Dot2(d, s.axisY);
+        const float dx = aligned ? d.x : Dot2(d, s.axisX), dy = aligned ? d.y : Dot2(d, s.axisY);
         float tNear = -kInf, tFar = kInf;
         int axis = -1;
         // Slabs one axis at a time, in scalars.
-        auto slab = [&](float oi, float di, float hi, int i) {
+        auto slab = [&](float oi, float di, float inv, float hi, int i) {
             if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
-            const float inv = 1.0f / di;
             float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
             if (t1 > t2) std::swap(t1, t2);
             if (t1 > tNear) {
@@ -412,8 +454,11 @@ bool RayShape2D(const ColliderShape2D& s, Vec2 o, Vec2 d, float maxT, float& tOu
             tFar = std::min(tFar, t2);
             return tNear <= tFar;
         };
-        if (!slab(Dot2(m, s.axisX), dx, s.half.x, 0) || !slab(Dot2(m, s.axisY), dy, s.half.y, 1))
-            return false;
+        const bool inside =
+            aligned ? slab(m.x, dx, ray.inv.x, s.half.x, 0) && slab(m.y, dy, ray.inv.y, s.half.y, 1)
+                    : slab(Dot2(m, s.axisX), dx, Reciprocal(dx), s.half.x, 0) &&
+                          slab(Dot2(m, s.axisY), dy, Reciprocal(dy), s.half.y, 1);
+        if (!inside) return false;
         if (tFar < 0) return false;
         if (tNear <= 0) {
             tOut = 0;
@@ -663,7 +708,8 @@ private:
     // walking along X touches few cache lines.
     std::size_t SlotOf(std::uint64_t key) const {
         const std::uint64_t group = key >> 44 << 44 | (key & ((std::uint64_t(1) << 42) - 1));
-        const std::size_t base = std::size_t((group * 0x9E3779B97F4A7C15ull) >> shift_) & ~std::size_t(3);
+        const std::size_t base =
+            std::size_t((group * 0x9E3779B97F4A7C15ull) >> shift_) & ~std::size_t(3);
         return base | std::size_t(key >> 42 & 3);
     }
 
@@ -778,7 +824,8 @@ struct PhysicsWorld::Index {
         SceneObject* object = nullptr;
         CellRange cells;
         bool big = false;
-        bool body = false;  // a character controller
+        bool body = false;     // a character controller
+        bool aligned = false;  // an unrotated box
     };
     struct Proxy2 {
         std::uint32_t stamp = 0;
@@ -789,6 +836,7 @@ struct PhysicsWorld::Index {
         SceneObject* object = nullptr;
         CellRange cells;
         bool big = false;
+        bool aligned = false;
     };
     // A hit before sorting: distance, then creation order.
     struct Found {
@@ -836,29 +884,35 @@ struct PhysicsWorld::Index {
     void Place3(std::uint32_t id) {
         Proxy3& p = p3[id];
         p.cells = grid3.ColliderRange(p.box.min, p.box.max);
-        p.big = !Finite(p.box.min) || !Finite(p.box.max) ||
-                p.cells.Count() > kMaxCellsPerCollider;
-        if (p.big) big3.push_back(id);
-        else grid3.Insert(id, p.cells);
+        p.big = !Finite(p.box.min) || !Finite(p.box.max) || p.cells.Count() > kMaxCellsPerCollider;
+        if (p.big)
+            big3.push_back(id);
+        else
+            grid3.Insert(id, p.cells);
     }
     void Unplace3(std::uint32_t id) {
         Proxy3& p = p3[id];
-        if (p.big) big3.erase(std::find(big3.begin(), big3.end(), id));
-        else grid3.Remove(id, p.cells);
+        if (p.big)
+            big3.erase(std::find(big3.begin(), big3.end(), id));
+        else
+            grid3.Remove(id, p.cells);
     }
     void Place2(std::uint32_t id) {
         Proxy2& p = p2[id];
         const Vec3 mn{p.box.min.x, p.box.min.y, 0}, mx{p.box.max.x, p.box.max.y, 0};
         p.cells = grid2.ColliderRange(mn, mx);
-        p.big = !Finite(p.box.min) || !Finite(p.box.max) ||
-                p.cells.Count() > kMaxCellsPerCollider;
-        if (p.big) big2.push_back(id);
-        else grid2.Insert(id, p.cells);
+        p.big = !Finite(p.box.min) || !Finite(p.box.max) || p.cells.Count() > kMaxCellsPerCollider;
+        if (p.big)
+            big2.push_back(id);
+        else
+            grid2.Insert(id, p.cells);
     }
     void Unplace2(std::uint32_t id) {
         Proxy2& p = p2[id];
-        if (p.big) big2.erase(std::find(big2.begin(), big2.end(), id));
-        else grid2.Remove(id, p.cells);
+        if (p.big)
+            big2.erase(std::find(big2.begin(), big2.end(), id));
+        else
+            grid2.Remove(id, p.cells);
     }
 
     // Calls `test(id)` once for each 3D collider whose cells the box covers (and the big
@@ -893,8 +947,7 @@ struct PhysicsWorld::Index {
         };
         for (std::uint32_t id : big2)
             if (!once(id)) return false;
-        const CellRange r =
-            grid2.QueryRange({box.min.x, box.min.y, 0}, {box.max.x, box.max.y, 0});
+        const CellRange r = grid2.QueryRange({box.min.x, box.min.y, 0}, {box.max.x, box.max.y, 0});
         if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
             for (std::uint32_t id = 0; id < p2.size(); ++id)
                 if (p2[id].collider && !p2[id].big && !once(id)) return false;
@@ -952,13 +1005,14 @@ PhysicsWorld* PhysicsWorld::Of(const SceneObject& object) {
     return engine ? &engine->Physics() : nullptr;
 }
 
-float PhysicsWorld::CellSize() const { return index_->grid3.CellSize(); }
+float PhysicsWorld::CellSize() const {
+    return index_->grid3.CellSize();
+}
 
 void PhysicsWorld::SetCellSize(float size) {
     if (!(size > 0) || !std::isfinite(size)) {
         Log::Error("PhysicsWorld.SetCellSize: " + std::to_string(size) +
-                   " is not a positive size; the cell size stays " +
-                   std::to_string(CellSize()));
+                   " is not a positive size; the cell size stays " + std::to_string(CellSize()));
         return;
     }
     Index& x = *index_;
@@ -974,8 +1028,12 @@ void PhysicsWorld::SetCellSize(float size) {
         if (x.p2[id].collider) x.Place2(id);
 }
 
-std::size_t PhysicsWorld::ColliderCount() const { return index_->live3; }
-std::size_t PhysicsWorld::Collider2DCount() const { return index_->live2; }
+std::size_t PhysicsWorld::ColliderCount() const {
+    return index_->live3;
+}
+std::size_t PhysicsWorld::Collider2DCount() const {
+    return index_->live2;
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.world_) return;
@@ -989,6 +1047,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.object = &c.Object();
     p.sequence = c.sequence_;
     p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
     p.box = shape.GetBounds();
     p.body = c.IsBody();
     x.Place3(id);
@@ -1023,6 +1082,7 @@ void PhysicsWorld::Reindex(Collider& c) {
     const std::uint32_t id = std::uint32_t(c.proxy_);
     Index::Proxy3& p = x.p3[id];
     p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
     p.box = shape.GetBounds();
     const CellRange cells = x.grid3.ColliderRange(p.box.min, p.box.max);
     const bool big =
@@ -1044,6 +1104,7 @@ void PhysicsWorld::Add(Collider2D& c) {
     p.object = &c.Object();
     p.sequence = c.sequence_;
     p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
     p.box = shape.GetBounds();
     x.Place2(id);
     ++x.live2;
@@ -1075,6 +1136,7 @@ void PhysicsWorld::Reindex(Collider2D& c) {
     const std::uint32_t id = std::uint32_t(c.proxy_);
     Index::Proxy2& p = x.p2[id];
     p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
     p.box = shape.GetBounds();
     const CellRange cells =
         x.grid2.ColliderRange({p.box.min.x, p.box.min.y, 0}, {p.box.max.x, p.box.max.y, 0});
@@ -1143,9 +1205,12 @@ namespace {
 
 bool CheckRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit) {
     const char* problem = nullptr;
-    if (!Finite(origin)) problem = "the origin is not finite";
-    else if (!Finite(direction)) problem = "the direction is not finite";
-    else if (direction.SqrLength() < 1e-24f) problem = "the direction is zero";
+    if (!Finite(origin))
+        problem = "the origin is not finite";
+    else if (!Finite(direction))
+        problem = "the direction is not finite";
+    else if (direction.SqrLength() < 1e-24f)
+        problem = "the direction is zero";
     else if (std::isnan(maxDistance) || maxDistance < 0)
         problem = "the maximum distance is negative or not a number";
     if (problem) {
@@ -1158,8 +1223,7 @@ bool CheckRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance,
 
 bool CheckRay2D(const char* query, Vec2 origin, Vec2 direction, float maxDistance, Vec2& unit) {
     Vec3 u;
-    if (!CheckRay(query, {origin.x, origin.y, 0}, {direction.x, direction.y, 0}, maxDistance,
-                  u))
+    if (!CheckRay(query, {origin.x, origin.y, 0}, {direction.x, direction.y, 0}, maxDistance, u))
         return false;
     unit = {u.x, u.y};
     return true;
@@ -1167,7 +1231,8 @@ bool CheckRay2D(const char* query, Vec2 origin, Vec2 direction, float maxDistanc
 
 bool CheckSphereArguments(const char* query, Vec3 center, float radius) {
     const char* problem = nullptr;
-    if (!Finite(center)) problem = "the centre is not finite";
+    if (!Finite(center))
+        problem = "the centre is not finite";
     else if (!std::isfinite(radius) || radius < 0)
         problem = "the radius is negative or not finite";
     if (problem) {
@@ -1191,6 +1256,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     Vec3 d;
     if (!CheckRay("Physics.Raycast", origin, direction, maxDistance, d)) return false;
     Sync();
+    const Ray ray(origin, d);
     Index& x = *index_;
     const std::uint32_t s = x.NextStamp();
     float best = maxDistance;
@@ -1203,7 +1269,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
         p.stamp = s;
         float t;
         Vec3 n;
-        if (!RayShape(p.shape, origin, d, best, t, n)) return true;
+        if (!RayShape(p.shape, p.aligned, ray, best, t, n)) return true;
         if (found && t == best && p.sequence > bestSequence) return true;
         if (!InMask(mask, p.object)) return true;
         best = t;
@@ -1229,6 +1295,7 @@ std::size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::vector<Ra
     Vec3 d;
     if (!CheckRay("Physics.RaycastAll", origin, direction, maxDistance, d)) return 0;
     Sync();
+    const Ray ray(origin, d);
     Index& x = *index_;
     const std::uint32_t s = x.NextStamp();
     x.found.clear();
@@ -1238,15 +1305,15 @@ std::size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::vector<Ra
         p.stamp = s;
         float t;
         Vec3 n;
-        if (RayShape(p.shape, origin, d, maxDistance, t, n) && InMask(mask, p.object))
+        if (RayShape(p.shape, p.aligned, ray, maxDistance, t, n) && InMask(mask, p.object))
             x.found.push_back({t, p.sequence, id, n});
         return true;
     };
     for (std::uint32_t id : x.big3) test(id);
-    x.grid3.Walk(origin, d, 0, maxDistance, [&](const Grid::Cell& cell, float) {
-        return x.grid3.Each(cell, test);
-    });
-    std::sort(x.found.begin(), x.found.end());
+    x.grid3.Walk(origin, d, 0, maxDistance,
+                 [&](const Grid::Cell& cell, float) { return x.grid3.Each(cell, test); });
+    // The walk finds hits nearly in order; most of the time there is nothing to sort.
+    if (!std::is_sorted(x.found.begin(), x.found.end())) std::sort(x.found.begin(), x.found.end());
     for (const Index::Found& f : x.found) {
         const Index::Proxy3& p = x.p3[f.id];
         out.push_back({p.collider, p.object, origin + d * f.t, f.normal, f.t});
@@ -1296,6 +1363,7 @@ bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, flo
     Vec2 d;
     if (!CheckRay2D("Physics2D.Raycast", origin, direction, maxDistance, d)) return false;
     Sync();
+    const Ray ray({origin.x, origin.y, 0}, {d.x, d.y, 0});
     Index& x = *index_;
     const std::uint32_t s = x.NextStamp();
     float best = maxDistance;
@@ -1308,7 +1376,7 @@ bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, flo
         p.stamp = s;
         float t;
         Vec2 n;
-        if (!RayShape2D(p.shape, origin, d, best, t, n)) return true;
+        if (!RayShape2D(p.shape, p.aligned, ray, best, t, n)) return true;
         if (found && t == best && p.sequence > bestSequence) return true;
         if (!InMask(mask, p.object)) return true;
         best = t;
@@ -1328,13 +1396,13 @@ bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, flo
     return true;
 }
 
-std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction,
-                                       std::vector<RaycastHit2D>& out, float maxDistance,
-                                       LayerMask mask) {
+std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out,
+                                       float maxDistance, LayerMask mask) {
     out.clear();
     Vec2 d;
     if (!CheckRay2D("Physics2D.RaycastAll", origin, direction, maxDistance, d)) return 0;
     Sync();
+    const Ray ray({origin.x, origin.y, 0}, {d.x, d.y, 0});
     Index& x = *index_;
     const std::uint32_t s = x.NextStamp();
     x.found.clear();
@@ -1344,14 +1412,15 @@ std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction,
         p.stamp = s;
         float t;
         Vec2 n;
-        if (RayShape2D(p.shape, origin, d, maxDistance, t, n) && InMask(mask, p.object))
+        if (RayShape2D(p.shape, p.aligned, ray, maxDistance, t, n) && InMask(mask, p.object))
             x.found.push_back({t, p.sequence, id, {n.x, n.y, 0}});
         return true;
     };
     for (std::uint32_t id : x.big2) test(id);
     x.grid2.Walk({origin.x, origin.y, 0}, {d.x, d.y, 0}, 0, maxDistance,
                  [&](const Grid::Cell& cell, float) { return x.grid2.Each(cell, test); });
-    std::sort(x.found.begin(), x.found.end());
+    // The walk finds hits nearly in order; most of the time there is nothing to sort.
+    if (!std::is_sorted(x.found.begin(), x.found.end())) std::sort(x.found.begin(), x.found.end());
     for (const Index::Found& f : x.found) {
         const Index::Proxy2& p = x.p2[f.id];
         out.push_back({p.collider, p.object, origin + d * f.t, {f.normal.x, f.normal.y}, f.t});
@@ -1361,8 +1430,9 @@ std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction,
 
 Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
     if (!Finite(center) || !Finite(size) || size.x < 0 || size.y < 0) {
-        Log::Error("Physics2D.OverlapBox: the centre or size is not finite, or the size is "
-                   "negative; nothing overlaps");
+        Log::Error(
+            "Physics2D.OverlapBox: the centre or size is not finite, or the size is "
+            "negative; nothing overlaps");
         return nullptr;
     }
     Sync();

@@ -163,9 +163,9 @@ TEST_F(ContactTest, OnlyPairsWithABodyReport) {
     b.SetPosition({0.5f, -3, 0});
     EXPECT_EQ(ContactFrame(), Events{});
     b.SetPosition({0.5f, 0, 0});
-    EXPECT_EQ(ContactFrame(), (Events{"A.probe collision B/Untagged",
-                                      "B.probe collision A/Untagged",
-                                      "B.probe collision Walker/Player"}));
+    EXPECT_EQ(ContactFrame(),
+              (Events{"A.probe collision B/Untagged", "B.probe collision A/Untagged",
+                      "B.probe collision Walker/Player"}));
 }
 
 TEST_F(ContactTest, EveryComponentOfBothObjectsHearsItBeforeTheUpdatePass) {

@@ -107,29 +107,41 @@ TEST_F(Physics2DTest, ShapesFollowTheObjectsPlaneTransform) {
              o.AddComponent<BoxCollider2D>();
              o.SetEulerAngles({0, 0, 45});
          },
-         {-5, 0}, {1, 0}, 5 - std::sqrt(0.5f)},
+         {-5, 0},
+         {1, 0},
+         5 - std::sqrt(0.5f)},
         {"box stretched by x scale",
          [](SceneObject& o) {
              o.AddComponent<BoxCollider2D>();
              o.SetLocalScale({2, 1, 1});
          },
-         {-5, 0}, {1, 0}, 4},
+         {-5, 0},
+         {1, 0},
+         4},
         {"offset turned and scaled with the object",
          [](SceneObject& o) {
              o.AddComponent<BoxCollider2D>()->SetOffset({1, 0});
              o.SetLocalScale({2, 2, 1});
              o.SetEulerAngles({0, 0, 90});  // offset (1, 0) * 2 lands at (0, 2)
          },
-         {0, 10}, {0, -1}, 7},
+         {0, 10},
+         {0, -1},
+         7},
         {"circle grows with the larger of x and y scale",
          [](SceneObject& o) {
              o.AddComponent<CircleCollider2D>();
              o.SetLocalScale({1, 3, 1});
          },
-         {-5, 0}, {1, 0}, 3.5f},
+         {-5, 0},
+         {1, 0},
+         3.5f},
         {"circle offset",
-         [](SceneObject& o) { o.AddComponent<CircleCollider2D>()->SetOffset({0, 2}); },
-         {-5, 2}, {1, 0}, 4.5f},
+         [](SceneObject& o) {
+             o.AddComponent<CircleCollider2D>()->SetOffset({0, 2});
+         },
+         {-5, 2},
+         {1, 0},
+         4.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,9 +10,9 @@
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/ClassRegistry.h"
+#include "platform/EngineFixture.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsWorld.h"
-#include "platform/EngineFixture.h"
 #include "platform/SphereCollider.h"
 
 namespace {
@@ -241,56 +241,74 @@ TEST_F(PhysicsTest, ShapesFollowRotationAndScale) {
              o.AddComponent<BoxCollider>()->SetSize({1, 1, 3});
              o.SetEulerAngles({0, 90, 0});
          },
-         {-5, 0, 0}, {1, 0, 0}, 3.5f},
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.5f},
         {"long box turned 90 about Y, along Z",
          [](SceneObject& o) {
              o.AddComponent<BoxCollider>()->SetSize({1, 1, 3});
              o.SetEulerAngles({0, 90, 0});
          },
-         {0, 0, -5}, {0, 0, 1}, 4.5f},
+         {0, 0, -5},
+         {0, 0, 1},
+         4.5f},
         {"box stretched by its scale",
          [](SceneObject& o) {
              o.AddComponent<BoxCollider>();
              o.SetLocalScale({2, 1, 1});
          },
-         {-5, 0, 0}, {1, 0, 0}, 4},
+         {-5, 0, 0},
+         {1, 0, 0},
+         4},
         {"box centre turned with the object",
          [](SceneObject& o) {
              o.AddComponent<BoxCollider>()->SetCenter({2, 0, 0});
              o.SetEulerAngles({0, 90, 0});  // local +X points to world -Z
          },
-         {0, 0, -10}, {0, 0, 1}, 7.5f},
+         {0, 0, -10},
+         {0, 0, 1},
+         7.5f},
         {"sphere grows with the largest scale",
          [](SceneObject& o) {
              o.AddComponent<SphereCollider>();
              o.SetLocalScale({1, -3, 1});
          },
-         {-5, 0, 0}, {1, 0, 0}, 3.5f},
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.5f},
         {"capsule along X",
          [](SceneObject& o) {
              auto* c = o.AddComponent<CapsuleCollider>();
              c->SetHeight(3);
              c->SetDirection(0);
          },
-         {-5, 0, 0}, {1, 0, 0}, 3.5f},
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.5f},
         {"capsule along Y turned onto X",
          [](SceneObject& o) {
              o.AddComponent<CapsuleCollider>()->SetHeight(3);
              o.SetEulerAngles({0, 0, 90});
          },
-         {-5, 0, 0}, {1, 0, 0}, 3.5f},
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.5f},
         {"capsule height scales along its axis",
          [](SceneObject& o) {
              o.AddComponent<CapsuleCollider>();
              o.SetLocalScale({1, 2, 1});
          },
-         {0, 10, 0}, {0, -1, 0}, 8},
+         {0, 10, 0},
+         {0, -1, 0},
+         8},
         {"capsule radius scales across its axis",
          [](SceneObject& o) {
              o.AddComponent<CapsuleCollider>();
              o.SetLocalScale({1, 2, 3});
          },
-         {-5, 0, 0}, {1, 0, 0}, 3.5f},
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +455,9 @@ TEST_F(PhysicsTest, AnswersDoNotDependOnTheCellSize) {
                 o.AddComponent<BoxCollider>()->SetSize(
                     {uniform(0.1f, 2), uniform(0.1f, 2), uniform(0.1f, 2)});
                 break;
-            case 1: o.AddComponent<SphereCollider>()->SetRadius(uniform(0.05f, 1)); break;
+            case 1:
+                o.AddComponent<SphereCollider>()->SetRadius(uniform(0.05f, 1));
+                break;
             case 2: {
                 auto* c = o.AddComponent<CapsuleCollider>();
                 c->SetRadius(uniform(0.05f, 0.6f));
@@ -457,7 +477,8 @@ TEST_F(PhysicsTest, AnswersDoNotDependOnTheCellSize) {
     };
     std::vector<Ray> rays;
     for (int i = 0; i < 150; ++i)
-        rays.push_back({randomPoint(), {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)},
+        rays.push_back({randomPoint(),
+                        {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)},
                         i % 3 == 0 ? Physics::kInfinity : uniform(0.5f, 30),
                         i % 5 == 0 ? LayerMask::Only(i % 4) : LayerMask::All()});
     rays.push_back({{0.5f, 20, 0.5f}, {0, -1, 0}, Physics::kInfinity, {}});
