@@ -49,6 +49,10 @@ int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
     return saved == 0 ? 1 : saved;
 }
 
+void SceneManagement::ResetRunReports() {
+    maxLevelReported = false;
+}
+
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
     platform::PreferenceStore* prefs = platform::PreferenceStore::Current();

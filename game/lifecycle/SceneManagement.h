@@ -20,6 +20,8 @@ public:
     // The number of the level resource played for stored counter `saved` (0 when missing).
     // A MaxLevel of 0 or below is refused and level 1 played instead.
     static int LevelNumberFor(int saved, int maxLevel);
+    // A faulty MaxLevel is logged once per run; this begins a new run (each test is one).
+    static void ResetRunReports();
 
     platform::SceneObject* Level() const { return level.Get(); }
 

@@ -26,7 +26,9 @@ void Show(const platform::Ref<platform::Image>& image,
         platform::Log::Error("Settings: no sprite " + std::to_string(index) + " for the switch", &context);
         return;
     }
-    image->sprite = sprites[static_cast<std::size_t>(index)];
+    // A missing button is a fault of the scene; the switch itself must still take effect.
+    if (platform::Image* target = image.Get()) target->sprite = sprites[static_cast<std::size_t>(index)];
+    else platform::Log::Error("Settings: a switch button's image is missing", &context);
 }
 
 }  // namespace
