@@ -52,7 +52,9 @@ public:
             b.push_back(static_cast<std::uint8_t>(v));
             b.push_back(static_cast<std::uint8_t>(v >> 8));
         };
-        auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+        auto tag = [&](const char* t) {
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+        };
         const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples) * 2;
         tag("RIFF");
         u32(36 + dataBytes);
