@@ -151,7 +151,8 @@ void RoutineScheduler::ResumeWaiting() {
     // front of them, since they began waiting earlier.
     scratch_.clear();
     scratch_.swap(waiting_);
-    std::vector<Waiter> kept;
+    std::vector<Waiter>& kept = kept_;  // members, so steady frames allocate nothing
+    kept.clear();
     const std::int64_t frame = clock_.FramesBegun();
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Waiter w = scratch_[i];

@@ -147,6 +147,7 @@ private:
     std::vector<Waiter> waiting_;  // seconds and next-frame, in the order they began waiting
     std::vector<Waiter> endOfFrame_;
     std::vector<Waiter> scratch_;
+    std::vector<Waiter> kept_;
     std::size_t live_ = 0;
 };
 

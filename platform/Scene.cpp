@@ -292,7 +292,8 @@ void Scene::Clear() {
 
 void Scene::RunStartPass() {
     // Components created during this pass start in it too: the list grows under the loop.
-    std::vector<Ref<Component>> waiting;
+    std::vector<Ref<Component>>& waiting = startScratch_;  // a member: no allocation per frame
+    waiting.clear();
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i].Get();
         if (!c || c->destroyed_ || c->started_) continue;

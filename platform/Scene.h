@@ -118,6 +118,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
     std::vector<Component*> components_;                 // creation order; null once removed
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startScratch_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Ref<SceneObject>> moved_;
     bool needsCompaction_ = false;
