@@ -143,8 +143,7 @@ float Input::AxisRaw(std::string_view name) const {
     };
     if (name == "Horizontal") return axis(Key::A, Key::Left, Key::D, Key::Right);
     if (name == "Vertical") return axis(Key::S, Key::Down, Key::W, Key::Up);
-    static std::set<std::string, std::less<>> reported;
-    if (reported.insert(std::string(name)).second)
+    if (reportedAxes_.insert(std::string(name)).second)
         Log::Error("unknown input axis \"" + std::string(name) +
                    "\" (the axes are \"Horizontal\" and \"Vertical\")");
     return 0;

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <array>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +103,8 @@ private:
     std::vector<Ref<Component>> pressedComponents_;
     Ref<Graphic> pressedUi_;
     Ref<Button> pressedButton_;
+    // Unknown axis names already reported, so a per-frame read logs once per engine.
+    mutable std::set<std::string, std::less<>> reportedAxes_;
 };
 
 }  // namespace platform
