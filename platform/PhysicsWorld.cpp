@@ -261,6 +261,27 @@ struct Ray {
         : o(origin), d(unit), inv{Reciprocal(unit.x), Reciprocal(unit.y), Reciprocal(unit.z)} {}
 };
 
+// A ray clipped to a box's slabs one axis at a time, in scalars; it keeps the axis it
+// entered through last and the ray's direction along that axis.
+struct Slabs {
+    float tNear = -kInf, tFar = kInf;
+    int axis = -1;
+    float dAxis = 0;
+
+    [[gnu::always_inline]] bool Clip(float oi, float di, float inv, float hi, int i) {
+        if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
+        float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tNear) {
+            tNear = t1;
+            axis = i;
+            dAxis = di;
+        }
+        tFar = std::min(tFar, t2);
+        return tNear <= tFar;
+    }
+};
+
 bool IsAxisAligned(const ColliderShape& s) {
     return s.kind == ColliderShape::Kind::Box && s.axis[0] == Vec3{1, 0, 0} &&
            s.axis[1] == Vec3{0, 1, 0} && s.axis[2] == Vec3{0, 0, 1};
@@ -276,36 +297,22 @@ bool IsAxisAligned(const ColliderShape2D& s) {
     const Vec3 o = ray.o, d = ray.d;
     if (s.kind == ColliderShape::Kind::Box) {
         const Vec3 m = o - s.center;
-        float tNear = -kInf, tFar = kInf;
-        int axis = -1;
-        float dAxis = 0;
-        // Slabs one axis at a time, in scalars.
-        auto slab = [&](float oi, float di, float inv, float hi, int i) {
-            if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
-            float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tNear) {
-                tNear = t1;
-                axis = i;
-                dAxis = di;
-            }
-            tFar = std::min(tFar, t2);
-            return tNear <= tFar;
-        };
+        Slabs slab;
         if (aligned) {
-            if (!slab(m.x, d.x, ray.inv.x, s.half.x, 0) ||
-                !slab(m.y, d.y, ray.inv.y, s.half.y, 1) || !slab(m.z, d.z, ray.inv.z, s.half.z, 2))
+            if (!slab.Clip(m.x, d.x, ray.inv.x, s.half.x, 0) ||
+                !slab.Clip(m.y, d.y, ray.inv.y, s.half.y, 1) ||
+                !slab.Clip(m.z, d.z, ray.inv.z, s.half.z, 2))
                 return false;
         } else {
             const float dx = Dot(d, s.axis[0]), dy = Dot(d, s.axis[1]), dz = Dot(d, s.axis[2]);
-            if (!slab(Dot(m, s.axis[0]), dx, Reciprocal(dx), s.half.x, 0) ||
-                !slab(Dot(m, s.axis[1]), dy, Reciprocal(dy), s.half.y, 1) ||
-                !slab(Dot(m, s.axis[2]), dz, Reciprocal(dz), s.half.z, 2))
+            if (!slab.Clip(Dot(m, s.axis[0]), dx, Reciprocal(dx), s.half.x, 0) ||
+                !slab.Clip(Dot(m, s.axis[1]), dy, Reciprocal(dy), s.half.y, 1) ||
+                !slab.Clip(Dot(m, s.axis[2]), dz, Reciprocal(dz), s.half.z, 2))
                 return false;
         }
-        if (axis < 0 || tNear < 0 || tNear > maxT) return false;
-        tOut = tNear;
-        nOut = dAxis > 0 ? -s.axis[axis] : s.axis[axis];
+        if (slab.axis < 0 || slab.tNear < 0 || slab.tNear > maxT) return false;
+        tOut = slab.tNear;
+        nOut = slab.dAxis > 0 ? -s.axis[slab.axis] : s.axis[slab.axis];
         return true;
     }
     const float r = s.radius;
@@ -418,14 +425,14 @@ bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
     return true;
 }
 
-bool Shapes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+bool ShapesTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
     using K = ColliderShape2D::Kind;
     if (A.kind == K::Box && B.kind == K::Box) return Boxes2DTouch(A, B);
     if (A.kind == K::Box) {
         const float r = B.radius + kTouch;
         return SqDistToBox2D(A, B.center) <= r * r;
     }
-    if (B.kind == K::Box) return Shapes2DTouch(B, A);
+    if (B.kind == K::Box) return ShapesTouch(B, A);
     const float r = A.radius + B.radius + kTouch;
     return (A.center - B.center).x * (A.center - B.center).x +
                (A.center - B.center).y * (A.center - B.center).y <=
@@ -434,41 +441,29 @@ bool Shapes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
 
 // Entry of a unit 2D ray (z unused), at most `maxT` ahead; a shape holding the origin is hit
 // at 0.
-[[gnu::always_inline]] inline bool RayShape2D(const ColliderShape2D& s, bool aligned,
-                                              const Ray& ray, float maxT, float& tOut, Vec2& nOut) {
+[[gnu::always_inline]] inline bool RayShape(const ColliderShape2D& s, bool aligned, const Ray& ray,
+                                            float maxT, float& tOut, Vec2& nOut) {
     const Vec2 o{ray.o.x, ray.o.y}, d{ray.d.x, ray.d.y};
     if (s.kind == ColliderShape2D::Kind::Box) {
         const Vec2 m = o - s.center;
         const float dx = aligned ? d.x : Dot2(d, s.axisX), dy = aligned ? d.y : Dot2(d, s.axisY);
-        float tNear = -kInf, tFar = kInf;
-        int axis = -1;
-        // Slabs one axis at a time, in scalars.
-        auto slab = [&](float oi, float di, float inv, float hi, int i) {
-            if (std::fabs(di) < 1e-12f) return std::fabs(oi) <= hi;
-            float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tNear) {
-                tNear = t1;
-                axis = i;
-            }
-            tFar = std::min(tFar, t2);
-            return tNear <= tFar;
-        };
-        const bool inside =
-            aligned ? slab(m.x, dx, ray.inv.x, s.half.x, 0) && slab(m.y, dy, ray.inv.y, s.half.y, 1)
-                    : slab(Dot2(m, s.axisX), dx, Reciprocal(dx), s.half.x, 0) &&
-                          slab(Dot2(m, s.axisY), dy, Reciprocal(dy), s.half.y, 1);
+        Slabs slab;
+        const bool inside = aligned
+                                ? slab.Clip(m.x, dx, ray.inv.x, s.half.x, 0) &&
+                                      slab.Clip(m.y, dy, ray.inv.y, s.half.y, 1)
+                                : slab.Clip(Dot2(m, s.axisX), dx, Reciprocal(dx), s.half.x, 0) &&
+                                      slab.Clip(Dot2(m, s.axisY), dy, Reciprocal(dy), s.half.y, 1);
         if (!inside) return false;
-        if (tFar < 0) return false;
-        if (tNear <= 0) {
+        if (slab.tFar < 0) return false;
+        if (slab.tNear <= 0) {
             tOut = 0;
             nOut = d * -1.0f;
             return true;
         }
-        if (tNear > maxT) return false;
-        tOut = tNear;
-        const Vec2 n = axis == 0 ? s.axisX : s.axisY;
-        nOut = (axis == 0 ? dx : dy) > 0 ? n * -1.0f : n;
+        if (slab.tNear > maxT) return false;
+        tOut = slab.tNear;
+        const Vec2 n = slab.axis == 0 ? s.axisX : s.axisY;
+        nOut = slab.dAxis > 0 ? n * -1.0f : n;
         return true;
     }
     const Vec2 m = o - s.center;
@@ -808,70 +803,145 @@ void SendToObject(const Ref<C>& self, const Ref<C>& other, const char* step, F c
     }
 }
 
-}  // namespace
+// ---------------------------------------------------------------- argument checks
 
-// ---------------------------------------------------------------- the index
+bool CheckRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit) {
+    const char* problem = nullptr;
+    if (!Finite(origin))
+        problem = "the origin is not finite";
+    else if (!Finite(direction))
+        problem = "the direction is not finite";
+    else if (direction.SqrLength() < 1e-24f)
+        problem = "the direction is zero";
+    else if (std::isnan(maxDistance) || maxDistance < 0)
+        problem = "the maximum distance is negative or not a number";
+    if (problem) {
+        Log::Error(std::string(query) + ": " + problem + "; nothing is hit");
+        return false;
+    }
+    unit = direction.Normalized();
+    return true;
+}
 
-struct PhysicsWorld::Index {
-    // What a query reads comes first, so that a candidate costs as few cache lines as
-    // possible.
-    struct Proxy3 {
-        std::uint32_t stamp = 0;  // last query that looked at it
-        std::uint32_t sequence = 0;
-        Bounds box;
-        ColliderShape shape;
-        Collider* collider = nullptr;  // null for a free slot
-        SceneObject* object = nullptr;
-        CellRange cells;
-        bool big = false;
-        bool body = false;     // a character controller
-        bool aligned = false;  // an unrotated box
-    };
-    struct Proxy2 {
-        std::uint32_t stamp = 0;
-        std::uint32_t sequence = 0;
-        Bounds2D box;
-        ColliderShape2D shape;
-        Collider2D* collider = nullptr;
-        SceneObject* object = nullptr;
-        CellRange cells;
-        bool big = false;
-        bool aligned = false;
-    };
-    // A hit before sorting: distance, then creation order.
-    struct Found {
-        float t;
-        std::uint32_t sequence;
-        std::uint32_t id;
-        Vec3 normal;
-        friend bool operator<(const Found& a, const Found& b) {
-            return a.t != b.t ? a.t < b.t : a.sequence < b.sequence;
-        }
-    };
-    struct Pair3 {
-        std::uint64_t key;
-        Collider* a;
-        Collider* b;
-    };
-    struct Pair2 {
-        std::uint64_t key;
-        Collider2D* a;
-        Collider2D* b;
-    };
+bool CheckRay(const char* query, Vec2 origin, Vec2 direction, float maxDistance, Vec2& unit) {
+    Vec3 u;
+    if (!CheckRay(query, {origin.x, origin.y, 0}, {direction.x, direction.y, 0}, maxDistance, u))
+        return false;
+    unit = {u.x, u.y};
+    return true;
+}
 
-    explicit Index(float cell) : grid3(cell, 3), grid2(cell, 2) {}
+bool CheckSphereArguments(const char* query, Vec3 center, float radius) {
+    const char* problem = nullptr;
+    if (!Finite(center))
+        problem = "the centre is not finite";
+    else if (!std::isfinite(radius) || radius < 0)
+        problem = "the radius is negative or not finite";
+    if (problem) {
+        Log::Error(std::string(query) + ": " + problem + "; nothing overlaps");
+        return false;
+    }
+    return true;
+}
+
+bool InMask(LayerMask mask, const SceneObject* object) {
+    return mask.value == LayerMask::All().value || mask.Contains(object->layer);
+}
+
+// ---------------------------------------------------------------- the two worlds
+
+// What tells the 3D world from the 2D one, for the index and the queries that are written
+// once for both. The grid always works in three coordinates; a 2D point sits at z = 0.
+struct World3 {
+    static constexpr int kDims = 3;
+    using Vec = Vec3;
+    using Box = Bounds;
+    using Shape = ColliderShape;
+    using Collider = platform::Collider;
+    using Hit = RaycastHit;
+    static constexpr const char* kTriggerStep = "OnTriggerEnter";
+    static constexpr const char* kCollisionStep = "OnCollisionEnter";
+
+    static Vec3 Lift(Vec3 v) { return v; }
+    static void Enter(Component& c, Collider& other, bool trigger) {
+        if (trigger)
+            c.OnTriggerEnter(other);
+        else
+            c.OnCollisionEnter(other);
+    }
+};
+
+struct World2 {
+    static constexpr int kDims = 2;
+    using Vec = Vec2;
+    using Box = Bounds2D;
+    using Shape = ColliderShape2D;
+    using Collider = Collider2D;
+    using Hit = RaycastHit2D;
+    static constexpr const char* kTriggerStep = "OnTriggerEnter2D";
+    static constexpr const char* kCollisionStep = "OnCollisionEnter2D";
+
+    static Vec3 Lift(Vec2 v) { return {v.x, v.y, 0}; }
+    static void Enter(Component& c, Collider& other, bool trigger) {
+        if (trigger)
+            c.OnTriggerEnter2D(other);
+        else
+            c.OnCollisionEnter2D(other);
+    }
+};
+
+// A collider as the index keeps it. What a query reads comes first, so that a candidate
+// costs as few cache lines as possible.
+template <class W>
+struct Proxy {
+    std::uint32_t stamp = 0;  // last query that looked at it
+    std::uint32_t sequence = 0;
+    typename W::Box box;
+    typename W::Shape shape;
+    typename W::Collider* collider = nullptr;  // null for a free slot
+    SceneObject* object = nullptr;
+    CellRange cells;
+    bool big = false;
+    bool body = false;     // a character controller (3D only)
+    bool aligned = false;  // an unrotated box
+};
+
+// A hit before sorting: distance, then creation order.
+template <class W>
+struct Found {
+    float t;
+    std::uint32_t sequence;
+    std::uint32_t id;
+    typename W::Vec normal;
+    friend bool operator<(const Found& a, const Found& b) {
+        return a.t != b.t ? a.t < b.t : a.sequence < b.sequence;
+    }
+};
+
+template <class W>
+struct Pair {
+    std::uint64_t key;
+    typename W::Collider* a;
+    typename W::Collider* b;
+};
+
+// One world's part of the index: the proxies (free slots are reused), the grid and the short
+// list of big colliders.
+template <class W>
+struct Layer {
+    using Box = typename W::Box;
+
+    explicit Layer(float cell) : grid(cell, W::kDims) {}
 
     std::uint32_t NextStamp() {
         if (++stamp == 0) {
-            for (Proxy3& p : p3) p.stamp = 0;
-            for (Proxy2& p : p2) p.stamp = 0;
+            for (Proxy<W>& p : proxies) p.stamp = 0;
             stamp = 1;
         }
         return stamp;
     }
 
-    template <class P>
-    static std::uint32_t Allocate(std::vector<P>& proxies, std::vector<std::uint32_t>& free) {
+    std::uint32_t Allocate() {
         if (!free.empty()) {
             const std::uint32_t id = free.back();
             free.pop_back();
@@ -881,98 +951,124 @@ struct PhysicsWorld::Index {
         return std::uint32_t(proxies.size() - 1);
     }
 
-    void Place3(std::uint32_t id) {
-        Proxy3& p = p3[id];
-        p.cells = grid3.ColliderRange(p.box.min, p.box.max);
-        p.big = !Finite(p.box.min) || !Finite(p.box.max) || p.cells.Count() > kMaxCellsPerCollider;
-        if (p.big)
-            big3.push_back(id);
-        else
-            grid3.Insert(id, p.cells);
+    CellRange CellsOf(const Box& b) const {
+        return grid.ColliderRange(W::Lift(b.min), W::Lift(b.max));
     }
-    void Unplace3(std::uint32_t id) {
-        Proxy3& p = p3[id];
-        if (p.big)
-            big3.erase(std::find(big3.begin(), big3.end(), id));
-        else
-            grid3.Remove(id, p.cells);
-    }
-    void Place2(std::uint32_t id) {
-        Proxy2& p = p2[id];
-        const Vec3 mn{p.box.min.x, p.box.min.y, 0}, mx{p.box.max.x, p.box.max.y, 0};
-        p.cells = grid2.ColliderRange(mn, mx);
-        p.big = !Finite(p.box.min) || !Finite(p.box.max) || p.cells.Count() > kMaxCellsPerCollider;
-        if (p.big)
-            big2.push_back(id);
-        else
-            grid2.Insert(id, p.cells);
-    }
-    void Unplace2(std::uint32_t id) {
-        Proxy2& p = p2[id];
-        if (p.big)
-            big2.erase(std::find(big2.begin(), big2.end(), id));
-        else
-            grid2.Remove(id, p.cells);
+    static bool IsBig(const Box& b, const CellRange& cells) {
+        return !Finite(b.min) || !Finite(b.max) || cells.Count() > kMaxCellsPerCollider;
     }
 
-    // Calls `test(id)` once for each 3D collider whose cells the box covers (and the big
-    // ones); stops when it returns false.
+    void Place(std::uint32_t id) {
+        Proxy<W>& p = proxies[id];
+        p.cells = CellsOf(p.box);
+        p.big = IsBig(p.box, p.cells);
+        if (p.big)
+            big.push_back(id);
+        else
+            grid.Insert(id, p.cells);
+    }
+    void Unplace(std::uint32_t id) {
+        Proxy<W>& p = proxies[id];
+        if (p.big)
+            big.erase(std::find(big.begin(), big.end(), id));
+        else
+            grid.Remove(id, p.cells);
+    }
+
+    // Lists every collider again for a new cell size.
+    void Rebuild(float cell) {
+        grid.Clear();
+        grid.SetCell(cell);
+        big.clear();
+        for (std::uint32_t id = 0; id < proxies.size(); ++id)
+            if (proxies[id].collider) Place(id);
+    }
+
+    // Calls `test(id)` once for each collider whose cells the box covers (and the big ones);
+    // stops when it returns false.
     template <class F>
-    bool Candidates3(const Bounds& box, F&& test) {
+    bool Candidates(const Box& box, F&& test) {
         const std::uint32_t s = NextStamp();
         auto once = [&](std::uint32_t id) {
-            Proxy3& p = p3[id];
+            Proxy<W>& p = proxies[id];
             if (p.stamp == s) return true;
             p.stamp = s;
             return test(id);
         };
-        for (std::uint32_t id : big3)
+        for (std::uint32_t id : big)
             if (!once(id)) return false;
-        const CellRange r = grid3.QueryRange(box.min, box.max);
+        const CellRange r = grid.QueryRange(W::Lift(box.min), W::Lift(box.max));
         if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
-            for (std::uint32_t id = 0; id < p3.size(); ++id)
-                if (p3[id].collider && !p3[id].big && !once(id)) return false;
+            for (std::uint32_t id = 0; id < proxies.size(); ++id)
+                if (proxies[id].collider && !proxies[id].big && !once(id)) return false;
             return true;
         }
-        return grid3.ForEach(r, once);
-    }
-    template <class F>
-    bool Candidates2(const Bounds2D& box, F&& test) {
-        const std::uint32_t s = NextStamp();
-        auto once = [&](std::uint32_t id) {
-            Proxy2& p = p2[id];
-            if (p.stamp == s) return true;
-            p.stamp = s;
-            return test(id);
-        };
-        for (std::uint32_t id : big2)
-            if (!once(id)) return false;
-        const CellRange r = grid2.QueryRange({box.min.x, box.min.y, 0}, {box.max.x, box.max.y, 0});
-        if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
-            for (std::uint32_t id = 0; id < p2.size(); ++id)
-                if (p2[id].collider && !p2[id].big && !once(id)) return false;
-            return true;
-        }
-        return grid2.ForEach(r, once);
+        return grid.ForEach(r, once);
     }
 
-    Grid grid3, grid2;
-    std::vector<Proxy3> p3;
-    std::vector<std::uint32_t> free3, big3;
-    std::size_t live3 = 0;
-    std::vector<Proxy2> p2;
-    std::vector<std::uint32_t> free2, big2;
-    std::size_t live2 = 0;
+    Grid grid;
+    std::vector<Proxy<W>> proxies;
+    std::vector<std::uint32_t> free, big;
+    std::size_t live = 0;
     std::uint32_t stamp = 0;
+    std::vector<std::uint64_t> touching;  // pairs touching at the last contact step, sorted
+    std::vector<Found<W>> found;
+};
 
+// Calls `f(id)` for each collider whose bounds touch `query`, whose shape `touches` and whose
+// layer is in the mask, until it returns false.
+template <class W, class T, class F>
+bool EachOverlap(Layer<W>& x, const typename W::Box& query, LayerMask mask, T&& touches, F&& f) {
+    return x.Candidates(query, [&](std::uint32_t id) {
+        const Proxy<W>& p = x.proxies[id];
+        if (!BoundsTouch(p.box, query) || !touches(p) || !InMask(mask, p.object)) return true;
+        return f(id);
+    });
+}
+
+Bounds SphereBounds(Vec3 center, float radius) {
+    const Vec3 r{radius, radius, radius};
+    return {center - r, center + r};
+}
+
+template <class W>
+void SendContacts(
+    const std::vector<std::pair<Ref<typename W::Collider>, Ref<typename W::Collider>>>& begun) {
+    for (const auto& [a, b] : begun) {
+        const auto* ca = a.Get();
+        const auto* cb = b.Get();
+        if (!ca || !cb) continue;
+        const bool trigger = ca->isTrigger || cb->isTrigger;
+        const char* step = trigger ? W::kTriggerStep : W::kCollisionStep;
+        auto call = [trigger](Component& c, typename W::Collider& other) {
+            W::Enter(c, other, trigger);
+        };
+        SendToObject(a, b, step, call);
+        SendToObject(b, a, step, call);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the index
+
+struct PhysicsWorld::Index {
+    explicit Index(float cell) : d3(cell), d2(cell) {}
+
+    template <class W>
+    Layer<W>& Of() {
+        if constexpr (W::kDims == 3)
+            return d3;
+        else
+            return d2;
+    }
+
+    Layer<World3> d3;
+    Layer<World2> d2;
     std::vector<Rigidbody*> bodies3;
     std::vector<Rigidbody2D*> bodies2;
     std::vector<Collider*> controllers;
-    // Pairs touching at the last contact step, sorted.
-    std::vector<std::uint64_t> touching3, touching2;
-
     std::vector<std::uint32_t> scratch;
-    std::vector<Found> found;
 };
 
 // ---------------------------------------------------------------- bookkeeping
@@ -980,16 +1076,15 @@ struct PhysicsWorld::Index {
 PhysicsWorld::PhysicsWorld(float cellSize) : index_(std::make_unique<Index>(cellSize)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Index::Proxy3& p : index_->p3)
-        if (p.collider) {
-            p.collider->world_ = nullptr;
-            p.collider->proxy_ = -1;
-        }
-    for (Index::Proxy2& p : index_->p2)
-        if (p.collider) {
-            p.collider->world_ = nullptr;
-            p.collider->proxy_ = -1;
-        }
+    auto detach = [](auto& layer) {
+        for (auto& p : layer.proxies)
+            if (p.collider) {
+                p.collider->world_ = nullptr;
+                p.collider->proxy_ = -1;
+            }
+    };
+    detach(index_->d3);
+    detach(index_->d2);
     for (Rigidbody* b : index_->bodies3) b->world_ = nullptr;
     for (Rigidbody2D* b : index_->bodies2) b->world_ = nullptr;
 }
@@ -1006,7 +1101,7 @@ PhysicsWorld* PhysicsWorld::Of(const SceneObject& object) {
 }
 
 float PhysicsWorld::CellSize() const {
-    return index_->grid3.CellSize();
+    return index_->d3.grid.CellSize();
 }
 
 void PhysicsWorld::SetCellSize(float size) {
@@ -1015,136 +1110,97 @@ void PhysicsWorld::SetCellSize(float size) {
                    " is not a positive size; the cell size stays " + std::to_string(CellSize()));
         return;
     }
-    Index& x = *index_;
-    x.grid3.Clear();
-    x.grid2.Clear();
-    x.grid3.SetCell(size);
-    x.grid2.SetCell(size);
-    x.big3.clear();
-    x.big2.clear();
-    for (std::uint32_t id = 0; id < x.p3.size(); ++id)
-        if (x.p3[id].collider) x.Place3(id);
-    for (std::uint32_t id = 0; id < x.p2.size(); ++id)
-        if (x.p2[id].collider) x.Place2(id);
+    index_->d3.Rebuild(size);
+    index_->d2.Rebuild(size);
 }
 
 std::size_t PhysicsWorld::ColliderCount() const {
-    return index_->live3;
+    return index_->d3.live;
 }
 std::size_t PhysicsWorld::Collider2DCount() const {
-    return index_->live2;
+    return index_->d2.live;
+}
+
+template <class W>
+void PhysicsWorld::AddIn(typename W::Collider& c) {
+    if (c.world_) return;
+    typename W::Shape shape;
+    if (!c.BuildShape(shape)) return;
+    Layer<W>& x = index_->Of<W>();
+    const std::uint32_t id = x.Allocate();
+    Proxy<W>& p = x.proxies[id];
+    p = {};
+    p.collider = &c;
+    p.object = &c.Object();
+    p.sequence = c.sequence_;
+    p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
+    p.box = shape.GetBounds();
+    if constexpr (W::kDims == 3) p.body = c.IsBody();
+    x.Place(id);
+    ++x.live;
+    c.world_ = this;
+    c.proxy_ = std::int32_t(id);
+    c.syncEpoch_ = epoch_;
+    if (p.body) {
+        if constexpr (W::kDims == 3) index_->controllers.push_back(&c);
+    }
+}
+
+template <class W>
+void PhysicsWorld::RemoveIn(typename W::Collider& c) {
+    if (c.world_ != this) return;
+    Layer<W>& x = index_->Of<W>();
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    x.Unplace(id);
+    if (x.proxies[id].body) {
+        if constexpr (W::kDims == 3) std::erase(index_->controllers, &c);
+    }
+    x.proxies[id].collider = nullptr;
+    x.free.push_back(id);
+    --x.live;
+    c.world_ = nullptr;
+    c.proxy_ = -1;
+}
+
+template <class W>
+void PhysicsWorld::ReindexIn(typename W::Collider& c) {
+    if (c.world_ != this) return;
+    typename W::Shape shape;
+    if (!c.BuildShape(shape)) {
+        RemoveIn<W>(c);
+        return;
+    }
+    Layer<W>& x = index_->Of<W>();
+    const std::uint32_t id = std::uint32_t(c.proxy_);
+    Proxy<W>& p = x.proxies[id];
+    p.shape = shape;
+    p.aligned = IsAxisAligned(shape);
+    p.box = shape.GetBounds();
+    const CellRange cells = x.CellsOf(p.box);
+    const bool big = Layer<W>::IsBig(p.box, cells);
+    if (big == p.big && (big || cells == p.cells)) return;
+    x.Unplace(id);
+    x.Place(id);
 }
 
 void PhysicsWorld::Add(Collider& c) {
-    if (c.world_) return;
-    ColliderShape shape;
-    if (!c.BuildShape(shape)) return;
-    Index& x = *index_;
-    const std::uint32_t id = Index::Allocate(x.p3, x.free3);
-    Index::Proxy3& p = x.p3[id];
-    p = {};
-    p.collider = &c;
-    p.object = &c.Object();
-    p.sequence = c.sequence_;
-    p.shape = shape;
-    p.aligned = IsAxisAligned(shape);
-    p.box = shape.GetBounds();
-    p.body = c.IsBody();
-    x.Place3(id);
-    ++x.live3;
-    c.world_ = this;
-    c.proxy_ = std::int32_t(id);
-    c.syncEpoch_ = epoch_;
-    if (p.body) x.controllers.push_back(&c);
+    AddIn<World3>(c);
 }
-
 void PhysicsWorld::Remove(Collider& c) {
-    if (c.world_ != this) return;
-    Index& x = *index_;
-    const std::uint32_t id = std::uint32_t(c.proxy_);
-    x.Unplace3(id);
-    if (x.p3[id].body) std::erase(x.controllers, &c);
-    x.p3[id].collider = nullptr;
-    x.free3.push_back(id);
-    --x.live3;
-    c.world_ = nullptr;
-    c.proxy_ = -1;
+    RemoveIn<World3>(c);
 }
-
 void PhysicsWorld::Reindex(Collider& c) {
-    if (c.world_ != this) return;
-    ColliderShape shape;
-    if (!c.BuildShape(shape)) {
-        Remove(c);
-        return;
-    }
-    Index& x = *index_;
-    const std::uint32_t id = std::uint32_t(c.proxy_);
-    Index::Proxy3& p = x.p3[id];
-    p.shape = shape;
-    p.aligned = IsAxisAligned(shape);
-    p.box = shape.GetBounds();
-    const CellRange cells = x.grid3.ColliderRange(p.box.min, p.box.max);
-    const bool big =
-        !Finite(p.box.min) || !Finite(p.box.max) || cells.Count() > kMaxCellsPerCollider;
-    if (big == p.big && (big || cells == p.cells)) return;
-    x.Unplace3(id);
-    x.Place3(id);
+    ReindexIn<World3>(c);
 }
-
 void PhysicsWorld::Add(Collider2D& c) {
-    if (c.world_) return;
-    ColliderShape2D shape;
-    if (!c.BuildShape(shape)) return;
-    Index& x = *index_;
-    const std::uint32_t id = Index::Allocate(x.p2, x.free2);
-    Index::Proxy2& p = x.p2[id];
-    p = {};
-    p.collider = &c;
-    p.object = &c.Object();
-    p.sequence = c.sequence_;
-    p.shape = shape;
-    p.aligned = IsAxisAligned(shape);
-    p.box = shape.GetBounds();
-    x.Place2(id);
-    ++x.live2;
-    c.world_ = this;
-    c.proxy_ = std::int32_t(id);
-    c.syncEpoch_ = epoch_;
+    AddIn<World2>(c);
 }
-
 void PhysicsWorld::Remove(Collider2D& c) {
-    if (c.world_ != this) return;
-    Index& x = *index_;
-    const std::uint32_t id = std::uint32_t(c.proxy_);
-    x.Unplace2(id);
-    x.p2[id].collider = nullptr;
-    x.free2.push_back(id);
-    --x.live2;
-    c.world_ = nullptr;
-    c.proxy_ = -1;
+    RemoveIn<World2>(c);
 }
-
 void PhysicsWorld::Reindex(Collider2D& c) {
-    if (c.world_ != this) return;
-    ColliderShape2D shape;
-    if (!c.BuildShape(shape)) {
-        Remove(c);
-        return;
-    }
-    Index& x = *index_;
-    const std::uint32_t id = std::uint32_t(c.proxy_);
-    Index::Proxy2& p = x.p2[id];
-    p.shape = shape;
-    p.aligned = IsAxisAligned(shape);
-    p.box = shape.GetBounds();
-    const CellRange cells =
-        x.grid2.ColliderRange({p.box.min.x, p.box.min.y, 0}, {p.box.max.x, p.box.max.y, 0});
-    const bool big =
-        !Finite(p.box.min) || !Finite(p.box.max) || cells.Count() > kMaxCellsPerCollider;
-    if (big == p.big && (big || cells == p.cells)) return;
-    x.Unplace2(id);
-    x.Place2(id);
+    ReindexIn<World2>(c);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -1174,7 +1230,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& b) {
 void PhysicsWorld::Sync() {
     if (!scene_) return;
     std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
-    if (moved.empty() || (index_->live3 == 0 && index_->live2 == 0)) return;
+    if (moved.empty() || (index_->d3.live == 0 && index_->d2.live == 0)) return;
     if (++epoch_ == 0) epoch_ = 1;
     for (SceneObject* o : moved) RefreshTree(*o);
 }
@@ -1182,93 +1238,44 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::RefreshTree(SceneObject& object) {
     // Colliders below an inactive object are out of the world already.
     if (!object.ActiveInHierarchy()) return;
+    auto refresh = [this](auto& c) {
+        if (c.world_ == this && c.syncEpoch_ != epoch_) {
+            c.syncEpoch_ = epoch_;
+            Reindex(c);
+        }
+    };
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
-        if (auto* c3 = dynamic_cast<Collider*>(c)) {
-            if (c3->world_ == this && c3->syncEpoch_ != epoch_) {
-                c3->syncEpoch_ = epoch_;
-                Reindex(*c3);
-            }
-        } else if (auto* c2 = dynamic_cast<Collider2D*>(c)) {
-            if (c2->world_ == this && c2->syncEpoch_ != epoch_) {
-                c2->syncEpoch_ = epoch_;
-                Reindex(*c2);
-            }
-        }
+        if (auto* c3 = dynamic_cast<Collider*>(c))
+            refresh(*c3);
+        else if (auto* c2 = dynamic_cast<Collider2D*>(c))
+            refresh(*c2);
     }
     for (SceneObject* child : object.Children()) RefreshTree(*child);
 }
 
-// ---------------------------------------------------------------- argument checks
+// ---------------------------------------------------------------- ray queries
 
-namespace {
-
-bool CheckRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit) {
-    const char* problem = nullptr;
-    if (!Finite(origin))
-        problem = "the origin is not finite";
-    else if (!Finite(direction))
-        problem = "the direction is not finite";
-    else if (direction.SqrLength() < 1e-24f)
-        problem = "the direction is zero";
-    else if (std::isnan(maxDistance) || maxDistance < 0)
-        problem = "the maximum distance is negative or not a number";
-    if (problem) {
-        Log::Error(std::string(query) + ": " + problem + "; nothing is hit");
-        return false;
-    }
-    unit = direction.Normalized();
-    return true;
-}
-
-bool CheckRay2D(const char* query, Vec2 origin, Vec2 direction, float maxDistance, Vec2& unit) {
-    Vec3 u;
-    if (!CheckRay(query, {origin.x, origin.y, 0}, {direction.x, direction.y, 0}, maxDistance, u))
-        return false;
-    unit = {u.x, u.y};
-    return true;
-}
-
-bool CheckSphereArguments(const char* query, Vec3 center, float radius) {
-    const char* problem = nullptr;
-    if (!Finite(center))
-        problem = "the centre is not finite";
-    else if (!std::isfinite(radius) || radius < 0)
-        problem = "the radius is negative or not finite";
-    if (problem) {
-        Log::Error(std::string(query) + ": " + problem + "; nothing overlaps");
-        return false;
-    }
-    return true;
-}
-
-bool InMask(LayerMask mask, const SceneObject* object) {
-    return mask.value == LayerMask::All().value || mask.Contains(object->layer);
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- 3D queries
-
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                           LayerMask mask) {
+template <class W>
+bool PhysicsWorld::RaycastIn(const char* query, typename W::Vec origin, typename W::Vec direction,
+                             typename W::Hit& hit, float maxDistance, LayerMask mask) {
     hit = {};
-    Vec3 d;
-    if (!CheckRay("Physics.Raycast", origin, direction, maxDistance, d)) return false;
+    typename W::Vec d;
+    if (!CheckRay(query, origin, direction, maxDistance, d)) return false;
     Sync();
-    const Ray ray(origin, d);
-    Index& x = *index_;
+    const Ray ray(W::Lift(origin), W::Lift(d));
+    Layer<W>& x = index_->Of<W>();
     const std::uint32_t s = x.NextStamp();
     float best = maxDistance;
     std::uint32_t bestSequence = 0;
-    const Index::Proxy3* found = nullptr;
-    Vec3 bestNormal;
+    const Proxy<W>* found = nullptr;
+    typename W::Vec bestNormal;
     auto test = [&](std::uint32_t id) {
-        Index::Proxy3& p = x.p3[id];
+        Proxy<W>& p = x.proxies[id];
         if (p.stamp == s) return true;
         p.stamp = s;
         float t;
-        Vec3 n;
+        typename W::Vec n;
         if (!RayShape(p.shape, p.aligned, ray, best, t, n)) return true;
         if (found && t == best && p.sequence > bestSequence) return true;
         if (!InMask(mask, p.object)) return true;
@@ -1278,10 +1285,10 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
         found = &p;
         return true;
     };
-    for (std::uint32_t id : x.big3) test(id);
+    for (std::uint32_t id : x.big) test(id);
     // A hit inside the cells walked so far is nearer than anything further cells can hold.
-    x.grid3.Walk(origin, d, 0, maxDistance, [&](const Grid::Cell& cell, float exit) {
-        x.grid3.Each(cell, test);
+    x.grid.Walk(ray.o, ray.d, 0, maxDistance, [&](const Grid::Cell& cell, float exit) {
+        x.grid.Each(cell, test);
         return !(found && best <= exit);
     });
     if (!found) return false;
@@ -1289,143 +1296,88 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
-std::size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
-                                     float maxDistance, LayerMask mask) {
+template <class W>
+std::size_t PhysicsWorld::RaycastAllIn(const char* query, typename W::Vec origin,
+                                       typename W::Vec direction, std::vector<typename W::Hit>& out,
+                                       float maxDistance, LayerMask mask) {
     out.clear();
-    Vec3 d;
-    if (!CheckRay("Physics.RaycastAll", origin, direction, maxDistance, d)) return 0;
+    typename W::Vec d;
+    if (!CheckRay(query, origin, direction, maxDistance, d)) return 0;
     Sync();
-    const Ray ray(origin, d);
-    Index& x = *index_;
+    const Ray ray(W::Lift(origin), W::Lift(d));
+    Layer<W>& x = index_->Of<W>();
     const std::uint32_t s = x.NextStamp();
     x.found.clear();
     auto test = [&](std::uint32_t id) {
-        Index::Proxy3& p = x.p3[id];
+        Proxy<W>& p = x.proxies[id];
         if (p.stamp == s) return true;
         p.stamp = s;
         float t;
-        Vec3 n;
+        typename W::Vec n;
         if (RayShape(p.shape, p.aligned, ray, maxDistance, t, n) && InMask(mask, p.object))
             x.found.push_back({t, p.sequence, id, n});
         return true;
     };
-    for (std::uint32_t id : x.big3) test(id);
-    x.grid3.Walk(origin, d, 0, maxDistance,
-                 [&](const Grid::Cell& cell, float) { return x.grid3.Each(cell, test); });
+    for (std::uint32_t id : x.big) test(id);
+    x.grid.Walk(ray.o, ray.d, 0, maxDistance,
+                [&](const Grid::Cell& cell, float) { return x.grid.Each(cell, test); });
     // The walk finds hits nearly in order; most of the time there is nothing to sort.
     if (!std::is_sorted(x.found.begin(), x.found.end())) std::sort(x.found.begin(), x.found.end());
-    for (const Index::Found& f : x.found) {
-        const Index::Proxy3& p = x.p3[f.id];
+    for (const Found<W>& f : x.found) {
+        const Proxy<W>& p = x.proxies[f.id];
         out.push_back({p.collider, p.object, origin + d * f.t, f.normal, f.t});
     }
     return out.size();
 }
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask) {
+    return RaycastIn<World3>("Physics.Raycast", origin, direction, hit, maxDistance, mask);
+}
+
+std::size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                                     float maxDistance, LayerMask mask) {
+    return RaycastAllIn<World3>("Physics.RaycastAll", origin, direction, out, maxDistance, mask);
+}
+
+bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, float maxDistance,
+                             LayerMask mask) {
+    return RaycastIn<World2>("Physics2D.Raycast", origin, direction, hit, maxDistance, mask);
+}
+
+std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out,
+                                       float maxDistance, LayerMask mask) {
+    return RaycastAllIn<World2>("Physics2D.RaycastAll", origin, direction, out, maxDistance, mask);
+}
+
+// ---------------------------------------------------------------- overlap queries
 
 std::size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
                                         LayerMask mask) {
     out.clear();
     if (!CheckSphereArguments("Physics.OverlapSphere", center, radius)) return 0;
     Sync();
-    Index& x = *index_;
-    const Vec3 r{radius, radius, radius};
-    const Bounds query{center - r, center + r};
+    Layer<World3>& x = index_->d3;
     x.found.clear();
-    x.Candidates3(query, [&](std::uint32_t id) {
-        const Index::Proxy3& p = x.p3[id];
-        if (BoundsTouch(p.box, query) && SphereTouches(p.shape, center, radius) &&
-            InMask(mask, p.object))
-            x.found.push_back({0, p.sequence, id, {}});
-        return true;
-    });
+    EachOverlap(
+        x, SphereBounds(center, radius), mask,
+        [&](const Proxy<World3>& p) { return SphereTouches(p.shape, center, radius); },
+        [&](std::uint32_t id) {
+            x.found.push_back({0, x.proxies[id].sequence, id, {}});
+            return true;
+        });
     std::sort(x.found.begin(), x.found.end());
-    for (const Index::Found& f : x.found) out.push_back(x.p3[f.id].collider);
+    for (const Found<World3>& f : x.found) out.push_back(x.proxies[f.id].collider);
     return out.size();
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) {
     if (!CheckSphereArguments("Physics.CheckSphere", center, radius)) return false;
     Sync();
-    Index& x = *index_;
-    const Vec3 r{radius, radius, radius};
-    const Bounds query{center - r, center + r};
-    return !x.Candidates3(query, [&](std::uint32_t id) {
-        const Index::Proxy3& p = x.p3[id];
-        return !(BoundsTouch(p.box, query) && SphereTouches(p.shape, center, radius) &&
-                 InMask(mask, p.object));
-    });
-}
-
-// ---------------------------------------------------------------- 2D queries
-
-bool PhysicsWorld::Raycast2D(Vec2 origin, Vec2 direction, RaycastHit2D& hit, float maxDistance,
-                             LayerMask mask) {
-    hit = {};
-    Vec2 d;
-    if (!CheckRay2D("Physics2D.Raycast", origin, direction, maxDistance, d)) return false;
-    Sync();
-    const Ray ray({origin.x, origin.y, 0}, {d.x, d.y, 0});
-    Index& x = *index_;
-    const std::uint32_t s = x.NextStamp();
-    float best = maxDistance;
-    std::uint32_t bestSequence = 0;
-    const Index::Proxy2* found = nullptr;
-    Vec2 bestNormal;
-    auto test = [&](std::uint32_t id) {
-        Index::Proxy2& p = x.p2[id];
-        if (p.stamp == s) return true;
-        p.stamp = s;
-        float t;
-        Vec2 n;
-        if (!RayShape2D(p.shape, p.aligned, ray, best, t, n)) return true;
-        if (found && t == best && p.sequence > bestSequence) return true;
-        if (!InMask(mask, p.object)) return true;
-        best = t;
-        bestSequence = p.sequence;
-        bestNormal = n;
-        found = &p;
-        return true;
-    };
-    for (std::uint32_t id : x.big2) test(id);
-    x.grid2.Walk({origin.x, origin.y, 0}, {d.x, d.y, 0}, 0, maxDistance,
-                 [&](const Grid::Cell& cell, float exit) {
-                     x.grid2.Each(cell, test);
-                     return !(found && best <= exit);
-                 });
-    if (!found) return false;
-    hit = {found->collider, found->object, origin + d * best, bestNormal, best};
-    return true;
-}
-
-std::size_t PhysicsWorld::RaycastAll2D(Vec2 origin, Vec2 direction, std::vector<RaycastHit2D>& out,
-                                       float maxDistance, LayerMask mask) {
-    out.clear();
-    Vec2 d;
-    if (!CheckRay2D("Physics2D.RaycastAll", origin, direction, maxDistance, d)) return 0;
-    Sync();
-    const Ray ray({origin.x, origin.y, 0}, {d.x, d.y, 0});
-    Index& x = *index_;
-    const std::uint32_t s = x.NextStamp();
-    x.found.clear();
-    auto test = [&](std::uint32_t id) {
-        Index::Proxy2& p = x.p2[id];
-        if (p.stamp == s) return true;
-        p.stamp = s;
-        float t;
-        Vec2 n;
-        if (RayShape2D(p.shape, p.aligned, ray, maxDistance, t, n) && InMask(mask, p.object))
-            x.found.push_back({t, p.sequence, id, {n.x, n.y, 0}});
-        return true;
-    };
-    for (std::uint32_t id : x.big2) test(id);
-    x.grid2.Walk({origin.x, origin.y, 0}, {d.x, d.y, 0}, 0, maxDistance,
-                 [&](const Grid::Cell& cell, float) { return x.grid2.Each(cell, test); });
-    // The walk finds hits nearly in order; most of the time there is nothing to sort.
-    if (!std::is_sorted(x.found.begin(), x.found.end())) std::sort(x.found.begin(), x.found.end());
-    for (const Index::Found& f : x.found) {
-        const Index::Proxy2& p = x.p2[f.id];
-        out.push_back({p.collider, p.object, origin + d * f.t, {f.normal.x, f.normal.y}, f.t});
-    }
-    return out.size();
+    return !EachOverlap(
+        index_->d3, SphereBounds(center, radius), mask,
+        [&](const Proxy<World3>& p) { return SphereTouches(p.shape, center, radius); },
+        [](std::uint32_t) { return false; });
 }
 
 Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
@@ -1436,126 +1388,77 @@ Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
         return nullptr;
     }
     Sync();
-    Index& x = *index_;
     ColliderShape2D box;
     box.kind = ColliderShape2D::Kind::Box;
     box.center = center;
     box.half = size * 0.5f;
-    const Bounds2D query{center - box.half, center + box.half};
-    const Index::Proxy2* first = nullptr;
-    x.Candidates2(query, [&](std::uint32_t id) {
-        const Index::Proxy2& p = x.p2[id];
-        if (first && p.sequence > first->sequence) return true;
-        if (BoundsTouch(p.box, query) && Shapes2DTouch(box, p.shape) && InMask(mask, p.object))
-            first = &p;
-        return true;
-    });
+    const Proxy<World2>* first = nullptr;
+    EachOverlap(
+        index_->d2, Bounds2D{center - box.half, center + box.half}, mask,
+        [&](const Proxy<World2>& p) {
+            return !(first && p.sequence > first->sequence) && ShapesTouch(box, p.shape);
+        },
+        [&](std::uint32_t id) {
+            first = &index_->d2.proxies[id];
+            return true;
+        });
     return first ? first->collider : nullptr;
 }
 
 // ---------------------------------------------------------------- contacts
 
+template <class W>
+auto PhysicsWorld::BegunContacts(std::vector<SceneObject*> bodies) {
+    using C = typename W::Collider;
+    Layer<W>& x = index_->Of<W>();
+    // Pairs touching now, each once, found from the body objects' colliders.
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    std::vector<Pair<W>> now;
+    for (SceneObject* o : bodies)
+        for (const auto& owned : o->Components()) {
+            auto* c = dynamic_cast<C*>(owned.get());
+            if (!c || c->world_ != this) continue;
+            const Proxy<W> self = x.proxies[std::size_t(c->proxy_)];
+            x.Candidates(self.box, [&](std::uint32_t id) {
+                const Proxy<W>& p = x.proxies[id];
+                if (p.object == o) return true;
+                if (BoundsTouch(self.box, p.box) && ShapesTouch(self.shape, p.shape))
+                    now.push_back({PairKey(self.sequence, p.sequence),
+                                   self.sequence < p.sequence ? c : p.collider,
+                                   self.sequence < p.sequence ? p.collider : c});
+                return true;
+            });
+        }
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const auto& a, const auto& b) { return a.key == b.key; }),
+              now.end());
+
+    // The ones that began, in a fixed order.
+    std::vector<std::pair<Ref<C>, Ref<C>>> begun;
+    std::vector<std::uint64_t> keys;
+    for (const Pair<W>& p : now) {
+        keys.push_back(p.key);
+        if (!std::binary_search(x.touching.begin(), x.touching.end(), p.key))
+            begun.emplace_back(Ref<C>(*p.a), Ref<C>(*p.b));
+    }
+    x.touching.swap(keys);
+    return begun;
+}
+
 void PhysicsWorld::StepContacts() {
     Sync();
     Index& x = *index_;
-
-    // Pairs touching now, each once, found from the body objects' colliders.
-    std::vector<SceneObject*> bodies;
-    for (Rigidbody* b : x.bodies3) bodies.push_back(&b->Object());
-    for (Collider* c : x.controllers) bodies.push_back(&c->Object());
-    std::sort(bodies.begin(), bodies.end());
-    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-    std::vector<Index::Pair3> now3;
-    for (SceneObject* o : bodies)
-        for (const auto& owned : o->Components()) {
-            auto* c = dynamic_cast<Collider*>(owned.get());
-            if (!c || c->world_ != this) continue;
-            const Index::Proxy3 self = x.p3[std::size_t(c->proxy_)];
-            x.Candidates3(self.box, [&](std::uint32_t id) {
-                const Index::Proxy3& p = x.p3[id];
-                if (p.object == o) return true;
-                if (BoundsTouch(self.box, p.box) && ShapesTouch(self.shape, p.shape))
-                    now3.push_back({PairKey(self.sequence, p.sequence),
-                                    self.sequence < p.sequence ? c : p.collider,
-                                    self.sequence < p.sequence ? p.collider : c});
-                return true;
-            });
-        }
-
-    bodies.clear();
-    for (Rigidbody2D* b : x.bodies2) bodies.push_back(&b->Object());
-    std::sort(bodies.begin(), bodies.end());
-    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-    std::vector<Index::Pair2> now2;
-    for (SceneObject* o : bodies)
-        for (const auto& owned : o->Components()) {
-            auto* c = dynamic_cast<Collider2D*>(owned.get());
-            if (!c || c->world_ != this) continue;
-            const Index::Proxy2 self = x.p2[std::size_t(c->proxy_)];
-            x.Candidates2(self.box, [&](std::uint32_t id) {
-                const Index::Proxy2& p = x.p2[id];
-                if (p.object == o) return true;
-                if (BoundsTouch(self.box, p.box) && Shapes2DTouch(self.shape, p.shape))
-                    now2.push_back({PairKey(self.sequence, p.sequence),
-                                    self.sequence < p.sequence ? c : p.collider,
-                                    self.sequence < p.sequence ? p.collider : c});
-                return true;
-            });
-        }
-
-    // The ones that began, in a fixed order; then the callbacks, which may change anything.
-    auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
-    auto sameKey = [](const auto& a, const auto& b) { return a.key == b.key; };
-    std::sort(now3.begin(), now3.end(), byKey);
-    now3.erase(std::unique(now3.begin(), now3.end(), sameKey), now3.end());
-    std::sort(now2.begin(), now2.end(), byKey);
-    now2.erase(std::unique(now2.begin(), now2.end(), sameKey), now2.end());
-
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begun3;
-    std::vector<std::uint64_t> keys;
-    for (const Index::Pair3& p : now3) {
-        keys.push_back(p.key);
-        if (!std::binary_search(x.touching3.begin(), x.touching3.end(), p.key))
-            begun3.emplace_back(Ref<Collider>(*p.a), Ref<Collider>(*p.b));
-    }
-    x.touching3.swap(keys);
-    std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> begun2;
-    keys.clear();
-    for (const Index::Pair2& p : now2) {
-        keys.push_back(p.key);
-        if (!std::binary_search(x.touching2.begin(), x.touching2.end(), p.key))
-            begun2.emplace_back(Ref<Collider2D>(*p.a), Ref<Collider2D>(*p.b));
-    }
-    x.touching2.swap(keys);
-
-    for (const auto& [a, b] : begun3) {
-        const Collider* ca = a.Get();
-        const Collider* cb = b.Get();
-        if (!ca || !cb) continue;
-        if (ca->isTrigger || cb->isTrigger) {
-            auto call = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
-            SendToObject(a, b, "OnTriggerEnter", call);
-            SendToObject(b, a, "OnTriggerEnter", call);
-        } else {
-            auto call = [](Component& c, Collider& other) { c.OnCollisionEnter(other); };
-            SendToObject(a, b, "OnCollisionEnter", call);
-            SendToObject(b, a, "OnCollisionEnter", call);
-        }
-    }
-    for (const auto& [a, b] : begun2) {
-        const Collider2D* ca = a.Get();
-        const Collider2D* cb = b.Get();
-        if (!ca || !cb) continue;
-        if (ca->isTrigger || cb->isTrigger) {
-            auto call = [](Component& c, Collider2D& other) { c.OnTriggerEnter2D(other); };
-            SendToObject(a, b, "OnTriggerEnter2D", call);
-            SendToObject(b, a, "OnTriggerEnter2D", call);
-        } else {
-            auto call = [](Component& c, Collider2D& other) { c.OnCollisionEnter2D(other); };
-            SendToObject(a, b, "OnCollisionEnter2D", call);
-            SendToObject(b, a, "OnCollisionEnter2D", call);
-        }
-    }
+    std::vector<SceneObject*> bodies3, bodies2;
+    for (Rigidbody* b : x.bodies3) bodies3.push_back(&b->Object());
+    for (Collider* c : x.controllers) bodies3.push_back(&c->Object());
+    for (Rigidbody2D* b : x.bodies2) bodies2.push_back(&b->Object());
+    // Both worlds' pairs are found before any callback, since callbacks may change anything.
+    const auto begun3 = BegunContacts<World3>(std::move(bodies3));
+    const auto begun2 = BegunContacts<World2>(std::move(bodies2));
+    SendContacts<World3>(begun3);
+    SendContacts<World2>(begun2);
 }
 
 // ---------------------------------------------------------------- character controller
@@ -1565,8 +1468,9 @@ Vec3 PhysicsWorld::SlideCapsule(CharacterController& controller, Vec3 motion,
     flags = CollisionFlags::None;
     Sync();
     if (controller.world_ != this) return {};
-    Index& x = *index_;
-    const ColliderShape self = x.p3[std::size_t(controller.proxy_)].shape;
+    Layer<World3>& x = index_->d3;
+    std::vector<std::uint32_t>& scratch = index_->scratch;
+    const ColliderShape self = x.proxies[std::size_t(controller.proxy_)].shape;
     const SceneObject* owner = &controller.Object();
     Vec3 a = self.a, b = self.b;
     const float r = self.radius;
@@ -1581,19 +1485,19 @@ Vec3 PhysicsWorld::SlideCapsule(CharacterController& controller, Vec3 motion,
         for (int pass = 0; pass < 4; ++pass) {
             const Vec3 reach{r + kSkin, r + kSkin, r + kSkin};
             const Bounds box{Min(a, b) - reach, Max(a, b) + reach};
-            x.scratch.clear();
-            x.Candidates3(box, [&](std::uint32_t id) {
-                const Index::Proxy3& p = x.p3[id];
+            scratch.clear();
+            x.Candidates(box, [&](std::uint32_t id) {
+                const Proxy<World3>& p = x.proxies[id];
                 if (!p.collider->isTrigger && BoundsTouch(box, p.box) &&
                     !InSubtree(p.object, owner))
-                    x.scratch.push_back(id);
+                    scratch.push_back(id);
                 return true;
             });
             bool pushed = false;
-            for (std::uint32_t id : x.scratch) {
+            for (std::uint32_t id : scratch) {
                 Vec3 n;
                 float depth;
-                if (!CapsulePenetration(a, b, r, x.p3[id].shape, kSkin, n, depth)) continue;
+                if (!CapsulePenetration(a, b, r, x.proxies[id].shape, kSkin, n, depth)) continue;
                 flags = flags | (n.y > 0.5f    ? CollisionFlags::Below
                                  : n.y < -0.5f ? CollisionFlags::Above
                                                : CollisionFlags::Sides);

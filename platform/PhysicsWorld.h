@@ -32,20 +32,19 @@ enum class CollisionFlags : std::uint8_t;
 // names), bases before the classes derived from them.
 void RegisterPhysicsComponents();
 
-struct RaycastHit {
-    Collider* collider = nullptr;
+// What a ray hit, in either world.
+template <class C, class V>
+struct RaycastHitOf {
+    C* collider = nullptr;
     SceneObject* object = nullptr;
-    Vec3 point;
-    Vec3 normal;
+    V point;
+    V normal;
     float distance = 0;
 };
 
-struct RaycastHit2D {
-    Collider2D* collider = nullptr;
-    SceneObject* object = nullptr;
-    Vec2 point;
-    Vec2 normal;
-    float distance = 0;
+struct RaycastHit : RaycastHitOf<Collider, Vec3> {};
+
+struct RaycastHit2D : RaycastHitOf<Collider2D, Vec2> {
     explicit operator bool() const { return collider != nullptr; }
 };
 
@@ -124,8 +123,24 @@ private:
     // Takes the scene's moved objects and re-indexes their colliders.
     void Sync();
     void RefreshTree(SceneObject& object);
-    void StepContacts3D();
-    void StepContacts2D();
+
+    // Each query and each piece of bookkeeping is written once for both worlds; `W` is the
+    // 3D or the 2D side of the index (see PhysicsWorld.cpp).
+    template <class W>
+    void AddIn(typename W::Collider& c);
+    template <class W>
+    void RemoveIn(typename W::Collider& c);
+    template <class W>
+    void ReindexIn(typename W::Collider& c);
+    template <class W>
+    bool RaycastIn(const char* query, typename W::Vec origin, typename W::Vec direction,
+                   typename W::Hit& hit, float maxDistance, LayerMask mask);
+    template <class W>
+    std::size_t RaycastAllIn(const char* query, typename W::Vec origin, typename W::Vec direction,
+                             std::vector<typename W::Hit>& out, float maxDistance, LayerMask mask);
+    // The pairs of `bodies`' colliders that began touching since the last step.
+    template <class W>
+    auto BegunContacts(std::vector<SceneObject*> bodies);
 
     Scene* scene_ = nullptr;
     std::unique_ptr<Index> index_;
