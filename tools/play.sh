@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target dockyard
-if [ $# -eq 0 ]; then set -- --headless; fi
+# Without arguments: the game, headless, with its trace on standard output to show what happens.
+if [ $# -eq 0 ]; then set -- --headless --trace -; fi
 exec build/dockyard "$@"
