@@ -20,7 +20,9 @@ std::string Fixed(float v) {
     return buffer;
 }
 
-std::string Format(Vec3 v) { return "(" + Fixed(v.x) + ", " + Fixed(v.y) + ", " + Fixed(v.z) + ")"; }
+std::string Format(Vec3 v) {
+    return "(" + Fixed(v.x) + ", " + Fixed(v.y) + ", " + Fixed(v.z) + ")";
+}
 
 // Rings a bell a few times, each half a second apart.
 class DemoBell : public Component {

@@ -44,7 +44,8 @@ std::int64_t FrameBudget(const RunnerOptions& o) {
 fs::path DefaultAssets() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec)) return exe.parent_path() / "assets";
+    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
+        return exe.parent_path() / "assets";
     return DOCKYARD_ASSETS_DIR;
 }
 
@@ -72,7 +73,8 @@ int RunDockyard(const std::vector<std::string>& args) {
         input.emplace(std::move(*script.script), options.inputPath);
     }
 
-    const fs::path assets = options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
+    const fs::path assets =
+        options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
         std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n", assets.c_str());
@@ -96,7 +98,8 @@ int RunDockyard(const std::vector<std::string>& args) {
     Trace trace;
     if (!options.tracePath.empty()) {
         if (!trace.Open(options.tracePath)) {
-            std::fprintf(stderr, "dockyard: cannot write the trace file '%s'\n", options.tracePath.c_str());
+            std::fprintf(stderr, "dockyard: cannot write the trace file '%s'\n",
+                         options.tracePath.c_str());
             return 1;
         }
         Trace::SetCurrent(&trace, &engine.GetClock());
@@ -114,7 +117,8 @@ int RunDockyard(const std::vector<std::string>& args) {
         Trace::SetCurrent(nullptr, nullptr);
     };
 
-    PreferenceStore prefs(options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir));
+    PreferenceStore prefs(options.prefsDir.empty() ? PreferenceStore::DefaultFolder()
+                                                   : fs::path(options.prefsDir));
     PreferenceStore::SetCurrent(&prefs);
 
     // The first scene loads now, so that a broken one stops the run before it starts.
@@ -130,7 +134,8 @@ int RunDockyard(const std::vector<std::string>& args) {
 
     if (input) engine.onInput = [&] { input->QueueDue(engine); };
     const double step = 1.0 / options.fps;
-    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame) engine.Step(step);
+    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame)
+        engine.Step(step);
 
     cleanUp();
     return 0;

@@ -63,7 +63,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
-            if (!ParseNumber(v, o.seed)) return fail("--seed: '" + v + "' is not a whole number of 0 or more");
+            if (!ParseNumber(v, o.seed))
+                return fail("--seed: '" + v + "' is not a whole number of 0 or more");
         } else if (a == "--prefs") {
             if (!value(o.prefsDir) || o.prefsDir.empty()) return fail("--prefs needs a folder");
         } else if (a == "--trace") {

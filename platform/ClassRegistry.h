@@ -96,17 +96,15 @@ public:
 
     template <class Owner>
     ClassBuilder& Operation(std::string name, void (Owner::*fn)()) {
-        info_.operations_[name] = {name, 0, [fn](Component& on, const CallArgument&) {
-                                       (static_cast<T&>(on).*fn)();
-                                   }};
+        info_.operations_[name] = {
+            name, 0, [fn](Component& on, const CallArgument&) { (static_cast<T&>(on).*fn)(); }};
         return *this;
     }
     template <class Owner, class A>
     ClassBuilder& Operation(std::string name, void (Owner::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
         constexpr std::size_t index = ArgumentIndex<Arg>();
-        info_.operations_[name] = {name, index,
-                                   [fn](Component& on, const CallArgument& argument) {
+        info_.operations_[name] = {name, index, [fn](Component& on, const CallArgument& argument) {
                                        if (auto* a = std::get_if<index>(&argument))
                                            (static_cast<T&>(on).*fn)(*a);
                                        else
@@ -118,9 +116,12 @@ public:
 private:
     template <class Arg>
     static constexpr std::size_t ArgumentIndex() {
-        if constexpr (std::is_same_v<Arg, bool>) return 1;
-        else if constexpr (std::is_same_v<Arg, int>) return 2;
-        else if constexpr (std::is_same_v<Arg, float>) return 3;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return 1;
+        else if constexpr (std::is_same_v<Arg, int>)
+            return 2;
+        else if constexpr (std::is_same_v<Arg, float>)
+            return 3;
         else {
             static_assert(std::is_same_v<Arg, std::string>,
                           "bound operations take nothing, a bool, an int, a float or a string");
@@ -151,7 +152,7 @@ public:
         it->second = raw;
         byName_[raw->name_] = raw;
         classes_.push_back(std::move(info));
-        if constexpr (requires(ClassBuilder<T>& b) { T::Describe(b); }) {
+        if constexpr (requires(ClassBuilder<T> & b) { T::Describe(b); }) {
             ClassBuilder<T> builder(*raw);
             T::Describe(builder);
         }

@@ -1,7 +1,8 @@
 #include "platform/Component.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+
+#include <algorithm>
 
 #include "platform/ClassRegistry.h"
 #include "platform/DelayedCalls.h"
@@ -21,7 +22,9 @@ Engine* EngineOf(const SceneObject& o) {
 
 Component::~Component() = default;
 
-const std::string& Component::Name() const { return object_->name; }
+const std::string& Component::Name() const {
+    return object_->name;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -36,9 +39,9 @@ bool Component::IsActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     Engine* engine = object_ ? EngineOf(*object_) : nullptr;
     if (!engine || destroyed_ || !object_->ActiveInHierarchy()) {
-        Log::Warning("routine not started: object \"" + (object_ ? object_->name : "") +
-                         "\" is inactive",
-                     object_);
+        Log::Warning(
+            "routine not started: object \"" + (object_ ? object_->name : "") + "\" is inactive",
+            object_);
         return {};  // the routine's frame is destroyed with `routine`, unrun
     }
     std::erase_if(routines_, [&](RoutineHandle h) { return !engine->Routines().IsRunning(h); });
@@ -62,16 +65,18 @@ void Component::Invoke(std::string_view operation, float delay) {
     const ClassInfo* info = Class();
     const OperationInfo* op = info ? info->FindOperation(operation) : nullptr;
     if (!op) {
-        Log::Error("delayed call: " + ClassName() + " has no operation \"" +
-                       std::string(operation) + "\"",
-                   object_);
+        Log::Error(
+            "delayed call: " + ClassName() + " has no operation \"" + std::string(operation) + "\"",
+            object_);
         return;
     }
     if (Engine* engine = object_ ? EngineOf(*object_) : nullptr)
         engine->Delayed().Schedule(*this, *op, engine->GetClock().Time() + delay);
 }
 
-const ClassInfo* Component::Class() const { return ClassRegistry::Global().Find(typeid(*this)); }
+const ClassInfo* Component::Class() const {
+    return ClassRegistry::Global().Find(typeid(*this));
+}
 
 std::string Component::ClassName() const {
     if (const ClassInfo* info = Class()) return info->Name();

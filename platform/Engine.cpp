@@ -27,9 +27,13 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
-void Engine::RequestSceneLoad(std::function<void(Scene&)> build) { pendingLoad_ = std::move(build); }
+void Engine::RequestSceneLoad(std::function<void(Scene&)> build) {
+    pendingLoad_ = std::move(build);
+}
 
 void Engine::Step(double delta) {
     clock_.BeginFrame();

@@ -56,7 +56,9 @@ public:
     // -1 for a name the project settings do not list.
     virtual int LayerByName(std::string_view name) = 0;
     // Extra context for errors; the caller has already found the id missing.
-    virtual std::string DescribeId(std::string_view id) { return "no object or component has the id \"" + std::string(id) + "\""; }
+    virtual std::string DescribeId(std::string_view id) {
+        return "no object or component has the id \"" + std::string(id) + "\"";
+    }
 
     // The JSON pointer of the value being read.
     const std::string& Pointer() const { return pointer_; }
@@ -68,9 +70,12 @@ public:
         Scope(FieldReader& r, std::string_view key) : r_(r), saved_(r.pointer_.size()) {
             r.pointer_ += '/';
             for (char c : key) {
-                if (c == '~') r.pointer_ += "~0";
-                else if (c == '/') r.pointer_ += "~1";
-                else r.pointer_ += c;
+                if (c == '~')
+                    r.pointer_ += "~0";
+                else if (c == '/')
+                    r.pointer_ += "~1";
+                else
+                    r.pointer_ += c;
             }
         }
         Scope(FieldReader& r, std::size_t index) : Scope(r, std::to_string(index)) {}
@@ -97,7 +102,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <class E>
 const char* EnumName(E value) {
@@ -124,7 +131,8 @@ template <std::size_t N>
 void ReadFloats(float (&out)[N], const nlohmann::json& v, FieldReader& r, std::size_t minimum) {
     if (!v.is_array() || v.size() < minimum || v.size() > N)
         r.Fail("expected a list of " +
-               (minimum == N ? std::to_string(N) : std::to_string(minimum) + " to " + std::to_string(N)) +
+               (minimum == N ? std::to_string(N)
+                             : std::to_string(minimum) + " to " + std::to_string(N)) +
                " numbers, found " + JsonTypeName(v));
     for (std::size_t i = 0; i < v.size(); ++i) {
         FieldReader::Scope s(r, i);
@@ -165,7 +173,8 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
                 names += (names.empty() ? "" : ", ") + std::string(name);
             r.Fail("unknown name \"" + v.get<std::string>() + "\" (expected one of " + names + ")");
         }
-        if (!v.is_number_integer()) r.Fail("expected a name or a whole number, found " + JsonTypeName(v));
+        if (!v.is_number_integer())
+            r.Fail("expected a name or a whole number, found " + JsonTypeName(v));
         out = static_cast<M>(v.get<int>());
     } else if constexpr (std::is_integral_v<M>) {
         if (!v.is_number_integer()) r.Fail("expected a whole number, found " + JsonTypeName(v));
@@ -189,7 +198,8 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
         detail::ReadFloats(f, v, r, 3);
         out = {f[0], f[1], f[2]};
     } else if constexpr (std::is_same_v<M, Vec2i>) {
-        if (!v.is_array() || v.size() != 2) r.Fail("expected a list of 2 whole numbers, found " + JsonTypeName(v));
+        if (!v.is_array() || v.size() != 2)
+            r.Fail("expected a list of 2 whole numbers, found " + JsonTypeName(v));
         for (std::size_t i = 0; i < 2; ++i) {
             FieldReader::Scope s(r, i);
             ReadField(i == 0 ? out.x : out.y, v[i], r);
@@ -211,7 +221,9 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
             FieldReader::Scope s(r, i);
             if (!v[i].is_string()) r.Fail("expected a layer name, found " + JsonTypeName(v[i]));
             int layer = r.LayerByName(v[i].get<std::string>());
-            if (layer < 0) r.Fail("unknown layer \"" + v[i].get<std::string>() + "\" (see ProjectSettings.json)");
+            if (layer < 0)
+                r.Fail("unknown layer \"" + v[i].get<std::string>() +
+                       "\" (see ProjectSettings.json)");
             mask = mask.With(layer);
         }
         out = mask;
@@ -237,11 +249,13 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
                 r.Fail(r.DescribeId(v["ref"].get<std::string>()));
             }
             out = Ref<SceneObject>(o);
-        } else if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
+        } else if (v.is_object() && v.size() == 1 && v.contains("template") &&
+                   v["template"].is_string()) {
             FieldReader::Scope s(r, "template");
             out = Ref<SceneObject>(r.LoadTemplate(v["template"].get<std::string>()));
         } else {
-            r.Fail("expected {\"ref\": id}, {\"template\": path} or null, found " + JsonTypeName(v));
+            r.Fail("expected {\"ref\": id}, {\"template\": path} or null, found " +
+                   JsonTypeName(v));
         }
     } else if constexpr (IsRef<M>::value) {
         using T = std::remove_cvref_t<decltype(*std::declval<M>().Get())>;
@@ -252,10 +266,13 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
             return;
         }
         T* typed = nullptr;
-        if (c) typed = dynamic_cast<T*>(c);
-        else if (object) typed = object->GetComponent<T>();
-        if (!typed) r.Fail("the referenced " + std::string(c ? "component" : "object") +
-                           " is not (or has no component of) the field's class");
+        if (c)
+            typed = dynamic_cast<T*>(c);
+        else if (object)
+            typed = object->GetComponent<T>();
+        if (!typed)
+            r.Fail("the referenced " + std::string(c ? "component" : "object") +
+                   " is not (or has no component of) the field's class");
         out = M(typed);
     } else if constexpr (IsAssetRef<M>::value) {
         using T = std::remove_cvref_t<typename M::element_type>;
@@ -265,12 +282,17 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
         }
         if (!v.is_string()) r.Fail("expected an asset path, found " + JsonTypeName(v));
         std::string path = v.get<std::string>();
-        if constexpr (std::is_same_v<T, AudioClip>) out = r.LoadClip(path);
-        else if constexpr (std::is_same_v<T, Texture>) out = r.LoadTexture(path);
-        else if constexpr (std::is_same_v<T, Sprite>) out = r.LoadSprite(path);
-        else if constexpr (std::is_same_v<T, Material>) out = r.LoadMaterial(path);
-        else static_assert(!sizeof(T), "unknown asset type");
-    } else if constexpr (requires(M& m) { m.ReadField(v, r); }) {
+        if constexpr (std::is_same_v<T, AudioClip>)
+            out = r.LoadClip(path);
+        else if constexpr (std::is_same_v<T, Texture>)
+            out = r.LoadTexture(path);
+        else if constexpr (std::is_same_v<T, Sprite>)
+            out = r.LoadSprite(path);
+        else if constexpr (std::is_same_v<T, Material>)
+            out = r.LoadMaterial(path);
+        else
+            static_assert(!sizeof(T), "unknown asset type");
+    } else if constexpr (requires(M & m) { m.ReadField(v, r); }) {
         out.ReadField(v, r);
     } else if constexpr (IsRecordType<M>) {
         detail::ReadRecord(out, v, r);

@@ -102,7 +102,9 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return q.Normalized();
 }
 
-float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float Dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 Quat Slerp(Quat a, Quat b, float t) {
     float cosom = Dot(a, b);
@@ -120,8 +122,7 @@ Quat Slerp(Quat a, Quat b, float t) {
         k0 = std::sin((1 - t) * omega) / sinom;
         k1 = std::sin(t * omega) / sinom;
     }
-    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1,
-                a.w * k0 + b.w * k1}
+    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}
         .Normalized();
 }
 

@@ -5,7 +5,9 @@ namespace {
 std::uint64_t state = 0x9E3779B97F4A7C15ull;
 }
 
-void Random::Seed(std::uint64_t seed) { state = seed; }
+void Random::Seed(std::uint64_t seed) {
+    state = seed;
+}
 
 // splitmix64: small, fast and well distributed for game use.
 std::uint64_t Random::Next() {

@@ -44,17 +44,24 @@ void RemapRecord(T& record, const RefRemap& remap);
 
 // A plain struct that lists its authored fields (see Record.h).
 template <class M>
-concept IsRecordType = !std::is_polymorphic_v<M> && requires(RecordBuilder<M>& b) { M::Describe(b); };
+concept IsRecordType = !std::is_polymorphic_v<M> && requires(RecordBuilder<M> & b) {
+    M::Describe(b);
+};
 
 // Whether a field type can hold references: a handle, a list of them, or a type with its
 // own RemapRefs member (events, authored records).
 template <class M>
 constexpr bool HasRefs() {
-    if constexpr (IsRef<M>::value) return true;
-    else if constexpr (IsVector<M>::value) return HasRefs<typename M::value_type>();
-    else if constexpr (requires(M& m, const RefRemap& r) { m.RemapRefs(r); }) return true;
-    else if constexpr (IsRecordType<M>) return true;  // the walk finds out at run time
-    else return false;
+    if constexpr (IsRef<M>::value)
+        return true;
+    else if constexpr (IsVector<M>::value)
+        return HasRefs<typename M::value_type>();
+    else if constexpr (requires(M & m, const RefRemap& r) { m.RemapRefs(r); })
+        return true;
+    else if constexpr (IsRecordType<M>)
+        return true;  // the walk finds out at run time
+    else
+        return false;
 }
 
 template <class M>
@@ -63,7 +70,7 @@ void RemapRefs(M& value, const RefRemap& remap) {
         value = M::FromId(remap.Map(value.Id()));
     } else if constexpr (IsVector<M>::value) {
         for (auto& item : value) RemapRefs(item, remap);
-    } else if constexpr (requires(M& m, const RefRemap& r) { m.RemapRefs(r); }) {
+    } else if constexpr (requires(M & m, const RefRemap& r) { m.RemapRefs(r); }) {
         value.RemapRefs(remap);
     } else if constexpr (IsRecordType<M>) {
         RemapRecord(value, remap);

@@ -17,7 +17,9 @@ namespace {
 
 Resources* current = nullptr;
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
         }
         for (std::size_t i = 0; i < layers.size(); ++i) {
             if (!layers[i].is_string()) {
-                settingsError_ = file.string() + " at /layers/" + std::to_string(i) + ": expected a string";
+                settingsError_ =
+                    file.string() + " at /layers/" + std::to_string(i) + ": expected a string";
                 return;
             }
             settings_.layerNames[i] = layers[i].get<std::string>();
@@ -67,16 +70,22 @@ Resources::~Resources() {
     if (current == this) current = nullptr;
 }
 
-Resources* Resources::Current() { return current; }
-void Resources::SetCurrent(Resources* resources) { current = resources; }
+Resources* Resources::Current() {
+    return current;
+}
+void Resources::SetCurrent(Resources* resources) {
+    current = resources;
+}
 
-std::optional<fs::path> Resources::ResolveAsset(std::string_view relative, std::string& error) const {
+std::optional<fs::path> Resources::ResolveAsset(std::string_view relative,
+                                                std::string& error) const {
     if (relative.empty()) {
         error = "empty path";
         return std::nullopt;
     }
     fs::path rel{std::string(relative)};
-    if (rel.is_absolute() || relative.front() == '/' || relative.find('\\') != std::string_view::npos) {
+    if (rel.is_absolute() || relative.front() == '/' ||
+        relative.find('\\') != std::string_view::npos) {
         error = "path " + Quote(relative) + " must be relative to the assets folder";
         return std::nullopt;
     }
@@ -93,8 +102,8 @@ std::optional<fs::path> Resources::ResolveAsset(std::string_view relative, std::
         error = "path " + Quote(relative) + " cannot be resolved: " + ec.message();
         return std::nullopt;
     }
-    auto [rootEnd, at] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), resolved.begin(),
-                                       resolved.end());
+    auto [rootEnd, at] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(),
+                                       resolved.begin(), resolved.end());
     if (rootEnd != canonicalRoot_.end()) {
         error = "path " + Quote(relative) + " leads outside the assets folder";
         return std::nullopt;
@@ -106,7 +115,8 @@ std::optional<fs::path> Resources::ResolveAsset(std::string_view relative, std::
     return resolved;
 }
 
-std::optional<fs::path> Resources::ResolveResource(std::string_view path, std::string& error) const {
+std::optional<fs::path> Resources::ResolveResource(std::string_view path,
+                                                   std::string& error) const {
     auto found = ResolveAsset("Resources/" + std::string(path) + ".json", error);
     if (!found) error = "resource " + Quote(path) + ": " + error;
     return found;
@@ -168,7 +178,8 @@ AssetRef<AudioClip> Resources::LoadClip(std::string_view path, std::string& erro
     clip->path = std::string(path);
     clip->sampleRate = info.samplerate;
     clip->channels = info.channels;
-    clip->samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    clip->samples.resize(static_cast<std::size_t>(info.frames) *
+                         static_cast<std::size_t>(info.channels));
     sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
     sf_close(sf);
     clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
@@ -224,7 +235,8 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     try {
         auto doc = nlohmann::json::parse(text);
         const auto& c = doc.at("color");
-        if (!c.is_array() || c.size() < 3 || c.size() > 4) throw std::runtime_error("expected [r, g, b(, a)] at /color");
+        if (!c.is_array() || c.size() < 3 || c.size() > 4)
+            throw std::runtime_error("expected [r, g, b(, a)] at /color");
         material->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                            c.size() == 4 ? c[3].get<float>() : 1.0f};
     } catch (const std::exception& e) {

@@ -32,7 +32,9 @@ void EndOfFrame::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->AddWaiter(h.promise().slot, WaitKind::EndOfFrame, 0);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine,
                                       std::vector<RoutineHandle>* track) {

@@ -103,7 +103,8 @@ public:
 
     // Registers the routine on `owner` and runs its first step. The handle is appended to
     // `track` before that step runs.
-    RoutineHandle Start(Component& owner, Routine routine, std::vector<RoutineHandle>* track = nullptr);
+    RoutineHandle Start(Component& owner, Routine routine,
+                        std::vector<RoutineHandle>* track = nullptr);
     // A no-op for an empty or finished handle. A routine that stops itself ends at its next
     // wait.
     void Stop(RoutineHandle handle);

@@ -10,11 +10,17 @@
 
 namespace platform {
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
-void Scene::SetEngine(Engine* engine) { engine_ = engine; }
+void Scene::SetEngine(Engine* engine) {
+    engine_ = engine;
+}
 
-double Scene::Now() const { return engine_ ? engine_->GetClock().Time() : 0.0; }
+double Scene::Now() const {
+    return engine_ ? engine_->GetClock().Time() : 0.0;
+}
 
 void Scene::ReportStepError(Component& c, const char* step, const char* what) {
     Log::Error(c.ClassName() + "." + step + ": " + what, c.object_);
@@ -95,8 +101,10 @@ void Scene::ActivationChanged(SceneObject& root) {
 
 void Scene::EnabledChanged(Component& c) {
     if (!c.created_ || !c.object_->activeInHierarchy_ || c.destroyed_) return;
-    if (c.enabled_) CreateAndEnable(c);
-    else SendDisable(c);
+    if (c.enabled_)
+        CreateAndEnable(c);
+    else
+        SendDisable(c);
 }
 
 SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
@@ -118,9 +126,9 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, R
         if (source->destroyed_) continue;
         const ClassInfo* info = source->Class();
         if (!info) {
-            Log::Error("cannot copy a component of an unregistered class (" +
-                           source->ClassName() + ")",
-                       &original);
+            Log::Error(
+                "cannot copy a component of an unregistered class (" + source->ClassName() + ")",
+                &original);
             continue;
         }
         std::unique_ptr<Component> c = info->Create();

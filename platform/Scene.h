@@ -92,7 +92,9 @@ public:
     std::vector<SceneObject*> TakeMovedObjects();
     void QueueMoved(SceneObject& o) { moved_.push_back(Ref<SceneObject>(o)); }
     // The engine whose routines, delayed calls and clock this scene's components use.
-    class Engine* GetEngine() const { return engine_; }
+    class Engine* GetEngine() const {
+        return engine_;
+    }
     void SetEngine(class Engine* engine);
 
 private:

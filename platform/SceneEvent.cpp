@@ -120,11 +120,16 @@ void SceneEvent::ReadField(const nlohmann::json& value, FieldReader& r) {
         if (b.contains("argument")) {
             FieldReader::Scope s(r, "argument");
             const nlohmann::json& a = b["argument"];
-            if (a.is_boolean()) argument = a.get<bool>();
-            else if (a.is_number_integer()) argument = a.get<int>();
-            else if (a.is_number()) argument = a.get<float>();
-            else if (a.is_string()) argument = a.get<std::string>();
-            else r.Fail("expected a bool, number or string argument, found " + JsonTypeName(a));
+            if (a.is_boolean())
+                argument = a.get<bool>();
+            else if (a.is_number_integer())
+                argument = a.get<int>();
+            else if (a.is_number())
+                argument = a.get<float>();
+            else if (a.is_string())
+                argument = a.get<std::string>();
+            else
+                r.Fail("expected a bool, number or string argument, found " + JsonTypeName(a));
         }
         const ClassInfo* info = target->Class();
         const OperationInfo* op = info ? info->FindOperation(operation) : nullptr;

@@ -25,9 +25,9 @@ public:
     SceneObject& BuildObject(const json& v, SceneObject* parent) {
         if (!v.is_object()) Fail("expected an object, found " + JsonTypeName(v));
         for (auto it = v.begin(); it != v.end(); ++it) {
-            static const char* known[] = {"id",        "name",       "tag",      "layer",
-                                          "active",    "transform",  "components", "children",
-                                          "template"};
+            static const char* known[] = {"id",         "name",     "tag",
+                                          "layer",      "active",   "transform",
+                                          "components", "children", "template"};
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
                 Scope s(*this, it.key());
                 Fail("unknown key \"" + it.key() + "\"");
@@ -46,7 +46,8 @@ public:
         if (v.contains("id")) {
             Scope s(*this, "id");
             std::string id = ReadAs<std::string>(v["id"]);
-            if (!ids_.emplace(id, Target{object, nullptr}).second) Fail("the id \"" + id + "\" is used twice");
+            if (!ids_.emplace(id, Target{object, nullptr}).second)
+                Fail("the id \"" + id + "\" is used twice");
         }
         if (v.contains("name")) {
             Scope s(*this, "name");
@@ -61,9 +62,11 @@ public:
             const json& layer = v["layer"];
             int number = layer.is_string() ? LayerByName(layer.get<std::string>()) : -1;
             if (layer.is_string() && number < 0)
-                Fail("unknown layer \"" + layer.get<std::string>() + "\" (see ProjectSettings.json)");
+                Fail("unknown layer \"" + layer.get<std::string>() +
+                     "\" (see ProjectSettings.json)");
             if (!layer.is_string()) number = ReadAs<int>(layer);
-            if (number < 0 || number > 31) Fail("layer " + std::to_string(number) + " is not in 0..31");
+            if (number < 0 || number > 31)
+                Fail("layer " + std::to_string(number) + " is not in 0..31");
             object->layer = number;
         }
         if (v.contains("active")) {
@@ -77,7 +80,8 @@ public:
         if (v.contains("components")) {
             Scope s(*this, "components");
             const json& list = v["components"];
-            if (!list.is_array()) Fail("expected a list of components, found " + JsonTypeName(list));
+            if (!list.is_array())
+                Fail("expected a list of components, found " + JsonTypeName(list));
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Scope item(*this, i);
                 BuildComponent(*object, list[i]);
@@ -124,15 +128,21 @@ public:
         if (!root) Fail(error);
         return root;
     }
-    AssetRef<AudioClip> LoadClip(std::string_view path) override { return Asset(resources_.LoadClip(path, error_)); }
+    AssetRef<AudioClip> LoadClip(std::string_view path) override {
+        return Asset(resources_.LoadClip(path, error_));
+    }
     AssetRef<Texture> LoadTexture(std::string_view path) override {
         return Asset(resources_.LoadTexture(path, error_));
     }
-    AssetRef<Sprite> LoadSprite(std::string_view path) override { return Asset(resources_.LoadSprite(path, error_)); }
+    AssetRef<Sprite> LoadSprite(std::string_view path) override {
+        return Asset(resources_.LoadSprite(path, error_));
+    }
     AssetRef<Material> LoadMaterial(std::string_view path) override {
         return Asset(resources_.LoadMaterial(path, error_));
     }
-    int LayerByName(std::string_view name) override { return resources_.Settings().LayerByName(name); }
+    int LayerByName(std::string_view name) override {
+        return resources_.Settings().LayerByName(name);
+    }
 
 private:
     struct Target {
@@ -162,17 +172,22 @@ private:
         if (!t.is_object()) Fail("expected an object, found " + JsonTypeName(t));
         for (auto it = t.begin(); it != t.end(); ++it) {
             Scope s(*this, it.key());
-            if (it.key() == "position") object.SetLocalPosition(ReadAs<Vec3>(it.value()));
-            else if (it.key() == "rotation") object.SetLocalRotation(ReadAs<Quat>(it.value()));
-            else if (it.key() == "scale") object.SetLocalScale(ReadAs<Vec3>(it.value()));
-            else Fail("unknown key \"" + it.key() + "\" (expected position, rotation or scale)");
+            if (it.key() == "position")
+                object.SetLocalPosition(ReadAs<Vec3>(it.value()));
+            else if (it.key() == "rotation")
+                object.SetLocalRotation(ReadAs<Quat>(it.value()));
+            else if (it.key() == "scale")
+                object.SetLocalScale(ReadAs<Vec3>(it.value()));
+            else
+                Fail("unknown key \"" + it.key() + "\" (expected position, rotation or scale)");
         }
     }
 
     void BuildComponent(SceneObject& object, const json& v) {
         if (!v.is_object()) Fail("expected a component, found " + JsonTypeName(v));
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields") {
+            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" &&
+                it.key() != "fields") {
                 Scope s(*this, it.key());
                 Fail("unknown key \"" + it.key() + "\" (expected type, id, enabled or fields)");
             }
@@ -188,7 +203,8 @@ private:
         if (v.contains("id")) {
             Scope s(*this, "id");
             std::string id = ReadAs<std::string>(v["id"]);
-            if (!ids_.emplace(id, Target{nullptr, c}).second) Fail("the id \"" + id + "\" is used twice");
+            if (!ids_.emplace(id, Target{nullptr, c}).second)
+                Fail("the id \"" + id + "\" is used twice");
         }
         if (v.contains("enabled")) {
             Scope s(*this, "enabled");
@@ -196,7 +212,8 @@ private:
         }
         if (v.contains("fields")) {
             Scope s(*this, "fields");
-            if (!v["fields"].is_object()) Fail("expected an object of field values, found " + JsonTypeName(v["fields"]));
+            if (!v["fields"].is_object())
+                Fail("expected an object of field values, found " + JsonTypeName(v["fields"]));
             pending_.push_back({c, &v["fields"], Pointer()});
         }
     }
@@ -235,8 +252,9 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
     }
     FileBuild build(resources_, into);
     try {
-        if (!doc.is_object()) build.Fail(std::string("expected an object with \"") +
-                                          (isTemplate ? "root" : "objects") + "\"");
+        if (!doc.is_object())
+            build.Fail(std::string("expected an object with \"") +
+                       (isTemplate ? "root" : "objects") + "\"");
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != (isTemplate ? "root" : "objects")) {
                 FieldReader::Scope s(build, it.key());
@@ -266,8 +284,8 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
     return true;
 }
 
-bool SceneLoader::BuildTemplate(const fs::path& file, Scene& holder, std::vector<SceneObject*>& roots,
-                                std::string& error) {
+bool SceneLoader::BuildTemplate(const fs::path& file, Scene& holder,
+                                std::vector<SceneObject*>& roots, std::string& error) {
     return Build(file, true, holder, roots, error);
 }
 

@@ -133,10 +133,12 @@ private:
     void Moved();
 
     template <class T>
-    static void CollectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
+    static void CollectInChildren(const SceneObject& o, bool includeInactive,
+                                  std::vector<T*>& out) {
         if (!includeInactive && o.scene_ && !o.activeInHierarchy_) return;
         for (T* t : o.GetComponents<T>()) out.push_back(t);
-        for (const SceneObject* child : o.children_) CollectInChildren(*child, includeInactive, out);
+        for (const SceneObject* child : o.children_)
+            CollectInChildren(*child, includeInactive, out);
     }
 
     Scene* scene_ = nullptr;

@@ -22,8 +22,10 @@ bool Trace::Open(const std::string& path) {
 
 void Trace::Close() {
     if (current == this) current = nullptr;
-    if (file_ && ownsFile_) std::fclose(file_);
-    else if (file_) std::fflush(file_);
+    if (file_ && ownsFile_)
+        std::fclose(file_);
+    else if (file_)
+        std::fflush(file_);
     file_ = nullptr;
     ownsFile_ = false;
 }
@@ -33,7 +35,9 @@ void Trace::SetCurrent(Trace* trace, const Clock* clock) {
     currentClock = clock;
 }
 
-bool Trace::Enabled() { return current != nullptr && current->file_ != nullptr; }
+bool Trace::Enabled() {
+    return current != nullptr && current->file_ != nullptr;
+}
 
 void Trace::Event(std::string_view event, const Fields& fields) {
     if (Enabled()) current->Write(event, fields);

@@ -14,8 +14,10 @@ namespace platform {
 
 float ApplyEase(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
     }
     return t;
 }
@@ -35,7 +37,9 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-bool Tween::IsActive() const { return system_ && system_->Find(id_) != nullptr; }
+bool Tween::IsActive() const {
+    return system_ && system_->Find(id_) != nullptr;
+}
 
 void Tween::Kill() {
     if (auto* e = system_ ? system_->Find(id_) : nullptr) e->dead = true;
@@ -140,11 +144,21 @@ std::size_t TweenSystem::Count() const {
 void TweenSystem::ReadStart(Entry& e, const SceneObject& o) {
     switch (e.kind) {
         case Kind::Position:
-        case Kind::Jump: e.startVector = o.Position(); break;
-        case Kind::LocalPosition: e.startVector = o.LocalPosition(); break;
-        case Kind::Scale: e.startVector = o.LocalScale(); break;
-        case Kind::Rotation: e.startRotation = o.Rotation(); break;
-        case Kind::LocalRotation: e.startRotation = o.LocalRotation(); break;
+        case Kind::Jump:
+            e.startVector = o.Position();
+            break;
+        case Kind::LocalPosition:
+            e.startVector = o.LocalPosition();
+            break;
+        case Kind::Scale:
+            e.startVector = o.LocalScale();
+            break;
+        case Kind::Rotation:
+            e.startRotation = o.Rotation();
+            break;
+        case Kind::LocalRotation:
+            e.startRotation = o.LocalRotation();
+            break;
         case Kind::LookAt:
             e.startRotation = o.Rotation();
             e.endRotation = Quat::LookRotation(e.endVector - o.Position(), Vec3::Up());
@@ -162,7 +176,9 @@ void TweenSystem::Write(const Entry& e, SceneObject& o, float fraction) {
         case Kind::LocalPosition:
             o.SetLocalPosition(end ? e.endVector : Lerp(e.startVector, e.endVector, u));
             break;
-        case Kind::Scale: o.SetLocalScale(end ? e.endVector : Lerp(e.startVector, e.endVector, u)); break;
+        case Kind::Scale:
+            o.SetLocalScale(end ? e.endVector : Lerp(e.startVector, e.endVector, u));
+            break;
         case Kind::Rotation:
         case Kind::LookAt:
             o.SetRotation(end ? e.endRotation : Slerp(e.startRotation, e.endRotation, u));
@@ -232,12 +248,18 @@ void TweenSystem::Advance() {
 }
 
 namespace tween {
-Tween Move(SceneObject& t, Vec3 end, float d) { return Engine::Current().Tweens().Move(t, end, d); }
+Tween Move(SceneObject& t, Vec3 end, float d) {
+    return Engine::Current().Tweens().Move(t, end, d);
+}
 Tween LocalMove(SceneObject& t, Vec3 end, float d) {
     return Engine::Current().Tweens().LocalMove(t, end, d);
 }
-Tween Scale(SceneObject& t, float end, float d) { return Engine::Current().Tweens().Scale(t, end, d); }
-Tween Scale(SceneObject& t, Vec3 end, float d) { return Engine::Current().Tweens().Scale(t, end, d); }
+Tween Scale(SceneObject& t, float end, float d) {
+    return Engine::Current().Tweens().Scale(t, end, d);
+}
+Tween Scale(SceneObject& t, Vec3 end, float d) {
+    return Engine::Current().Tweens().Scale(t, end, d);
+}
 Tween Rotate(SceneObject& t, Vec3 endDegrees, float d) {
     return Engine::Current().Tweens().Rotate(t, endDegrees, d);
 }
@@ -247,8 +269,12 @@ Tween LookAt(SceneObject& t, Vec3 point, float d) {
 Tween Jump(SceneObject& t, Vec3 end, float height, int jumps, float d) {
     return Engine::Current().Tweens().Jump(t, end, height, jumps, d);
 }
-int Kill(const SceneObject& t) { return Engine::Current().Tweens().Kill(t); }
-void KillAll() { Engine::Current().Tweens().KillAll(); }
+int Kill(const SceneObject& t) {
+    return Engine::Current().Tweens().Kill(t);
+}
+void KillAll() {
+    Engine::Current().Tweens().KillAll();
+}
 }  // namespace tween
 
 }  // namespace platform

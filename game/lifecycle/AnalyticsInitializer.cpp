@@ -4,6 +4,8 @@
 
 namespace dockyard {
 
-void AnalyticsInitializer::Start() { platform::Services::Analytics().Initialize(); }
+void AnalyticsInitializer::Start() {
+    platform::Services::Analytics().Initialize();
+}
 
 }  // namespace dockyard

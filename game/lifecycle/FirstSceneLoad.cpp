@@ -5,6 +5,8 @@
 
 namespace dockyard {
 
-void FirstSceneLoad::Start() { platform::RequestSceneByName(platform::Engine::Current(), "Game"); }
+void FirstSceneLoad::Start() {
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
 
 }  // namespace dockyard

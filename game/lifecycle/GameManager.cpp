@@ -16,7 +16,9 @@
 namespace dockyard {
 namespace {
 
-std::string LevelEventName(int n) { return "Level_" + std::to_string(n); }
+std::string LevelEventName(int n) {
+    return "Level_" + std::to_string(n);
+}
 
 }  // namespace
 
@@ -48,11 +50,13 @@ void GameManager::Play() {
     OnGameStart.Invoke();
     const int n = SceneManagement::loadLastIndex();
     platform::Services::LevelEvents().LevelStarted(n);
-    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start, LevelEventName(n));
+    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start,
+                                                     LevelEventName(n));
 }
 
 void GameManager::Win() {
-    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver) return;
+    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver)
+        return;
     SetStatus(dockyard::GameStatus::Win);
     UIManager::Instance()->WinActivate(true);
     OnGameWin.Invoke();
@@ -61,19 +65,21 @@ void GameManager::Win() {
 }
 
 void GameManager::Fail() {
-    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver) return;
+    if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver)
+        return;
     SetStatus(dockyard::GameStatus::GameOver);
     UIManager::Instance()->LoseActivate(true);
     OnGameFail.Invoke();
-    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Fail,
-                                                     LevelEventName(SceneManagement::loadLastIndex()));
+    platform::Services::Analytics().ProgressionEvent(
+        platform::ProgressionStatus::Fail, LevelEventName(SceneManagement::loadLastIndex()));
 }
 
 void GameManager::NextButtonClicked() {
     platform::tween::KillAll();
     const int n = SceneManagement::loadLastIndex();
     platform::Services::LevelEvents().LevelCompleted(n);
-    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Complete, LevelEventName(n));
+    platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Complete,
+                                                     LevelEventName(n));
 }
 
 void GameManager::TryAgainButtonClicked() {
@@ -92,7 +98,8 @@ void GameManager::SetIsFirstLogin(bool first) {
 
 platform::Ref<platform::SceneObject> GameManager::Player() {
     if (_player) return _player;
-    _player = platform::Ref<platform::SceneObject>(platform::Engine::Current().GetScene().FindWithTag("Player"));
+    _player = platform::Ref<platform::SceneObject>(
+        platform::Engine::Current().GetScene().FindWithTag("Player"));
     return _player;
 }
 

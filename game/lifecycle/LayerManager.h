@@ -11,7 +11,9 @@ class LayerManager : public Manager<LayerManager> {
 public:
     platform::LayerMask GridLayer = platform::LayerMask::None();
 
-    static void Describe(platform::ClassBuilder<LayerManager>& c) { c.Field("GridLayer", &LayerManager::GridLayer); }
+    static void Describe(platform::ClassBuilder<LayerManager>& c) {
+        c.Field("GridLayer", &LayerManager::GridLayer);
+    }
 };
 
 }  // namespace dockyard

@@ -58,12 +58,14 @@ void SceneManagement::OnCreate() {
     platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
     const int saved = prefs ? prefs->GetInt(kCounterKey, 0) : 0;
     // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
-    const int n = saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
+    const int n =
+        saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
     const std::string path = "LevelData/Level " + std::to_string(n);
     platform::Resources* resources = platform::Resources::Current();
     platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
     if (!prototype) {
-        if (!resources) platform::Log::Error("SceneManagement: no assets folder to load \"" + path + "\" from");
+        if (!resources)
+            platform::Log::Error("SceneManagement: no assets folder to load \"" + path + "\" from");
         return;  // the scene stays usable, without a level
     }
     level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
@@ -74,6 +76,8 @@ void SceneManagement::LoadNextScene() {
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
-void SceneManagement::RestartScene() { platform::RequestSceneByName(platform::Engine::Current(), "Game"); }
+void SceneManagement::RestartScene() {
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
 
 }  // namespace dockyard

@@ -14,8 +14,10 @@ void SocialSdkInitializer::OnCreate() {
     // The callback may come later; fetch the SDK afresh then, as an installed one may differ.
     sdk.Initialize([] {
         platform::SocialSdk& now = platform::Services::Social();
-        if (now.IsInitialized()) now.ActivateApp();
-        else platform::Log::Info("Failed to Initialize the " + now.Name() + " SDK");
+        if (now.IsInitialized())
+            now.ActivateApp();
+        else
+            platform::Log::Info("Failed to Initialize the " + now.Name() + " SDK");
     });
 }
 

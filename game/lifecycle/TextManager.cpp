@@ -6,6 +6,8 @@
 
 namespace dockyard {
 
-void TextManager::Start() { levelText->text = "Level " + std::to_string(SceneManagement::loadLastIndex()); }
+void TextManager::Start() {
+    levelText->text = "Level " + std::to_string(SceneManagement::loadLastIndex());
+}
 
 }  // namespace dockyard

@@ -11,7 +11,9 @@ class TextManager : public platform::Component {
 public:
     platform::Ref<platform::Text> levelText;
 
-    static void Describe(platform::ClassBuilder<TextManager>& c) { c.Field("levelText", &TextManager::levelText); }
+    static void Describe(platform::ClassBuilder<TextManager>& c) {
+        c.Field("levelText", &TextManager::levelText);
+    }
 
 protected:
     void Start() override;

@@ -12,7 +12,8 @@ void AudioManager::Describe(platform::ClassBuilder<AudioManager>& c) {
         .Field("winSound", &AudioManager::winSound)
         .Field("ClickReleaseSound", &AudioManager::ClickReleaseSound)
         .Field("jumpSounds", &AudioManager::jumpSounds);
-    c.Operation("PlayWaterSound", &AudioManager::PlayWaterSound).Operation("PlayJumpSound", &AudioManager::PlayJumpSound);
+    c.Operation("PlayWaterSound", &AudioManager::PlayWaterSound)
+        .Operation("PlayJumpSound", &AudioManager::PlayJumpSound);
 }
 
 void AudioManager::Start() {
@@ -22,15 +23,17 @@ void AudioManager::Start() {
 
 platform::AudioSource* AudioManager::Source(float volume, float pitch) {
     PoolManager* pools = PoolManager::Instance().Get();
-    platform::AudioSource* source =
-        pools ? pools->GetObjectFromPool<platform::AudioSource>("AudioSource", std::nullopt, std::nullopt, 2) : nullptr;
+    platform::AudioSource* source = pools ? pools->GetObjectFromPool<platform::AudioSource>(
+                                                "AudioSource", std::nullopt, std::nullopt, 2)
+                                          : nullptr;
     if (!source) return nullptr;
     source->volume = volume;
     source->pitch = pitch;
     return source;
 }
 
-void AudioManager::PlaySound(const platform::AssetRef<platform::AudioClip>& clip, float volume, float pitch) {
+void AudioManager::PlaySound(const platform::AssetRef<platform::AudioClip>& clip, float volume,
+                             float pitch) {
     if (platform::AudioSource* source = Source(volume, pitch)) source->PlayOneShot(clip);
 }
 
@@ -48,7 +51,8 @@ void AudioManager::PlayJumpSound() {
         if (jumpCount >= 0 && jumpCount < static_cast<int>(jumpSounds.size()))
             source->PlayOneShot(jumpSounds[static_cast<std::size_t>(jumpCount)]);
         else
-            platform::Log::Error("AudioManager: jumpSounds has no clip " + std::to_string(jumpCount), &Object());
+            platform::Log::Error(
+                "AudioManager: jumpSounds has no clip " + std::to_string(jumpCount), &Object());
     }
     if (jumpCount >= 2) {
         jumpCount = 0;

@@ -17,10 +17,13 @@ int Read(const char* key) {
 int WrapAdd(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
-int WrapNegate(int a) { return static_cast<int>(0u - static_cast<std::uint32_t>(a)); }
+int WrapNegate(int a) {
+    return static_cast<int>(0u - static_cast<std::uint32_t>(a));
+}
 
 void Write(const char* key, int value) {
-    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current()) prefs->SetInt(key, value);
+    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
+        prefs->SetInt(key, value);
 }
 
 }  // namespace
@@ -30,10 +33,18 @@ void DataManager::Describe(platform::ClassBuilder<DataManager>& c) {
     c.Operation("AddCoin", &DataManager::AddCoin).Operation("AddGem", &DataManager::AddGem);
 }
 
-int DataManager::Coin() const { return Read("coin"); }
-void DataManager::SetCoin(int value) { Write("coin", value); }
-int DataManager::Gem() const { return Read("gem"); }
-void DataManager::SetGem(int value) { Write("gem", value); }
+int DataManager::Coin() const {
+    return Read("coin");
+}
+void DataManager::SetCoin(int value) {
+    Write("coin", value);
+}
+int DataManager::Gem() const {
+    return Read("gem");
+}
+void DataManager::SetGem(int value) {
+    Write("gem", value);
+}
 
 void DataManager::Start() {
     AddCoin(0);
@@ -43,36 +54,46 @@ void DataManager::Start() {
 void DataManager::AddCoin(int amount) {
     SetCoin(WrapAdd(Coin(), amount));
     UIManager::Instance()->UpdateCoinText(static_cast<float>(Coin()));
-    if (amount > 0) OnEarnedCoin.Invoke();
-    else if (amount < 0) OnSpentCoin.Invoke();
+    if (amount > 0)
+        OnEarnedCoin.Invoke();
+    else if (amount < 0)
+        OnSpentCoin.Invoke();
 }
 
 void DataManager::AddGem(int amount) {
     SetGem(WrapAdd(Gem(), amount));
     UIManager::Instance()->UpdateGemText(static_cast<float>(Gem()));
-    if (amount > 0) OnEarnedGem.Invoke();
-    else if (amount < 0) OnSpentGem.Invoke();
+    if (amount > 0)
+        OnEarnedGem.Invoke();
+    else if (amount < 0)
+        OnSpentGem.Invoke();
 }
 
 bool DataManager::MoneyIsEnough(int price, MoneyType moneyType) const {
     switch (moneyType) {
-        case MoneyType::Gem: return Gem() >= price;
-        case MoneyType::Coin: return Coin() >= price;
+        case MoneyType::Gem:
+            return Gem() >= price;
+        case MoneyType::Coin:
+            return Coin() >= price;
     }
     return false;
 }
 
 bool DataManager::CheckAndSpendMoney(int price, MoneyType moneyType) {
     if (!MoneyIsEnough(price, moneyType)) return false;
-    if (moneyType == MoneyType::Gem) AddGem(WrapNegate(price));
-    else AddCoin(WrapNegate(price));
+    if (moneyType == MoneyType::Gem)
+        AddGem(WrapNegate(price));
+    else
+        AddCoin(WrapNegate(price));
     return true;
 }
 
 platform::AssetRef<platform::Sprite> DataManager::GetMoneyIcon(MoneyType type) const {
     switch (type) {
-        case MoneyType::Gem: return GemIcon;
-        case MoneyType::Coin: return CoinIcon;
+        case MoneyType::Gem:
+            return GemIcon;
+        case MoneyType::Coin:
+            return CoinIcon;
     }
     return nullptr;
 }

@@ -14,7 +14,9 @@ struct Pool {
     int ObjectCount = 0;
 
     static void Describe(platform::RecordBuilder<Pool>& r) {
-        r.Field("Tag", &Pool::Tag).Field("ObjectTemplate", &Pool::ObjectTemplate).Field("ObjectCount", &Pool::ObjectCount);
+        r.Field("Tag", &Pool::Tag)
+            .Field("ObjectTemplate", &Pool::ObjectTemplate)
+            .Field("ObjectCount", &Pool::ObjectCount);
     }
 };
 

@@ -14,7 +14,9 @@ IPoolObject* PoolObjectOf(const platform::SceneObject& o) {
 
 }  // namespace
 
-void PoolManager::Start() { StartRoutine(CretaePoolEnum()); }
+void PoolManager::Start() {
+    StartRoutine(CretaePoolEnum());
+}
 
 platform::Routine PoolManager::CretaePoolEnum() {
     PoolDictionary.clear();
@@ -25,20 +27,25 @@ platform::Routine PoolManager::CretaePoolEnum() {
         platform::SceneObject* prototype = pool.ObjectTemplate.Get();
         for (int i = 0; i < pool.ObjectCount; ++i) {
             if (prototype) {
-                platform::SceneObject& copy = Object().GetScene()->Instantiate(*prototype, &Object());
+                platform::SceneObject& copy =
+                    Object().GetScene()->Instantiate(*prototype, &Object());
                 copy.SetActive(false);
                 if (IPoolObject* p = PoolObjectOf(copy)) p->OnObjectSpawn();
                 queue.emplace_back(copy);
             }
             if (i % 20 == 0) co_await platform::NextFrame();
         }
-        if (!prototype) platform::Log::Error("PoolManager: the pool \"" + pool.Tag + "\" has no template", &Object());
+        if (!prototype)
+            platform::Log::Error("PoolManager: the pool \"" + pool.Tag + "\" has no template",
+                                 &Object());
         PoolDictionary[pool.Tag] = std::move(queue);
     }
 }
 
-platform::SceneObject* PoolManager::HandOut(std::string_view tag, std::optional<platform::Vec3> position,
-                                            std::optional<platform::Quat> rotation, float lifeTime) {
+platform::SceneObject* PoolManager::HandOut(std::string_view tag,
+                                            std::optional<platform::Vec3> position,
+                                            std::optional<platform::Quat> rotation,
+                                            float lifeTime) {
     auto it = PoolDictionary.find(tag);
     if (it == PoolDictionary.end()) return nullptr;
     auto& queue = it->second;
@@ -57,7 +64,8 @@ platform::SceneObject* PoolManager::HandOut(std::string_view tag, std::optional<
     return &o;
 }
 
-platform::Routine PoolManager::DeactiveObject(float lifeTime, platform::Ref<platform::SceneObject> obj) {
+platform::Routine PoolManager::DeactiveObject(float lifeTime,
+                                              platform::Ref<platform::SceneObject> obj) {
     co_await platform::WaitSeconds(lifeTime);
     platform::SceneObject* o = obj.Get();
     if (!o) co_return;

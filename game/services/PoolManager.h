@@ -21,7 +21,8 @@ class PoolManager : public Manager<PoolManager> {
 public:
     std::vector<Pool> Pools;
     // A tag enters the map only once its whole pool is built.
-    std::map<std::string, std::deque<platform::Ref<platform::SceneObject>>, std::less<>> PoolDictionary;
+    std::map<std::string, std::deque<platform::Ref<platform::SceneObject>>, std::less<>>
+        PoolDictionary;
 
     // Hands out the next object of `tag`'s pool, switched on and placed when a position or
     // rotation is given, and switches it off after `lifeTime` seconds. Returns its component
@@ -33,7 +34,9 @@ public:
         return o ? o->GetComponent<T>() : nullptr;
     }
 
-    static void Describe(platform::ClassBuilder<PoolManager>& c) { c.Field("Pools", &PoolManager::Pools); }
+    static void Describe(platform::ClassBuilder<PoolManager>& c) {
+        c.Field("Pools", &PoolManager::Pools);
+    }
 
 protected:
     void Start() override;

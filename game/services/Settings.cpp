@@ -23,12 +23,15 @@ void Show(const platform::Ref<platform::Image>& image,
           const platform::SceneObject& context) {
     // Only the switches write the keys, with 0 or 1; anything else came from outside.
     if (index < 0 || index >= static_cast<int>(sprites.size())) {
-        platform::Log::Error("Settings: no sprite " + std::to_string(index) + " for the switch", &context);
+        platform::Log::Error("Settings: no sprite " + std::to_string(index) + " for the switch",
+                             &context);
         return;
     }
     // A missing button is a fault of the scene; the switch itself must still take effect.
-    if (platform::Image* target = image.Get()) target->sprite = sprites[static_cast<std::size_t>(index)];
-    else platform::Log::Error("Settings: a switch button's image is missing", &context);
+    if (platform::Image* target = image.Get())
+        target->sprite = sprites[static_cast<std::size_t>(index)];
+    else
+        platform::Log::Error("Settings: a switch button's image is missing", &context);
 }
 
 }  // namespace

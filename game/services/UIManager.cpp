@@ -1,10 +1,10 @@
 #include "game/services/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <vector>
 
 #include "game/lifecycle/GameManager.h"
@@ -36,14 +36,18 @@ std::string FormatDecimals(double value, int decimals) {
     const std::size_t next = last + 1 < 0 ? 0 : static_cast<std::size_t>(last + 1);
     if (last >= -1 && next < digits.size() && digits[next] >= 5) {
         int i = static_cast<int>(n.size()) - 1;
-        for (; i >= 0 && n[static_cast<std::size_t>(i)] == 9; --i) n[static_cast<std::size_t>(i)] = 0;
-        if (i >= 0) ++n[static_cast<std::size_t>(i)];
-        else n.insert(n.begin(), 1);
+        for (; i >= 0 && n[static_cast<std::size_t>(i)] == 9; --i)
+            n[static_cast<std::size_t>(i)] = 0;
+        if (i >= 0)
+            ++n[static_cast<std::size_t>(i)];
+        else
+            n.insert(n.begin(), 1);
     }
     while (n.size() < static_cast<std::size_t>(decimals) + 1) n.insert(n.begin(), 0);
     std::string integer, fraction;
     const std::size_t point = n.size() - static_cast<std::size_t>(decimals);
-    for (std::size_t i = 0; i < n.size(); ++i) (i < point ? integer : fraction) += static_cast<char>('0' + n[i]);
+    for (std::size_t i = 0; i < n.size(); ++i)
+        (i < point ? integer : fraction) += static_cast<char>('0' + n[i]);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     std::string text = fraction.empty() ? integer : integer + "." + fraction;
     // A value that rounds to zero is written without a sign.
@@ -100,8 +104,12 @@ void UIManager::UpdateGemText(float value) {
     if (platform::Text* t = GemText.Get()) t->text = "$" + FormatCash(static_cast<double>(value));
 }
 
-void UIManager::UpdateTimeText(const std::string& val) { TimeText->text = val; }
+void UIManager::UpdateTimeText(const std::string& val) {
+    TimeText->text = val;
+}
 
-void UIManager::Play() { GameManager::Instance()->Play(); }
+void UIManager::Play() {
+    GameManager::Instance()->Play();
+}
 
 }  // namespace dockyard

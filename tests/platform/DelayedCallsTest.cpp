@@ -1,5 +1,3 @@
-#include "platform/DelayedCalls.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include "FrameFixture.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Component.h"
+#include "platform/DelayedCalls.h"
 #include "platform/Engine.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -161,9 +160,15 @@ TEST_F(DelayedCallsTest, RunOnInactiveObjectsAndDisabledComponents) {
         caller.onStart = [](Caller& self) { self.Invoke("Check", 0.1f); };
         Run(2);
         switch (off) {
-            case Off::Object: caller.Object().SetActive(false); break;
-            case Off::Parent: root.SetActive(false); break;
-            case Off::Component: caller.SetEnabled(false); break;
+            case Off::Object:
+                caller.Object().SetActive(false);
+                break;
+            case Off::Parent:
+                root.SetActive(false);
+                break;
+            case Off::Component:
+                caller.SetEnabled(false);
+                break;
         }
         ASSERT_FALSE(caller.IsActiveAndEnabled());
         RunTo(8);

@@ -1,11 +1,10 @@
-#include "platform/Math.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 
 #include "FrameFixture.h"
+#include "platform/Math.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ TEST(MathTest, EulerAnglesRoundTrip) {
 TEST(MathTest, EulerAnglesNearAndAtStraightUpOrDownKeepTheRotation) {
     // Yaw and roll share an axis at +-90 degrees of pitch; whatever split comes back, the
     // rotation must be the same, and the pitch must be right.
-    const Vec3 cases[] = {{89.5f, 30, 20}, {89.9f, 30, 20}, {90, 30, 0},   {90, 30, 20},
+    const Vec3 cases[] = {{89.5f, 30, 20}, {89.9f, 30, 20}, {90, 30, 0},    {90, 30, 20},
                           {-90, 45, 0},    {-89.8f, 0, 60}, {89.99f, 0, 45}};
     for (Vec3 in : cases) {
         SCOPED_TRACE(testing::Message() << in.x << ", " << in.y << ", " << in.z);
@@ -86,8 +85,8 @@ TEST(MathTest, EulerAnglesGiveBackTheSameRotationOverAGrid) {
 }
 
 TEST(MathTest, LookRotationPointsForwardAtTheTargetAndKeepsUpUp) {
-    const Vec3 forwards[] = {{0, 0, 1},  {1, 0, 0},  {0, 0, -1},  {-1, 0, 0},
-                             {1, 1, 1},  {3, -4, 0}, {0.2f, 0.9f, -0.1f}};
+    const Vec3 forwards[] = {{0, 0, 1}, {1, 0, 0},  {0, 0, -1},         {-1, 0, 0},
+                             {1, 1, 1}, {3, -4, 0}, {0.2f, 0.9f, -0.1f}};
     for (Vec3 f : forwards) {
         SCOPED_TRACE(testing::Message() << f.x << ", " << f.y << ", " << f.z);
         const Quat q = Quat::LookRotation(f);

@@ -1,5 +1,3 @@
-#include "platform/Routine.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -10,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Ref.h"
+#include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
 namespace {
@@ -131,8 +130,8 @@ TEST_F(RoutineTest, WaitsBegunInStartWaitForTheNextFrame) {
     };
     h.onUpdate = [&](Hooks&) { journal.Note("update"); };
     RunTo(2);
-    EXPECT_EQ(journal.lines, (Lines{"start@0", "update@1", "draw@1", "end of frame@1",
-                                    "update@2", "next frame@2", "draw@2"}));
+    EXPECT_EQ(journal.lines, (Lines{"start@0", "update@1", "draw@1", "end of frame@1", "update@2",
+                                    "next frame@2", "draw@2"}));
 }
 
 TEST_F(RoutineTest, RepeatedWaitsResumeOncePerFrame) {
@@ -161,9 +160,8 @@ TEST_F(RoutineTest, RepeatedWaitsResumeOncePerFrame) {
         }(&journal));
     };
     RunTo(10);
-    EXPECT_EQ(journal.lines,
-              (Lines{"end@3", "next@4", "zero@4", "end@4", "next@5", "zero@5", "end@5", "next@6",
-                     "zero@6", "next@7"}));
+    EXPECT_EQ(journal.lines, (Lines{"end@3", "next@4", "zero@4", "end@4", "next@5", "zero@5",
+                                    "end@5", "next@6", "zero@6", "next@7"}));
 }
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartRoutine) {
@@ -403,9 +401,15 @@ TEST_F(RoutineTest, DestroyingTheComponentOrItsObjectStopsItsRoutines) {
         h.onUpdate = [&](Hooks& self) {
             if (Frame() != 2) return;
             switch (target) {
-                case Target::Component: GetScene().Destroy(self); break;
-                case Target::Object: GetScene().Destroy(self.Object()); break;
-                case Target::Parent: GetScene().Destroy(root); break;
+                case Target::Component:
+                    GetScene().Destroy(self);
+                    break;
+                case Target::Object:
+                    GetScene().Destroy(self.Object());
+                    break;
+                case Target::Parent:
+                    GetScene().Destroy(root);
+                    break;
             }
             // Destruction waits for the end of the frame.
             EXPECT_EQ(destroyedLocals, 0);
@@ -454,15 +458,15 @@ TEST_F(RoutineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
     Hooks& h = AddHooks("A");
     RoutineHandle self;
     h.onStart = [&](Hooks& owner) {
-        self = owner.StartRoutine([](Journal* j, Hooks* o, RoutineHandle* me, int* destroyed)
-                                      -> Routine {
-            DestructionProbe probe(destroyed);
-            co_await NextFrame();
-            o->StopRoutine(*me);
-            j->Note("after stop");
-            co_await NextFrame();
-            j->Note("never");
-        }(&journal, &owner, &self, &destroyedLocals));
+        self = owner.StartRoutine(
+            [](Journal* j, Hooks* o, RoutineHandle* me, int* destroyed) -> Routine {
+                DestructionProbe probe(destroyed);
+                co_await NextFrame();
+                o->StopRoutine(*me);
+                j->Note("after stop");
+                co_await NextFrame();
+                j->Note("never");
+            }(&journal, &owner, &self, &destroyedLocals));
     };
     RunTo(2);
     EXPECT_EQ(journal.lines, Lines{"after stop@2"});

@@ -1,5 +1,3 @@
-#include "platform/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SceneEvent.h"
+#include "platform/SceneLoader.h"
 
 namespace {
 
@@ -104,7 +103,8 @@ protected:
         ClassRegistry::Global().Register<Hull>("Hull");
         calls.clear();
         Log::SetStderr(false);
-        folder.Write("ProjectSettings.json", R"({"layers": ["Default", "", "", "", "Water", "", "", "", "Grid"]})");
+        folder.Write("ProjectSettings.json",
+                     R"({"layers": ["Default", "", "", "", "Water", "", "", "", "Grid"]})");
         folder.WriteWav("Sounds/click.wav", 80);
         folder.WritePng("Sprites/dot.png");
         folder.Write("Materials/Red.json", R"({"color": [1, 0, 0, 1]})");
@@ -264,7 +264,8 @@ struct Malformed {
     const char* expected;  // a fragment of the message
 };
 
-class MalformedSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<Malformed> {};
+class MalformedSceneTest : public SceneLoaderTest,
+                           public ::testing::WithParamInterface<Malformed> {};
 
 TEST_P(MalformedSceneTest, IsRefusedWithOneMessageAndLeavesNothing) {
     const Malformed& m = GetParam();
@@ -281,54 +282,69 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MalformedSceneTest,
     ::testing::Values(
         Malformed{"BadJson", R"({"objects": [{"name": "A",}]})", "line 1, column"},
-        Malformed{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        Malformed{"UnknownType",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                   "at /objects/0/components/0/type: unknown component type \"Nope\""},
-        Malformed{"UnknownField",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"speeed": 1}}]}]})",
-                  "at /objects/0/components/0/fields/speeed: class Everything has no field"},
-        Malformed{"WrongType",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"speed": "fast"}}]}]})",
-                  "at /objects/0/components/0/fields/speed: expected a number, found a string"},
-        Malformed{"UnknownEnumName",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"hue": "Pink"}}]}]})",
-                  "unknown name \"Pink\" (expected one of Red, Green, Blue)"},
-        Malformed{"DanglingId",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"other": {"ref": "ghost"}}}]}]})",
-                  "at /objects/0/components/0/fields/other/ref: no object or component has the id \"ghost\""},
-        Malformed{"MissingResource",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"clip": "Sounds/none.wav"}}]}]})",
-                  "no file \"Sounds/none.wav\""},
+        Malformed{
+            "UnknownField",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"speeed": 1}}]}]})",
+            "at /objects/0/components/0/fields/speeed: class Everything has no field"},
+        Malformed{
+            "WrongType",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"speed": "fast"}}]}]})",
+            "at /objects/0/components/0/fields/speed: expected a number, found a string"},
+        Malformed{
+            "UnknownEnumName",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"hue": "Pink"}}]}]})",
+            "unknown name \"Pink\" (expected one of Red, Green, Blue)"},
+        Malformed{
+            "DanglingId",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"other": {"ref": "ghost"}}}]}]})",
+            "at /objects/0/components/0/fields/other/ref: no object or component has the id "
+            "\"ghost\""},
+        Malformed{
+            "MissingResource",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"clip": "Sounds/none.wav"}}]}]})",
+            "no file \"Sounds/none.wav\""},
         Malformed{"MissingTemplate", R"({"objects": [{"template": "Templates/Ghost"}]})",
                   "at /objects/0/template: resource \"Templates/Ghost\""},
-        Malformed{"PathEscapingAssets",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"clip": "../secret.wav"}}]}]})",
-                  "leaves the assets folder"},
-        Malformed{"AbsolutePath",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"material": "/etc/passwd"}}]}]})",
-                  "must be relative"},
-        Malformed{"DuplicateId", R"({"objects": [{"id": "x"}, {"id": "x"}]})", "at /objects/1/id: the id \"x\" is used twice"},
+        Malformed{
+            "PathEscapingAssets",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"clip": "../secret.wav"}}]}]})",
+            "leaves the assets folder"},
+        Malformed{
+            "AbsolutePath",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"material": "/etc/passwd"}}]}]})",
+            "must be relative"},
+        Malformed{"DuplicateId", R"({"objects": [{"id": "x"}, {"id": "x"}]})",
+                  "at /objects/1/id: the id \"x\" is used twice"},
         Malformed{"UnknownLayer", R"({"objects": [{"layer": "Sky"}]})", "unknown layer \"Sky\""},
-        Malformed{"UnknownObjectKey", R"({"objects": [{"nam": "A"}]})", "at /objects/0/nam: unknown key"},
+        Malformed{"UnknownObjectKey", R"({"objects": [{"nam": "A"}]})",
+                  "at /objects/0/nam: unknown key"},
         Malformed{"WrongComponentClassRef",
                   R"({"objects": [{"id": "h", "components": [{"type": "Hull"}]},
                       {"components": [{"type": "Everything", "fields": {"peer": {"ref": "h"}}}]}]})",
                   "is not (or has no component of) the field's class"},
-        Malformed{"UnknownOperation",
-                  R"({"objects": [{"components": [{"type": "Everything", "id": "e", "fields": {"onPing": [{"target": {"ref": "e"}, "operation": "Pong"}]}}]}]})",
-                  "has no operation \"Pong\""},
-        Malformed{"WrongArgument",
-                  R"({"objects": [{"components": [{"type": "Everything", "id": "e", "fields": {"onPing": [{"target": {"ref": "e"}, "operation": "Add", "argument": "x"}]}}]}]})",
-                  "takes an int, given a string"},
-        Malformed{"IntOutOfRange",
-                  R"({"objects": [{"components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
-                  "out of range"},
+        Malformed{
+            "UnknownOperation",
+            R"({"objects": [{"components": [{"type": "Everything", "id": "e", "fields": {"onPing": [{"target": {"ref": "e"}, "operation": "Pong"}]}}]}]})",
+            "has no operation \"Pong\""},
+        Malformed{
+            "WrongArgument",
+            R"({"objects": [{"components": [{"type": "Everything", "id": "e", "fields": {"onPing": [{"target": {"ref": "e"}, "operation": "Add", "argument": "x"}]}}]}]})",
+            "takes an int, given a string"},
+        Malformed{
+            "IntOutOfRange",
+            R"({"objects": [{"components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
+            "out of range"},
         Malformed{"NotAnObject", R"([1, 2])", "expected an object with \"objects\""}),
     [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
 TEST_F(SceneLoaderTest, LinkLeavingTheAssetsFolderIsRefused) {
     AssetsFolder::WriteBytes(folder.Outside() / "secret.wav", {1, 2, 3});
     std::filesystem::create_directories(folder.Assets() / "Sounds");
-    std::filesystem::create_symlink(folder.Outside() / "secret.wav", folder.Assets() / "Sounds/link.wav");
+    std::filesystem::create_symlink(folder.Outside() / "secret.wav",
+                                    folder.Assets() / "Sounds/link.wav");
     std::string error = LoadScene(
         R"({"objects": [{"components": [{"type": "Everything", "fields": {"clip": "Sounds/link.wav"}}]}]})");
     EXPECT_NE(error.find("leads outside the assets folder"), std::string::npos) << error;
@@ -336,21 +352,25 @@ TEST_F(SceneLoaderTest, LinkLeavingTheAssetsFolderIsRefused) {
 }
 
 TEST_F(SceneLoaderTest, BrokenTemplateNamesItsOwnFileAndPlace) {
-    folder.Write("Resources/Templates/Broken.json", R"({"root": {"components": [{"type": "Hull", "fields": {"mast": 3}}]}})");
+    folder.Write("Resources/Templates/Broken.json",
+                 R"({"root": {"components": [{"type": "Hull", "fields": {"mast": 3}}]}})");
     std::string error = LoadScene(R"({"objects": [{"template": "Templates/Broken"}]})");
-    EXPECT_NE(error.find("Resources/Templates/Broken.json at /root/components/0/fields/mast"), std::string::npos)
+    EXPECT_NE(error.find("Resources/Templates/Broken.json at /root/components/0/fields/mast"),
+              std::string::npos)
         << error;
     EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
 }
 
 TEST_F(SceneLoaderTest, TemplateThatContainsItselfIsRefused) {
-    folder.Write("Resources/Templates/Loop.json", R"({"root": {"children": [{"template": "Templates/Loop"}]}})");
+    folder.Write("Resources/Templates/Loop.json",
+                 R"({"root": {"children": [{"template": "Templates/Loop"}]}})");
     std::string error = LoadScene(R"({"objects": [{"template": "Templates/Loop"}]})");
     EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
 }
 
 TEST_F(SceneLoaderTest, SceneLoadByNameReplacesTheSceneNextFrameAndKeepsItOnFailure) {
-    folder.Write("Scenes/Good.json", R"({"objects": [{"name": "Fresh", "components": [{"type": "Everything"}]}]})");
+    folder.Write("Scenes/Good.json",
+                 R"({"objects": [{"name": "Fresh", "components": [{"type": "Everything"}]}]})");
     folder.Write("Scenes/Bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
     engine.GetScene().CreateObject("Old").AddComponent<Everything>();
     LogCapture log;
@@ -383,9 +403,15 @@ TEST_F(SceneLoaderTest, RandomlyMutatedFilesNeverCrash) {
         for (int e = 0; e < edits; ++e) {
             std::size_t at = random() % text.size();
             switch (random() % 3) {
-                case 0: text.erase(at, 1 + random() % 8); break;
-                case 1: text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]); break;
-                default: text[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
+                case 0:
+                    text.erase(at, 1 + random() % 8);
+                    break;
+                case 1:
+                    text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]);
+                    break;
+                default:
+                    text[at] = alphabet[random() % (sizeof alphabet - 1)];
+                    break;
             }
         }
         engine.GetScene().Clear();

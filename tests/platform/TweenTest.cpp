@@ -1,5 +1,3 @@
-#include "platform/TweenSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/SceneObject.h"
+#include "platform/TweenSystem.h"
 
 namespace {
 
@@ -31,7 +30,9 @@ protected:
     std::size_t Count() { return Tweens().Count(); }
 };
 
-float OutQuad(float t) { return 1 - (1 - t) * (1 - t); }
+float OutQuad(float t) {
+    return 1 - (1 - t) * (1 - t);
+}
 
 TEST_F(TweenTest, MoveWritesTheEasedFractionOfTheWay) {
     const Vec3 start{1, 2, 3}, end{5, -2, 11};
@@ -182,11 +183,9 @@ TEST_F(TweenTest, ADelayedTweenReadsItsStartWhenTheDelayEnds) {
     SceneObject& even = MakeObject("Even");
     SceneObject& odd = MakeObject("Odd");
     int completed = 0;
-    Tweens()
-        .Move(even, {10, 0, 0}, 0.5f)
-        .SetEase(Ease::Linear)
-        .SetDelay(0.25f)
-        .OnComplete([&] { ++completed; });
+    Tweens().Move(even, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).OnComplete([&] {
+        ++completed;
+    });
     // Ends between frames 15 and 16.
     Tweens().Move(odd, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.26f);
     RunTo(10);
@@ -219,8 +218,9 @@ TEST_F(TweenTest, TheLastAdvanceWritesTheEndThenRunsTheCallbackOnceAndEnds) {
     };
     std::vector<Seen> seen;
     Tween t;
-    t = Tweens().Move(o, end, 0.3f).OnComplete(
-        [&] { seen.push_back({Frame(), o.Position(), Count(), t.IsActive()}); });
+    t = Tweens().Move(o, end, 0.3f).OnComplete([&] {
+        seen.push_back({Frame(), o.Position(), Count(), t.IsActive()});
+    });
     RunTo(17);
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(t.IsActive());
@@ -308,9 +308,8 @@ TEST_F(TweenTest, AKillFromACallbackStopsALaterTweenBeforeItsAdvanceInThatFrame)
     Tweens().Move(timer, {1, 0, 0}, 0.5f).OnComplete([&] {
         EXPECT_EQ(platform::tween::Kill(target), 1);
     });
-    Tween killed = Tweens().Move(target, {6, 0, 0}, 1.0f).OnComplete([&] {
-        killedCalledBack = true;
-    });
+    Tween killed =
+        Tweens().Move(target, {6, 0, 0}, 1.0f).OnComplete([&] { killedCalledBack = true; });
     RunTo(29);
     const Vec3 before = target.Position();
     RunTo(30);
