@@ -295,11 +295,20 @@ bool SceneLoader::BuildScene(const fs::path& file, Scene& staging, std::vector<S
 }
 
 bool SceneLoader::LoadSceneInto(std::string_view name, Scene& live, std::string& error) {
+    return Load(name, live, false, error);
+}
+
+bool SceneLoader::ReplaceScene(std::string_view name, Scene& live, std::string& error) {
+    return Load(name, live, true, error);
+}
+
+bool SceneLoader::Load(std::string_view name, Scene& live, bool replace, std::string& error) {
     auto file = resources_.ResolveScene(name, error);
     if (!file) return false;
     Scene staging(Scene::Dormant{});
     std::vector<SceneObject*> roots;
     if (!BuildScene(*file, staging, roots, error)) return false;
+    if (replace) live.Clear();
     live.SetName(std::string(name));
     live.InstantiateAll(roots);
     return true;
@@ -308,28 +317,11 @@ bool SceneLoader::LoadSceneInto(std::string_view name, Scene& live, std::string&
 void RequestSceneByName(Engine& engine, std::string name) {
     engine.RequestSceneLoad([name](Scene& scene) {
         Resources* resources = Resources::Current();
-        if (!resources) {
-            Log::Error("scene \"" + name + "\" cannot be loaded: no assets folder is set");
+        std::string error = "no assets folder is set";
+        if (!resources || !SceneLoader(*resources).ReplaceScene(name, scene, error)) {
+            Log::Error("scene \"" + name + "\" cannot be loaded: " + error);
             return;
         }
-        auto file = [&] {
-            std::string error;
-            auto f = resources->ResolveScene(name, error);
-            if (!f) Log::Error("cannot load " + error);
-            return f;
-        }();
-        if (!file) return;
-        Scene staging(Scene::Dormant{});
-        std::vector<SceneObject*> roots;
-        std::string error;
-        SceneLoader loader(*resources);
-        if (!loader.BuildScene(*file, staging, roots, error)) {
-            Log::Error("cannot load scene: " + error);
-            return;
-        }
-        scene.Clear();
-        scene.SetName(name);
-        scene.InstantiateAll(roots);
         Trace::Event("scene", {{"name", name}});
     });
 }

@@ -40,8 +40,12 @@ public:
     // Loads the scene `name` into `live`, replacing nothing: on success the file's objects
     // are instantiated there (creation steps in file order). On failure `live` is untouched.
     bool LoadSceneInto(std::string_view name, Scene& live, std::string& error);
+    // The same, but on success `live` is cleared first (every object disabled and destroyed):
+    // a scene replaced by a file that fails to build keeps running.
+    bool ReplaceScene(std::string_view name, Scene& live, std::string& error);
 
 private:
+    bool Load(std::string_view name, Scene& live, bool replace, std::string& error);
     bool Build(const std::filesystem::path& file, bool isTemplate, Scene& into,
                std::vector<SceneObject*>& roots, std::string& error);
 
