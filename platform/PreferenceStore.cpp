@@ -246,6 +246,14 @@ void PreferenceStore::SetCurrent(PreferenceStore* store) {
     current = store;
 }
 
+int PreferenceStore::GetCurrentInt(std::string_view key, int defaultValue) {
+    return current ? current->GetInt(key, defaultValue) : defaultValue;
+}
+
+void PreferenceStore::SetCurrentInt(std::string_view key, int value) {
+    if (current) current->SetInt(key, value);
+}
+
 void PreferenceStore::Load() {
     std::error_code ec;
     fs::create_directories(folder_, ec);

@@ -40,6 +40,10 @@ public:
     // it is destroyed.
     static PreferenceStore* Current();
     static void SetCurrent(PreferenceStore* store);
+    // The current store's value, or `defaultValue` when no store is set.
+    static int GetCurrentInt(std::string_view key, int defaultValue = 0);
+    // Writes to the current store; nothing happens when no store is set.
+    static void SetCurrentInt(std::string_view key, int value);
 
 private:
     void Load();

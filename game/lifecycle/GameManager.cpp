@@ -87,13 +87,11 @@ void GameManager::TryAgainButtonClicked() {
 }
 
 bool GameManager::IsFirstLogin() const {
-    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
-    return (prefs ? prefs->GetInt("first", 0) : 0) == 0;
+    return platform::PreferenceStore::GetCurrentInt("first", 0) == 0;
 }
 
 void GameManager::SetIsFirstLogin(bool first) {
-    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
-        prefs->SetInt("first", first ? 0 : 1);
+    platform::PreferenceStore::SetCurrentInt("first", first ? 0 : 1);
 }
 
 platform::Ref<platform::SceneObject> GameManager::Player() {

@@ -23,13 +23,11 @@ void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
 }
 
 int SceneManagement::loadLastIndex() {
-    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
-    return prefs ? prefs->GetInt(kCounterKey, 1) : 1;
+    return platform::PreferenceStore::GetCurrentInt(kCounterKey, 1);
 }
 
 void SceneManagement::save() {
-    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
-        prefs->SetInt(kCounterKey, loadLastIndex() + 1);
+    platform::PreferenceStore::SetCurrentInt(kCounterKey, loadLastIndex() + 1);
 }
 
 int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
@@ -55,8 +53,7 @@ void SceneManagement::ResetRunReports() {
 
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
-    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
-    const int saved = prefs ? prefs->GetInt(kCounterKey, 0) : 0;
+    const int saved = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0);
     // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
     const int n =
         saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();

@@ -8,22 +8,12 @@
 namespace dockyard {
 namespace {
 
-int Read(const char* key) {
-    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
-    return prefs ? prefs->GetInt(key, 0) : 0;
-}
-
 // Balances are 32-bit and wrap on overflow rather than invoke undefined behaviour.
 int WrapAdd(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 int WrapNegate(int a) {
     return static_cast<int>(0u - static_cast<std::uint32_t>(a));
-}
-
-void Write(const char* key, int value) {
-    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
-        prefs->SetInt(key, value);
 }
 
 }  // namespace
@@ -34,16 +24,16 @@ void DataManager::Describe(platform::ClassBuilder<DataManager>& c) {
 }
 
 int DataManager::Coin() const {
-    return Read("coin");
+    return platform::PreferenceStore::GetCurrentInt("coin");
 }
 void DataManager::SetCoin(int value) {
-    Write("coin", value);
+    platform::PreferenceStore::SetCurrentInt("coin", value);
 }
 int DataManager::Gem() const {
-    return Read("gem");
+    return platform::PreferenceStore::GetCurrentInt("gem");
 }
 void DataManager::SetGem(int value) {
-    Write("gem", value);
+    platform::PreferenceStore::SetCurrentInt("gem", value);
 }
 
 void DataManager::Start() {

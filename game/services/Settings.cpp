@@ -9,13 +9,11 @@ namespace dockyard {
 namespace {
 
 int Read(const char* key) {
-    platform::PreferenceStore* prefs = platform::PreferenceStore::Current();
-    return prefs ? prefs->GetInt(key, 0) : 0;
+    return platform::PreferenceStore::GetCurrentInt(key, 0);
 }
 
 void Flip(const char* key) {
-    if (platform::PreferenceStore* prefs = platform::PreferenceStore::Current())
-        prefs->SetInt(key, prefs->GetInt(key, 0) == 0 ? 1 : 0);
+    platform::PreferenceStore::SetCurrentInt(key, Read(key) == 0 ? 1 : 0);
 }
 
 void Show(const platform::Ref<platform::Image>& image,
