@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Runner.h"
+#include "app/headless/Runner.h"
 
 int main(int argc, char** argv) {
     return dockyard::RunDockyard(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,8 +1,8 @@
 #include "platform/Registration.h"
 
-#include "platform/Audio.h"
-#include "platform/Canvas.h"
-#include "platform/PhysicsWorld.h"
+#include "platform/media/Audio.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "game/lifecycle/AnalyticsInitializer.h"
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 
 namespace dockyard {
 

@@ -1,7 +1,7 @@
 // Initialises the analytics service with its default settings.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace dockyard {
 

@@ -1,7 +1,7 @@
 #include "game/lifecycle/FirstSceneLoad.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/data/SceneLoader.h"
 
 namespace dockyard {
 

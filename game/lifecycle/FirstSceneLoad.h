@@ -1,7 +1,7 @@
 // In the first scene: loads the game scene once the first scene has started.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace dockyard {
 

@@ -5,13 +5,14 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
-#include "platform/Analytics.h"
-#include "platform/Engine.h"
-#include "platform/LevelEvents.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Services.h"
-#include "platform/Trace.h"
-#include "platform/TweenSystem.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+#include "platform/core/TweenSystem.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/LevelEvents.h"
+#include "platform/services/Services.h"
 
 namespace dockyard {
 namespace {

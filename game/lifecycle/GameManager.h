@@ -4,9 +4,8 @@
 
 #include "game/lifecycle/GameStatus.h"
 #include "game/lifecycle/Manager.h"
-#include "platform/Action.h"
-#include "platform/ClassRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Action.h"
+#include "platform/core/SceneObject.h"
 
 namespace dockyard {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/FieldReader.h"
+#include "platform/core/EnumNames.h"
 
 namespace dockyard {
 enum class GameStatus { Null = 0, Playing = 1, Win = 2, Finish = 3, GameOver = 4, Pause = 5 };

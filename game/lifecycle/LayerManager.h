@@ -2,8 +2,7 @@
 #pragma once
 
 #include "game/lifecycle/Manager.h"
-#include "platform/ClassRegistry.h"
-#include "platform/LayerMask.h"
+#include "platform/core/LayerMask.h"
 
 namespace dockyard {
 
@@ -11,9 +10,7 @@ class LayerManager : public Manager<LayerManager> {
 public:
     platform::LayerMask GridLayer = platform::LayerMask::None();
 
-    static void Describe(platform::ClassBuilder<LayerManager>& c) {
-        c.Field("GridLayer", &LayerManager::GridLayer);
-    }
+    static void Describe(platform::ClassBuilder<LayerManager>& c);
 };
 
 }  // namespace dockyard

@@ -2,9 +2,9 @@
 // Manager<T>::Instance().
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 
 namespace dockyard {
 

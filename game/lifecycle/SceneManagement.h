@@ -3,8 +3,7 @@
 #pragma once
 
 #include "game/lifecycle/Manager.h"
-#include "platform/ClassRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace dockyard {
 

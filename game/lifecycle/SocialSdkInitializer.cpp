@@ -1,7 +1,7 @@
 #include "game/lifecycle/SocialSdkInitializer.h"
 
-#include "platform/Log.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
 
 namespace dockyard {
 

@@ -1,7 +1,7 @@
 // Initialises the social-network SDK and reports the app's activation to it.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace dockyard {
 

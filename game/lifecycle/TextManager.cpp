@@ -3,11 +3,16 @@
 #include <string>
 
 #include "game/lifecycle/SceneManagement.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace dockyard {
 
 void TextManager::Start() {
     levelText->text = "Level " + std::to_string(SceneManagement::loadLastIndex());
+}
+
+void TextManager::Describe(platform::ClassBuilder<TextManager>& c) {
+    c.Field("levelText", &TextManager::levelText);
 }
 
 }  // namespace dockyard

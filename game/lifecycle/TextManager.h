@@ -1,9 +1,8 @@
 // The level label: shows the level counter (not the number of the loaded resource).
 #pragma once
 
-#include "platform/ClassRegistry.h"
-#include "platform/Component.h"
-#include "platform/Text.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 namespace dockyard {
 
@@ -11,9 +10,7 @@ class TextManager : public platform::Component {
 public:
     platform::Ref<platform::Text> levelText;
 
-    static void Describe(platform::ClassBuilder<TextManager>& c) {
-        c.Field("levelText", &TextManager::levelText);
-    }
+    static void Describe(platform::ClassBuilder<TextManager>& c);
 
 protected:
     void Start() override;

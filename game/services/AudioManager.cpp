@@ -1,8 +1,9 @@
 #include "game/services/AudioManager.h"
 
 #include "game/services/PoolManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Log.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/media/AudioSource.h"
 
 namespace dockyard {
 

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "game/lifecycle/Manager.h"
-#include "platform/Assets.h"
-#include "platform/AudioSource.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Routine.h"
+#include "platform/core/Routine.h"
+#include "platform/media/Assets.h"
+#include "platform/media/AudioSource.h"
 
 namespace dockyard {
 

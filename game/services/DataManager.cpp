@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "game/services/UIManager.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/data/PreferenceStore.h"
 
 namespace dockyard {
 namespace {

@@ -4,9 +4,8 @@
 
 #include "game/lifecycle/Manager.h"
 #include "game/services/MoneyType.h"
-#include "platform/Action.h"
-#include "platform/Assets.h"
-#include "platform/ClassRegistry.h"
+#include "platform/core/Action.h"
+#include "platform/media/Assets.h"
 
 namespace dockyard {
 

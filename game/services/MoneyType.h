@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/FieldReader.h"
+#include "platform/core/EnumNames.h"
 
 namespace dockyard {
 enum class MoneyType { Coin = 0, Gem = 1 };

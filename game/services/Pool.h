@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Record.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/Record.h"
 
 namespace dockyard {
 
@@ -13,11 +13,7 @@ struct Pool {
     platform::Ref<platform::SceneObject> ObjectTemplate;
     int ObjectCount = 0;
 
-    static void Describe(platform::RecordBuilder<Pool>& r) {
-        r.Field("Tag", &Pool::Tag)
-            .Field("ObjectTemplate", &Pool::ObjectTemplate)
-            .Field("ObjectCount", &Pool::ObjectCount);
-    }
+    static void Describe(platform::RecordBuilder<Pool>& r);
 };
 
 }  // namespace dockyard

@@ -1,7 +1,8 @@
 #include "game/services/PoolManager.h"
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 namespace dockyard {
 namespace {
@@ -71,6 +72,10 @@ platform::Routine PoolManager::DeactiveObject(float lifeTime,
     if (!o) co_return;
     if (IPoolObject* p = PoolObjectOf(*o)) p->OnObjectDeactive();
     o->SetActive(false);
+}
+
+void PoolManager::Describe(platform::ClassBuilder<PoolManager>& c) {
+    c.Field("Pools", &PoolManager::Pools);
 }
 
 }  // namespace dockyard

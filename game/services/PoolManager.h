@@ -11,9 +11,8 @@
 #include "game/lifecycle/Manager.h"
 #include "game/services/IPoolObject.h"
 #include "game/services/Pool.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 namespace dockyard {
 
@@ -34,9 +33,7 @@ public:
         return o ? o->GetComponent<T>() : nullptr;
     }
 
-    static void Describe(platform::ClassBuilder<PoolManager>& c) {
-        c.Field("Pools", &PoolManager::Pools);
-    }
+    static void Describe(platform::ClassBuilder<PoolManager>& c);
 
 protected:
     void Start() override;

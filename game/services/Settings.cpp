@@ -1,9 +1,10 @@
 #include "game/services/Settings.h"
 
-#include "platform/Audio.h"
-#include "platform/Haptics.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
 
 namespace dockyard {
 namespace {

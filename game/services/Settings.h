@@ -4,10 +4,9 @@
 
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Component.h"
-#include "platform/Image.h"
+#include "platform/core/Component.h"
+#include "platform/media/Assets.h"
+#include "platform/ui/Image.h"
 
 namespace dockyard {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "game/lifecycle/GameManager.h"
-#include "platform/Trace.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
 
 namespace dockyard {
 namespace {

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "game/lifecycle/Manager.h"
-#include "platform/ClassRegistry.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace dockyard {
 

@@ -11,20 +11,20 @@
 #include <string>
 #include <string_view>
 
-#include "game/lifecycle/Registration.h"
+#include "game/Registration.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "platform/AssetsFolder.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Registration.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+#include "platform/services/Services.h"
 
 namespace gametest {
 

@@ -27,22 +27,22 @@
 #include <string>
 #include <vector>
 
-#include "game/lifecycle/Registration.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/EventLog.h"
-#include "platform/Haptics.h"
-#include "platform/InputScript.h"
-#include "platform/InputScriptPlayer.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
+#include "app/headless/InputScript.h"
+#include "app/headless/InputScriptPlayer.h"
+#include "game/Registration.h"
 #include "platform/Registration.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/Trace.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+#include "platform/services/EventLog.h"
+#include "platform/services/Services.h"
 
 namespace gamerun {
 

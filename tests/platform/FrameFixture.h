@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 namespace frame_test {
 

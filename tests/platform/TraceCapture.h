@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Trace.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Trace.h"
 
 namespace trace_test {
 

@@ -11,8 +11,8 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/Manager.h"
 #include "game/lifecycle/SceneManagement.h"
-#include "platform/Text.h"
-#include "platform/TweenSystem.h"
+#include "platform/core/TweenSystem.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/lifecycle/Manager.h"
 #include "platform/EngineFixture.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace {
 

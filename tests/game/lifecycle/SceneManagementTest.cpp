@@ -8,7 +8,7 @@
 
 #include "game/GameFixture.h"
 #include "game/lifecycle/SceneManagement.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

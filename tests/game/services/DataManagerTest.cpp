@@ -10,8 +10,8 @@
 #include "game/GameFixture.h"
 #include "game/services/DataManager.h"
 #include "game/services/UIManager.h"
-#include "platform/Assets.h"
-#include "platform/Text.h"
+#include "platform/media/Assets.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

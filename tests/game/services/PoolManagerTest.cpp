@@ -11,8 +11,9 @@
 #include "game/services/IPoolObject.h"
 #include "game/services/PoolManager.h"
 #include "platform/FrameFixture.h"
-#include "platform/Math.h"
-#include "platform/Text.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

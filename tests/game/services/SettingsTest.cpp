@@ -10,9 +10,9 @@
 #include "game/ScriptedRun.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/services/AudioManager.h"
-#include "platform/Audio.h"
-#include "platform/Haptics.h"
-#include "platform/Image.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+#include "platform/ui/Image.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "game/GameFixture.h"
 #include "game/services/UIManager.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Text.h"
 #include "platform/TraceCapture.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

@@ -1,0 +1,95 @@
+#include "app/headless/InputScriptPlayer.h"
+
+#include <utility>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+namespace {
+
+// The first active object of that name with a rectangle, in hierarchy order.
+const RectTransform* FindElement(const SceneObject& o, std::string_view name) {
+    if (!o.ActiveInHierarchy()) return nullptr;
+    if (o.name == name)
+        if (const RectTransform* rt = o.GetComponent<RectTransform>()) return rt;
+    for (const SceneObject* child : o.Children())
+        if (const RectTransform* rt = FindElement(*child, name)) return rt;
+    return nullptr;
+}
+
+}  // namespace
+
+InputScriptPlayer::InputScriptPlayer(InputScript script, std::string fileName)
+    : script_(std::move(script)),
+      fileName_(std::move(fileName)),
+      queued_(script_.Events().size(), false),
+      remaining_(script_.Events().size()) {}
+
+void InputScriptPlayer::QueueDue(Engine& engine) {
+    const auto& events = script_.Events();
+    double now = engine.GetClock().Time();
+    // Times need not rise through the file: every waiting event is checked, in file order.
+    for (std::size_t i = first_; i < events.size(); ++i) {
+        if (queued_[i] || events[i].time > now + Clock::kTolerance) continue;
+        queued_[i] = true;
+        --remaining_;
+        QueueOne(engine, events[i]);
+    }
+    while (first_ < events.size() && queued_[first_]) ++first_;
+}
+
+void InputScriptPlayer::QueueOne(Engine& engine, const ScriptedInput& event) {
+    Input& input = engine.GetInput();
+    const ScreenSize& screen = engine.Screen();
+    auto where = [&] { return fileName_ + ":" + std::to_string(event.line) + ": "; };
+    auto pointer = [&](Vec2 p) {
+        if (event.action == InputEvent::Kind::PointerDown)
+            input.Queue(InputEvent::PointerDown(p));
+        else if (event.action == InputEvent::Kind::PointerUp)
+            input.Queue(InputEvent::PointerUp(p));
+        else
+            input.Queue(InputEvent::PointerMove(p));
+    };
+    switch (event.kind) {
+        case ScriptedInput::Kind::Pointer:
+            pointer({event.screen.x * screen.width / InputScript::kReferenceWidth,
+                     event.screen.y * screen.height / InputScript::kReferenceHeight});
+            break;
+        case ScriptedInput::Kind::PointerAtWorld: {
+            Camera* camera = Camera::MainIn(engine.GetScene());
+            if (!camera) {
+                Log::Error(where() + "no main camera to place the world point on the screen");
+                return;
+            }
+            Vec3 p = camera->WorldToScreenPoint(event.world);
+            pointer({p.x, p.y});
+            break;
+        }
+        case ScriptedInput::Kind::Click: {
+            const RectTransform* element = nullptr;
+            for (const SceneObject* root : engine.GetScene().Roots())
+                if ((element = FindElement(*root, event.objectName))) break;
+            if (!element) {
+                Log::Error(where() + "no active UI element named \"" + event.objectName +
+                           "\" to click");
+                return;
+            }
+            Vec2 centre = element->Rect().Center();
+            input.Queue(InputEvent::PointerDown(centre));
+            input.Queue(InputEvent::PointerUp(centre));
+            break;
+        }
+        case ScriptedInput::Kind::Key:
+            input.Queue(event.action == InputEvent::Kind::KeyDown ? InputEvent::KeyDown(event.key)
+                                                                  : InputEvent::KeyUp(event.key));
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "app/headless/RunnerOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dockyard {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string RunnerUsage() {
+    return "usage: dockyard [options]\n"
+           "  --headless        run without a window on the fixed clock\n"
+           "  --fps N           fixed step of 1/N s (default 60)\n"
+           "  --frames N        stop after N frames\n"
+           "  --seconds S       stop after S game seconds\n"
+           "  --seed N          seed of the random source (default 0)\n"
+           "  --prefs DIR       folder of the preference store (default: per-user folder)\n"
+           "  --trace FILE      write the trace, one JSON object per line ('-': stdout)\n"
+           "  --assets DIR      the assets folder (default: the program's own)\n"
+           "  --scene NAME      the scene to start with (default: the first scene, Boot)\n"
+           "  --input FILE      scripted input, one event per line\n"
+           "  --help            show this help\n";
+}
+
+ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
+    RunnerOptions o;
+    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fps") {
+            if (!value(v)) return fail("--fps needs a number of frames per second");
+            if (!ParseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)
+                return fail("--fps: '" + v + "' is not a whole number from 1 to 10000");
+        } else if (a == "--frames") {
+            std::int64_t n = 0;
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!ParseNumber(v, n) || n < 0)
+                return fail("--frames: '" + v + "' is not a whole number of 0 or more");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return fail("--seconds needs a number of seconds");
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail("--seconds: '" + v + "' is not a number of 0 or more");
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            if (!ParseNumber(v, o.seed))
+                return fail("--seed: '" + v + "' is not a whole number of 0 or more");
+        } else if (a == "--prefs") {
+            if (!value(o.prefsDir) || o.prefsDir.empty()) return fail("--prefs needs a folder");
+        } else if (a == "--trace") {
+            if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs a file");
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+        } else if (a == "--input") {
+            if (!value(o.inputPath) || o.inputPath.empty()) return fail("--input needs a file");
+        } else {
+            return fail("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (o.frames && o.seconds) return fail("--frames and --seconds cannot be given together");
+    // The run is counted in frames; a span no frame counter can reach is a mistake.
+    if (o.seconds && *o.seconds * o.fps > 1e15)
+        return fail("--seconds: " + std::to_string(*o.seconds) + " s is too long a run at " +
+                    std::to_string(o.fps) + " frames per second");
+    return {o, {}};
+}
+
+}  // namespace dockyard

@@ -1,3 +1,0 @@
-#include "platform/Panel.h"
-
-// Panel is a marker; showing and hiding is the object's active flag.

@@ -1,3 +1,0 @@
-#include "platform/RawImage.h"
-
-// RawImage is data only; the renderer reads its texture, colour and rectangle.

@@ -1,0 +1,97 @@
+// Base of every component. The steps are all optional; the scene calls them in the order the
+// frame loop (Engine::Step) lays down:
+//   OnCreate  once, when the object is first active in the hierarchy
+//   OnEnable  after OnCreate and on every later activation / enabling
+//   Start     once, in the first start pass after creation, while active and enabled
+//   Update    every frame after Start, while active and enabled
+//   LateUpdate after the tweens, while active and enabled
+//   OnDisable on every deactivation / disabling, and before destruction
+//   OnDestroy once, when the object or component is destroyed (only if it was created)
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Scene;
+class ClassInfo;
+template <class T>
+class ClassBuilder;
+class Collider;
+class Collider2D;
+
+class Component : public Referable {
+public:
+    Component() = default;
+    // Copies carry no identity, owner or lifecycle state; Instantiate copies authored fields
+    // through the class registry instead.
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    SceneObject& Object() const { return *object_; }
+    // Shorthand for the owner's name, for log lines.
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Active and enabled: the per-frame steps run.
+    bool IsActiveAndEnabled() const;
+    bool IsStarted() const { return started_; }
+
+    // Routines. The first step runs inside this call. On an inactive object it logs one line
+    // and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Delayed call of a registered operation by name, `delay` seconds of game time from now.
+    // An unknown name logs one line here.
+    void Invoke(std::string_view operation, float delay);
+
+    // The registered class, or nullptr for a class that was never registered.
+    const ClassInfo* Class() const;
+    std::string ClassName() const;
+
+    // Contact-begin callbacks, sent to every component of both objects; `other` is the other
+    // side's collider.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(Collider2D& /*other*/) {}
+    // The primary button went down on this object's collider, and later up again (wherever
+    // the pointer then is).
+    virtual void OnPointerPress() {}
+    virtual void OnPointerRelease() {}
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool enableSent_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool destroyRequested_ = false;
+    bool destroyed_ = false;
+    std::vector<RoutineHandle> routines_;  // pruned as routines end
+    std::size_t sceneIndex_ = 0;           // place in the scene's creation-order list
+};
+
+}  // namespace platform

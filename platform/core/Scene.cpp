@@ -1,0 +1,373 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/RefRemap.h"
+
+namespace platform {
+
+Scene::~Scene() {
+    Clear();
+}
+
+void Scene::SetEngine(Engine* engine) {
+    engine_ = engine;
+}
+
+double Scene::Now() const {
+    return engine_ ? engine_->GetClock().Time() : 0.0;
+}
+
+void Scene::ReportStepError(Component& c, const char* step, const char* what) {
+    Log::Error(c.ClassName() + "." + step + ": " + what, c.object_);
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(this));
+    SceneObject& o = *owned;
+    o.name = std::move(name);
+    o.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    o.activeInHierarchy_ = !dormant_ && o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return o;
+}
+
+void Scene::Register(Component& c) {
+    c.sceneIndex_ = components_.size();
+    components_.push_back(&c);
+    pendingStart_.push_back(Ref<Component>(c));
+}
+
+void Scene::OnAddComponent(Component& c) {
+    Register(c);
+    if (c.object_->activeInHierarchy_) CreateAndEnable(c);
+}
+
+void Scene::CreateAndEnable(Component& c) {
+    if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        Guarded(c, "OnCreate", [&] { c.OnCreate(); });
+    }
+    // The creation step may have switched the object or component off.
+    if (c.enabled_ && !c.enableSent_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
+        c.enableSent_ = true;
+        Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void Scene::SendDisable(Component& c) {
+    if (!c.enableSent_) return;
+    c.enableSent_ = false;
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Scene::ActivationChanged(SceneObject& root) {
+    // Settle every flag of the subtree first, so that steps see a consistent hierarchy, then
+    // send the steps parents first.
+    std::vector<SceneObject*> changed;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        bool now = !dormant_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state too
+        o->activeInHierarchy_ = now;
+        changed.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (SceneObject* o : changed) {
+        Ref<SceneObject> live(o);
+        // Index loops: a step may add components to its own object.
+        for (std::size_t i = 0; live && i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (o->activeInHierarchy_) {
+                CreateAndEnable(c);
+            } else {
+                c.StopAllRoutines();
+                SendDisable(c);
+            }
+        }
+    }
+}
+
+void Scene::EnabledChanged(Component& c) {
+    if (!c.created_ || !c.object_->activeInHierarchy_ || c.destroyed_) return;
+    if (c.enabled_)
+        CreateAndEnable(c);
+    else
+        SendDisable(c);
+}
+
+SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
+                             std::vector<Component*>& made) {
+    SceneObject& copy = CreateObject(original.name, nullptr);
+    copy.tag = original.tag;
+    copy.layer = original.layer;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.activeInHierarchy_ = false;  // steps run once the whole copy is wired
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+    }
+    remap.Add(original.Slot(), copy.Slot());
+    for (const auto& source : original.components_) {
+        if (source->destroyed_) continue;
+        const ClassInfo* info = source->Class();
+        if (!info) {
+            Log::Error(
+                "cannot copy a component of an unregistered class (" + source->ClassName() + ")",
+                &original);
+            continue;
+        }
+        std::unique_ptr<Component> c = info->Create();
+        for (const FieldInfo* f : info->Fields()) f->copy(*source, *c);
+        c->enabled_ = source->enabled_;
+        c->object_ = &copy;
+        remap.Add(source->Slot(), c->Slot());
+        made.push_back(c.get());
+        copy.components_.push_back(std::move(c));
+        Register(*made.back());
+    }
+    for (const SceneObject* child : original.children_) CopyTree(*child, &copy, remap, made);
+    return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+    RefRemap remap;
+    std::vector<Component*> made;
+    // Attached only once complete: `parent` may lie inside `original`, whose children the copy
+    // walks.
+    SceneObject& copy = CopyTree(original, nullptr, remap, made);
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+    }
+    for (Component* c : made)
+        for (const FieldInfo* f : c->Class()->Fields())
+            if (f->remap) f->remap(*c, remap);
+    ActivationChanged(copy);
+    return copy;
+}
+
+std::vector<SceneObject*> Scene::InstantiateAll(const std::vector<SceneObject*>& originals) {
+    RefRemap remap;
+    std::vector<Component*> made;
+    std::vector<SceneObject*> copies;
+    for (const SceneObject* original : originals)
+        copies.push_back(&CopyTree(*original, nullptr, remap, made));
+    for (Component* c : made)
+        for (const FieldInfo* f : c->Class()->Fields())
+            if (f->remap) f->remap(*c, remap);
+    std::vector<Ref<SceneObject>> live(copies.begin(), copies.end());
+    for (const Ref<SceneObject>& copy : live)
+        if (SceneObject* o = copy.Get()) ActivationChanged(*o);
+    return copies;
+}
+
+void Scene::Destroy(SceneObject& object, double delay) {
+    if (object.destroyed_ || object.scene_ != this) return;
+    if (delay <= 0) object.destroyRequested_ = true;
+    pendingDestroy_.push_back({Ref<SceneObject>(object), {}, Now() + delay});
+}
+
+void Scene::Destroy(Component& component, double delay) {
+    if (component.destroyed_) return;
+    if (delay <= 0) component.destroyRequested_ = true;
+    pendingDestroy_.push_back({{}, Ref<Component>(component), Now() + delay});
+}
+
+bool Scene::RunDestroyPass(double now) {
+    bool any = false;
+    // Destruction steps may request more destruction; those due now go in this pass too.
+    std::vector<PendingDestroy> later;
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        PendingDestroy p = pendingDestroy_[i];
+        if (now + Clock::kTolerance < p.due) {
+            later.push_back(p);
+            continue;
+        }
+        if (SceneObject* o = p.object.Get()) {
+            DestroyObjectNow(*o);
+            any = true;
+        } else if (Component* c = p.component.Get()) {
+            DestroyComponentNow(*c);
+            any = true;
+        }
+    }
+    pendingDestroy_.swap(later);
+    if (any || needsCompaction_) Compact();
+    return any;
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    c.StopAllRoutines();
+    SendDisable(c);
+    if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    c.destroyed_ = true;
+    c.StopAllRoutines();  // in case the destruction step started one
+    components_[c.sceneIndex_] = nullptr;
+    needsCompaction_ = true;
+    auto& list = c.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);  // frees the component
+}
+
+void Scene::DestroyObjectNow(SceneObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    object.destroyRequested_ = true;
+    // Children first, as their steps may still read their parent.
+    std::vector<SceneObject*> children = object.children_;
+    for (SceneObject* child : children) DestroyObjectNow(*child);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroyed_) continue;
+        c.StopAllRoutines();
+        SendDisable(c);
+        if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+        c.destroyed_ = true;
+        c.StopAllRoutines();
+        // One added by a step just now was never listed, and its index is not its own.
+        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+            components_[c.sceneIndex_] = nullptr;
+    }
+    // Children attached by the steps above go too, or they would keep a freed parent.
+    while (!object.children_.empty()) {
+        SceneObject* late = object.children_.front();
+        if (late->destroyed_) {
+            Detach(*late);  // already on its way out
+        } else {
+            DestroyObjectNow(*late);
+        }
+    }
+    object.activeInHierarchy_ = false;
+    Detach(object);
+    needsCompaction_ = true;
+    objects_[object.sceneIndex_].reset();  // frees the object and its components
+}
+
+void Scene::Detach(SceneObject& object) {
+    if (!object.parent_) return;
+    auto& siblings = object.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    object.parent_ = nullptr;
+}
+
+void Scene::Compact() {
+    needsCompaction_ = false;
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+}
+
+void Scene::Clear() {
+    if (clearing_) return;
+    clearing_ = true;
+    // Disable everything first, then destroy, so no destruction step sees a half-enabled
+    // scene.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]) {
+            c->StopAllRoutines();
+            SendDisable(*c);
+        }
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        if (o && !o->parent_) DestroyObjectNow(*o);
+    }
+    // Objects parented during the destruction steps, if any.
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (SceneObject* o = objects_[i].get()) DestroyObjectNow(*o);
+    pendingDestroy_.clear();
+    pendingStart_.clear();
+    Compact();
+    clearing_ = false;
+}
+
+void Scene::RunStartPass() {
+    // Components created during this pass start in it too: the list grows under the loop.
+    std::vector<Ref<Component>>& waiting = startScratch_;  // a member: no allocation per frame
+    waiting.clear();
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c || c->destroyed_ || c->started_) continue;
+        if (c->created_ && c->enabled_ && c->object_->activeInHierarchy_) {
+            c->started_ = true;
+            Guarded(*c, "Start", [c] { c->Start(); });
+        } else {
+            waiting.push_back(pendingStart_[i]);
+        }
+    }
+    pendingStart_.swap(waiting);
+}
+
+void Scene::RunUpdatePass() {
+    // Components added during the pass have not started, so a fixed bound loses nothing.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+            Guarded(*c, "Update", [c] { c->Update(); });
+    }
+}
+
+void Scene::RunLateUpdatePass() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+            Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+}
+
+std::vector<SceneObject*> Scene::TakeMovedObjects() {
+    std::vector<SceneObject*> out;
+    out.reserve(moved_.size());
+    for (const Ref<SceneObject>& r : moved_)
+        if (SceneObject* o = r.Get()) {
+            o->moved_ = false;
+            out.push_back(o);
+        }
+    moved_.clear();
+    return out;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindByName(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> roots;
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && !o->parent_) roots.push_back(o.get());
+    return roots;
+}
+
+std::size_t Scene::ObjectCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        objects_.begin(), objects_.end(), [](const auto& o) { return o && !o->destroyed_; }));
+}
+
+}  // namespace platform

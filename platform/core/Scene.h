@@ -1,0 +1,131 @@
+// The scene: owns every scene object and component, runs their lifecycle steps and answers
+// lookups. The frame order that calls these passes lives in Engine::Step alone.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Scene {
+public:
+    // A dormant scene holds objects that never become active and never run a step: loaded
+    // templates and files being staged.
+    struct Dormant {};
+
+    Scene() = default;
+    explicit Scene(Dormant) : dormant_(true) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // A new active object at the root (or under `parent`), with no components yet.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+
+    // Copies `original`'s whole tree (it may live in this scene or be a template outside any
+    // scene). References inside the copy are remapped to the copies. Creation and enable
+    // steps of the copy run inside this call when it is active.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Copies several root trees at once, so that references between them point to the
+    // copies too; creation steps run tree after tree, in the order given.
+    std::vector<SceneObject*> InstantiateAll(const std::vector<SceneObject*>& originals);
+    bool IsDormant() const { return dormant_; }
+
+    // Requests destruction at the end of the frame at least `delay` seconds from now.
+    void Destroy(SceneObject& object, double delay = 0);
+    void Destroy(Component& component, double delay = 0);
+
+    // The first active object with a component of class T, in creation order.
+    template <class T>
+    T* FindFirstActive() const {
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && c->object_->activeInHierarchy_)
+                if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // The first active object carrying `tag`, in creation order.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* FindByName(std::string_view name) const;  // active or not, for tools and tests
+
+    std::vector<SceneObject*> Roots() const;
+    std::size_t ObjectCount() const;
+
+    // --- frame passes, called by Engine::Step in the documented order
+    void RunStartPass();
+    void RunUpdatePass();
+    void RunLateUpdatePass();
+    // Destroys what is due at `now`; returns whether anything was destroyed.
+    bool RunDestroyPass(double now);
+    // Disables and destroys every object (scene replacement, shutdown).
+    void Clear();
+
+    // Wraps a step so that an error in one component never stops the frame: a missing
+    // reference or any other exception is logged with the object and ignored.
+    template <class F>
+    static void Guarded(Component& c, const char* step, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportStepError(c, step, e.what());
+        } catch (...) {
+            ReportStepError(c, step, "unknown error");
+        }
+    }
+
+    // --- used by SceneObject and Component
+    void OnAddComponent(Component& c);
+    void ActivationChanged(SceneObject& root);
+    void EnabledChanged(Component& c);
+    double Now() const;
+    // Objects whose world placement changed since the last call (their subtrees moved with
+    // them), in the order they first moved. Destroyed ones are left out.
+    std::vector<SceneObject*> TakeMovedObjects();
+    void QueueMoved(SceneObject& o) { moved_.push_back(Ref<SceneObject>(o)); }
+    // The engine whose routines, delayed calls and clock this scene's components use.
+    class Engine* GetEngine() const {
+        return engine_;
+    }
+    void SetEngine(class Engine* engine);
+
+private:
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due;
+    };
+
+    static void ReportStepError(Component& c, const char* step, const char* what);
+    void Register(Component& c);
+    SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class RefRemap& remap,
+                          std::vector<Component*>& made);
+    void CreateAndEnable(Component& c);
+    void SendDisable(Component& c);
+    void DestroyObjectNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void Detach(SceneObject& object);
+    void Compact();
+
+    std::string name_;
+    class Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
+    std::vector<Component*> components_;                 // creation order; null once removed
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startScratch_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<Ref<SceneObject>> moved_;
+    bool needsCompaction_ = false;
+    bool clearing_ = false;
+    bool dormant_ = false;
+};
+
+}  // namespace platform

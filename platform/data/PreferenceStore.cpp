@@ -1,0 +1,310 @@
+#include "platform/data/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFileName = "prefs.json";
+
+PreferenceStore* current = nullptr;
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+// A key or path as it appears in a message: quoted and escaped, so odd keys stay readable.
+std::string Quoted(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string QuotedPath(const fs::path& path) {
+    return Quoted(path.string());
+}
+
+// JSON text must be UTF-8; a key that is not cannot be written and lives in memory only.
+bool IsStorable(std::string_view key) {
+    try {
+        (void)json(std::string(key)).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadFile(const fs::path& path, std::string& bytes, std::string& problem) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        problem = "cannot open it: " + ErrnoText(errno);
+        return ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem = "it is not a regular file";
+        return ReadResult::Failed;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = "cannot read it: " + ErrnoText(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+std::optional<int> ToInt32(const json& value) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(v);
+    } else if (value.is_number_integer()) {
+        auto v = value.get<std::int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+// Fills `values` from the file's text; returns what is wrong, or an empty string.
+std::string Parse(const std::string& bytes, std::map<std::string, int, std::less<>>& values) {
+    json doc;
+    try {
+        doc = json::parse(bytes);
+    } catch (const json::parse_error& e) {
+        // what() is "[json.exception.parse_error.101] parse error at line 1, column 9: ...";
+        // the bracketed id means nothing to a reader of the log.
+        std::string what = e.what();
+        auto end = what.find("] ");
+        return end == std::string::npos ? what : what.substr(end + 2);
+    }
+    if (!doc.is_object())
+        return std::string("expected an object of integers, found ") + doc.type_name();
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        std::optional<int> value = ToInt32(it.value());
+        if (!value) return "value of key " + Quoted(it.key()) + " is not a 32-bit integer";
+        values[it.key()] = *value;
+    }
+    return {};
+}
+
+// Moves `file` to file.corrupt, or .corrupt-2, -3, ... if taken. Never replaces a file kept
+// aside earlier. Returns the new name, or nullopt with `error` set.
+std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = file;
+        target += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);
+        // RENAME_NOREPLACE checks and moves in one step, so no earlier file can be lost.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // The file system cannot do it in one step: check, then move.
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(target, ec))) continue;
+            if (::rename(file.c_str(), target.c_str()) == 0) return target;
+        }
+        error = ErrnoText(errno);
+        return std::nullopt;
+    }
+    error = "too many files kept aside already";
+    return std::nullopt;
+}
+
+// Replaces `file` with `text` so that at every moment the file on disk is either the old or the
+// new one. Returns what failed, or an empty string.
+std::string WriteAtomically(const fs::path& folder, const fs::path& file, const std::string& text) {
+    // The folder may have been removed while running; bring it back rather than fail forever.
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create the folder: " + ec.message();
+
+    // One fixed temporary name: one store object owns a folder, and a temporary file left by a
+    // crash is simply overwritten by the next write.
+    fs::path temp = file;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + QuotedPath(temp) + ": " + ErrnoText(errno);
+    auto fail = [&](const char* step) {
+        std::string message = std::string(step) + " " + QuotedPath(temp) + ": " + ErrnoText(errno);
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return message;
+    };
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    // The data must be on disk before the rename publishes it; otherwise a power cut could leave
+    // the store's name pointing at an empty file.
+    if (::fsync(fd) != 0) return fail("cannot flush");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close");
+    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot rename");
+
+    // The rename is a change to the folder, not to the file; until the folder is synced too, a
+    // power cut can bring back the old store.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return "cannot open the folder to flush it: " + ErrnoText(errno);
+    int synced = ::fsync(dir);
+    int err = errno;
+    ::close(dir);
+    if (synced != 0) return "cannot flush the folder: " + ErrnoText(err);
+    return {};
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(fs::path folder)
+    : folder_(std::move(folder)), file_(folder_ / kFileName) {
+    Load();
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (current == this) current = nullptr;
+}
+
+fs::path PreferenceStore::DefaultFolder() {
+    // The base-directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "dockyard";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* entry = ::getpwuid(::getuid());
+        home = entry ? entry->pw_dir : nullptr;
+    }
+    if (home && *home) return fs::path(home) / ".local" / "share" / "dockyard";
+    return fs::path("dockyard");
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        if (!IsStorable(key))
+            Log::Error("Preference key " + Quoted(key) +
+                       " is not valid UTF-8 and cannot be saved; it is kept in memory only");
+        values_.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+    Trace::Event("pref", {{"key", key}, {"value", value}});
+    Save();
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    Save();
+}
+
+PreferenceStore* PreferenceStore::Current() {
+    return current;
+}
+void PreferenceStore::SetCurrent(PreferenceStore* store) {
+    current = store;
+}
+
+int PreferenceStore::GetCurrentInt(std::string_view key, int defaultValue) {
+    return current ? current->GetInt(key, defaultValue) : defaultValue;
+}
+
+void PreferenceStore::SetCurrentInt(std::string_view key, int value) {
+    if (current) current->SetInt(key, value);
+}
+
+void PreferenceStore::Load() {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        Log::Error("Preference store: cannot create the folder " + QuotedPath(folder_) + " (" +
+                   ec.message() + "); preferences are kept in memory only");
+        writeErrorReported_ = true;
+        return;
+    }
+
+    std::string bytes;
+    std::string problem;
+    ReadResult read = ReadFile(file_, bytes, problem);
+    if (read == ReadResult::Missing) return;
+    if (read == ReadResult::Ok) {
+        std::map<std::string, int, std::less<>> loaded;
+        problem = Parse(bytes, loaded);
+        if (problem.empty()) {
+            values_ = std::move(loaded);
+            return;
+        }
+    }
+
+    std::string moveError;
+    std::optional<fs::path> keptAs = KeepAside(file_, moveError);
+    if (!keptAs) {
+        diskEnabled_ = false;
+        Log::Error("Preference store " + QuotedPath(file_) + " cannot be read (" + problem +
+                   ") and cannot be kept aside (" + moveError +
+                   "); it is left untouched and preferences are kept in memory only");
+        return;
+    }
+    Log::Error("Preference store " + QuotedPath(file_) + " cannot be read (" + problem +
+               "); kept aside as " + QuotedPath(*keptAs) + ", starting empty");
+    Save();
+}
+
+void PreferenceStore::Save() {
+    if (!diskEnabled_) return;
+    json doc = json::object();
+    for (const auto& [key, value] : values_)
+        if (IsStorable(key)) doc[key] = value;
+    std::string error = WriteAtomically(folder_, file_, doc.dump(2) + "\n");
+    if (error.empty()) {
+        writeErrorReported_ = false;
+        return;
+    }
+    if (writeErrorReported_) return;
+    writeErrorReported_ = true;
+    Log::Error("Preference store " + QuotedPath(file_) + " cannot be written (" + error +
+               "); changes are kept in memory only until a write succeeds");
+}
+
+}  // namespace platform

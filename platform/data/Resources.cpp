@@ -1,0 +1,250 @@
+#include "platform/data/Resources.h"
+
+#include <sndfile.h>
+#include <stb_image.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+Resources* current = nullptr;
+
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+}  // namespace
+
+bool Resources::ReadText(const fs::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+int ProjectSettings::LayerByName(std::string_view name) const {
+    for (int i = 0; i < 32; ++i)
+        if (!layerNames[i].empty() && layerNames[i] == name) return i;
+    return -1;
+}
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(root_, ec);
+    if (ec) canonicalRoot_ = root_;
+    settings_.layerNames[0] = "Default";
+    fs::path file = root_ / "ProjectSettings.json";
+    std::string text;
+    if (!fs::exists(file, ec) || !ReadText(file, text)) return;
+    try {
+        auto doc = nlohmann::json::parse(text);
+        const auto& layers = doc.at("layers");
+        if (!layers.is_array() || layers.size() > 32) {
+            settingsError_ = file.string() + " at /layers: expected a list of at most 32 names";
+            return;
+        }
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (!layers[i].is_string()) {
+                settingsError_ =
+                    file.string() + " at /layers/" + std::to_string(i) + ": expected a string";
+                return;
+            }
+            settings_.layerNames[i] = layers[i].get<std::string>();
+        }
+    } catch (const nlohmann::json::exception& e) {
+        settingsError_ = file.string() + ": " + e.what();
+    }
+}
+
+Resources::~Resources() {
+    if (current == this) current = nullptr;
+}
+
+Resources* Resources::Current() {
+    return current;
+}
+void Resources::SetCurrent(Resources* resources) {
+    current = resources;
+}
+
+std::optional<fs::path> Resources::ResolveAsset(std::string_view relative,
+                                                std::string& error) const {
+    if (relative.empty()) {
+        error = "empty path";
+        return std::nullopt;
+    }
+    fs::path rel{std::string(relative)};
+    if (rel.is_absolute() || relative.front() == '/' ||
+        relative.find('\\') != std::string_view::npos) {
+        error = "path " + Quote(relative) + " must be relative to the assets folder";
+        return std::nullopt;
+    }
+    for (const auto& part : rel)
+        if (part == "..") {
+            error = "path " + Quote(relative) + " leaves the assets folder";
+            return std::nullopt;
+        }
+    fs::path full = root_ / rel;
+    // Links may still lead out; compare the resolved location with the folder's.
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(full, ec);
+    if (ec) {
+        error = "path " + Quote(relative) + " cannot be resolved: " + ec.message();
+        return std::nullopt;
+    }
+    auto [rootEnd, at] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(),
+                                       resolved.begin(), resolved.end());
+    if (rootEnd != canonicalRoot_.end()) {
+        error = "path " + Quote(relative) + " leads outside the assets folder";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(resolved, ec)) {
+        error = "no file " + Quote(relative) + " in the assets folder";
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+std::optional<fs::path> Resources::ResolveResource(std::string_view path,
+                                                   std::string& error) const {
+    auto found = ResolveAsset("Resources/" + std::string(path) + ".json", error);
+    if (!found) error = "resource " + Quote(path) + ": " + error;
+    return found;
+}
+
+std::optional<fs::path> Resources::ResolveScene(std::string_view name, std::string& error) const {
+    if (name.find('/') != std::string_view::npos) {
+        error = "scene name " + Quote(name) + " must not contain '/'";
+        return std::nullopt;
+    }
+    auto found = ResolveAsset("Scenes/" + std::string(name) + ".json", error);
+    if (!found) error = "scene " + Quote(name) + ": " + error;
+    return found;
+}
+
+SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string& error) {
+    if (auto it = templates_.find(resourcePath); it != templates_.end()) {
+        auto roots = it->second->Roots();
+        return roots.empty() ? nullptr : roots.front();
+    }
+    if (loading_.contains(resourcePath)) {
+        error = "template " + Quote(resourcePath) + " contains itself";
+        return nullptr;
+    }
+    auto file = ResolveResource(resourcePath, error);
+    if (!file) return nullptr;
+    auto holder = std::make_unique<Scene>(Scene::Dormant{});
+    holder->SetName(std::string(resourcePath));
+    loading_.emplace(resourcePath);
+    SceneLoader loader(*this);
+    std::vector<SceneObject*> roots;
+    bool ok = loader.BuildTemplate(*file, *holder, roots, error);
+    loading_.erase(loading_.find(resourcePath));
+    if (!ok) return nullptr;
+    SceneObject* root = roots.front();
+    templates_.emplace(std::string(resourcePath), std::move(holder));
+    return root;
+}
+
+SceneObject* Resources::Load(std::string_view resourcePath) {
+    std::string error;
+    SceneObject* root = LoadTemplate(resourcePath, error);
+    if (!root) Log::Error("cannot load " + error);
+    return root;
+}
+
+AssetRef<AudioClip> Resources::LoadClip(std::string_view path, std::string& error) {
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    auto file = ResolveAsset(path, error);
+    if (!file) return nullptr;
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file->c_str(), SFM_READ, &info);
+    if (!sf) {
+        error = "sound " + Quote(path) + " cannot be read: " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = file->stem().string();
+    clip->path = std::string(path);
+    clip->sampleRate = info.samplerate;
+    clip->channels = info.channels;
+    clip->samples.resize(static_cast<std::size_t>(info.frames) *
+                         static_cast<std::size_t>(info.channels));
+    sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
+    sf_close(sf);
+    clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    clips_.emplace(std::string(path), clip);
+    return clip;
+}
+
+AssetRef<Texture> Resources::LoadTexture(std::string_view path, std::string& error) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    auto file = ResolveAsset(path, error);
+    if (!file) return nullptr;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        error = "picture " + Quote(path) + " cannot be read: " + stbi_failure_reason();
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = file->stem().string();
+    texture->path = std::string(path);
+    texture->width = w;
+    texture->height = h;
+    texture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    textures_.emplace(std::string(path), texture);
+    return texture;
+}
+
+AssetRef<Sprite> Resources::LoadSprite(std::string_view path, std::string& error) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    AssetRef<Texture> texture = LoadTexture(path, error);
+    if (!texture) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = texture->name;
+    sprite->path = texture->path;
+    sprite->texture = texture;
+    sprites_.emplace(std::string(path), sprite);
+    return sprite;
+}
+
+AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& error) {
+    if (auto it = materials_.find(path); it != materials_.end()) return it->second;
+    auto file = ResolveAsset(path, error);
+    if (!file) return nullptr;
+    std::string text;
+    if (!ReadText(*file, text)) {
+        error = "material " + Quote(path) + " cannot be read";
+        return nullptr;
+    }
+    auto material = std::make_shared<Material>();
+    material->name = file->stem().string();
+    material->path = std::string(path);
+    try {
+        auto doc = nlohmann::json::parse(text);
+        const auto& c = doc.at("color");
+        if (!c.is_array() || c.size() < 3 || c.size() > 4)
+            throw std::runtime_error("expected [r, g, b(, a)] at /color");
+        material->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
+                           c.size() == 4 ? c[3].get<float>() : 1.0f};
+    } catch (const std::exception& e) {
+        error = "material " + Quote(path) + ": " + e.what();
+        return nullptr;
+    }
+    materials_.emplace(std::string(path), material);
+    return material;
+}
+
+}  // namespace platform

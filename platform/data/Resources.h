@@ -1,0 +1,80 @@
+// Files under the assets folder: resources by resource path ("LevelData/Level 3" names
+// assets/Resources/LevelData/Level 3.json), assets by path relative to the folder
+// ("Sounds/click.wav"), and the project settings (layer names). Paths never leave the
+// folder: "..", absolute paths and links pointing outside are refused.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/media/Assets.h"
+
+namespace platform {
+
+class Scene;
+class SceneObject;
+
+struct ProjectSettings {
+    std::string layerNames[32];  // empty: unnamed
+    int LayerByName(std::string_view name) const;
+};
+
+class Resources {
+public:
+    // Reads `root`/ProjectSettings.json when present (layer names 0..31 as a list).
+    explicit Resources(std::filesystem::path root);
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // The whole file, as bytes; false when it cannot be read.
+    static bool ReadText(const std::filesystem::path& file, std::string& text);
+
+    static Resources* Current();
+    static void SetCurrent(Resources* resources);
+
+    const std::filesystem::path& Root() const { return root_; }
+    const ProjectSettings& Settings() const { return settings_; }
+    // One message when ProjectSettings.json is present but unreadable; empty otherwise.
+    const std::string& SettingsError() const { return settingsError_; }
+
+    // A file inside the assets folder, or nullopt with `error` set.
+    std::optional<std::filesystem::path> ResolveAsset(std::string_view relative,
+                                                      std::string& error) const;
+    // "LevelData/Level 3" -> <root>/Resources/LevelData/Level 3.json
+    std::optional<std::filesystem::path> ResolveResource(std::string_view path,
+                                                         std::string& error) const;
+    // <root>/Scenes/<name>.json
+    std::optional<std::filesystem::path> ResolveScene(std::string_view name,
+                                                      std::string& error) const;
+
+    // The template's root, loaded once and kept outside any live scene (never active);
+    // nullptr with `error` set when it cannot be loaded.
+    SceneObject* LoadTemplate(std::string_view resourcePath, std::string& error);
+    // Same, logging the error once; for game code (a level by number and the like).
+    SceneObject* Load(std::string_view resourcePath);
+
+    AssetRef<AudioClip> LoadClip(std::string_view path, std::string& error);
+    AssetRef<Texture> LoadTexture(std::string_view path, std::string& error);
+    AssetRef<Sprite> LoadSprite(std::string_view path, std::string& error);
+    AssetRef<Material> LoadMaterial(std::string_view path, std::string& error);
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path canonicalRoot_;
+    ProjectSettings settings_;
+    std::string settingsError_;
+    std::map<std::string, std::unique_ptr<Scene>, std::less<>> templates_;
+    std::set<std::string, std::less<>> loading_;  // templates being built, to refuse cycles
+    std::map<std::string, AssetRef<AudioClip>, std::less<>> clips_;
+    std::map<std::string, AssetRef<Texture>, std::less<>> textures_;
+    std::map<std::string, AssetRef<Sprite>, std::less<>> sprites_;
+    std::map<std::string, AssetRef<Material>, std::less<>> materials_;
+};
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/input/Input.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+namespace {
+
+// The button a press on `element` reaches: the first active, enabled one on the element's
+// object or above it. A non-interactable button still takes the press and swallows it.
+Button* ButtonFor(const Graphic* element) {
+    if (!element) return nullptr;
+    for (const SceneObject* o = &element->Object(); o; o = o->Parent())
+        for (Button* b : o->GetComponents<Button>())
+            if (b->IsActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+// The first object the camera's ray hits: the nearest 3D collider up to the far plane, else
+// a 2D collider at the point where the ray crosses the 2D plane (z = 0; the ray's origin
+// when it runs along the plane or away from it).
+SceneObject* PickWorldObject(PhysicsWorld& physics, const Camera& camera, Vec2 pixels) {
+    Ray ray = camera.ScreenPointToRay(pixels);
+    float along = Dot(ray.direction, camera.Object().Forward());
+    float reach = along > 1e-6f ? (camera.farClipPlane - camera.nearClipPlane) / along
+                                : PhysicsWorld::kInfinity;
+    RaycastHit hit;
+    if (reach > 0 && physics.Raycast(ray.origin, ray.direction, hit, reach)) return hit.object;
+
+    Vec2 point{ray.origin.x, ray.origin.y};
+    if (std::fabs(ray.direction.z) > 1e-6f) {
+        float t = -ray.origin.z / ray.direction.z;
+        if (t > 0) point = {ray.origin.x + ray.direction.x * t, ray.origin.y + ray.direction.y * t};
+    }
+    Collider2D* flat = physics.OverlapBox2D(point, {0, 0});
+    return flat ? &flat->Object() : nullptr;
+}
+
+}  // namespace
+
+void Input::Step(Engine& engine) {
+    wentDown_ = wentUp_ = false;
+    for (KeyState& k : keys_) k.down = k.up = false;
+    // Events queued by the callbacks below wait for the next frame.
+    std::vector<InputEvent> events;
+    events.swap(queue_);
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::PointerMove:
+                position_ = e.position;
+                break;
+            case InputEvent::Kind::PointerDown:
+                position_ = e.position;
+                if (held_) break;  // a second down without an up is only a move
+                held_ = wentDown_ = true;
+                Press(engine);
+                break;
+            case InputEvent::Kind::PointerUp:
+                position_ = e.position;
+                if (!held_) break;
+                held_ = false;
+                wentUp_ = true;
+                Release(engine);
+                break;
+            case InputEvent::Kind::KeyDown: {
+                KeyState& k = keys_[Index(e.key)];
+                if (!k.held) k.held = k.down = true;
+                break;
+            }
+            case InputEvent::Kind::KeyUp: {
+                KeyState& k = keys_[Index(e.key)];
+                if (k.held) {
+                    k.held = false;
+                    k.up = true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+void Input::Press(Engine& engine) {
+    Scene& scene = engine.GetScene();
+    // What lies under the pointer is read before any callback can change it.
+    pressedUi_ = Canvas::RaycastTopmost(scene, position_);
+    pressedButton_ = ButtonFor(pressedUi_.Get());
+    pressedObject_.Reset();
+    pressedComponents_.clear();
+
+    Camera* camera = Camera::MainIn(scene);
+    SceneObject* hit = camera ? PickWorldObject(engine.Physics(), *camera, position_) : nullptr;
+    if (!hit) return;
+    pressedObject_ = hit;
+    for (Component* c : hit->GetComponents<Component>()) pressedComponents_.emplace_back(c);
+    for (const Ref<Component>& ref : pressedComponents_)
+        if (Component* c = ref.Get())
+            Scene::Guarded(*c, "pointer press", [c] { c->OnPointerPress(); });
+}
+
+void Input::Release(Engine& engine) {
+    std::vector<Ref<Component>> components;
+    components.swap(pressedComponents_);
+    bool objectLives = pressedObject_.Live();
+    pressedObject_.Reset();
+    if (objectLives)
+        for (const Ref<Component>& ref : components)
+            if (Component* c = ref.Get())
+                Scene::Guarded(*c, "pointer release", [c] { c->OnPointerRelease(); });
+
+    Button* pressed = pressedButton_.Get();
+    pressedButton_.Reset();
+    pressedUi_.Reset();
+    if (!pressed) return;
+    if (ButtonFor(Canvas::RaycastTopmost(engine.GetScene(), position_)) == pressed)
+        Scene::Guarded(*pressed, "click", [pressed] { pressed->Click(); });
+}
+
+SceneObject* Input::PressedObject() const {
+    return pressedObject_.Get();
+}
+Graphic* Input::PressedUiElement() const {
+    return pressedUi_.Get();
+}
+
+float Input::AxisRaw(std::string_view name) const {
+    auto axis = [this](Key negative, Key altNegative, Key positive, Key altPositive) {
+        float v = 0;
+        if (IsKeyHeld(negative) || IsKeyHeld(altNegative)) v -= 1;
+        if (IsKeyHeld(positive) || IsKeyHeld(altPositive)) v += 1;
+        return v;
+    };
+    if (name == "Horizontal") return axis(Key::A, Key::Left, Key::D, Key::Right);
+    if (name == "Vertical") return axis(Key::S, Key::Down, Key::W, Key::Up);
+    if (reportedAxes_.insert(std::string(name)).second)
+        Log::Error("unknown input axis \"" + std::string(name) +
+                   "\" (the axes are \"Horizontal\" and \"Vertical\")");
+    return 0;
+}
+
+const Input& Input::Current() {
+    static const Input idle;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->GetInput() : idle;
+}
+
+bool Input::PointerDown() {
+    return Current().WentDown();
+}
+bool Input::PointerUp() {
+    return Current().WentUp();
+}
+bool Input::PointerHeld() {
+    return Current().Held();
+}
+Vec2 Input::PointerPosition() {
+    return Current().Position();
+}
+bool Input::KeyHeld(Key key) {
+    return Current().IsKeyHeld(key);
+}
+bool Input::KeyDown(Key key) {
+    return Current().IsKeyDown(key);
+}
+bool Input::KeyUp(Key key) {
+    return Current().IsKeyUp(key);
+}
+float Input::GetAxisRaw(std::string_view name) {
+    return Current().AxisRaw(name);
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+// The pointer and key state of a frame, owned by the engine.
+//
+// Front ends queue raw events as they arrive; at frame step 4 the engine applies the events
+// queued for this frame in order and sends the pointer callbacks:
+//   - pointer down: the main camera's ray through the pointer picks the first object hit,
+//     3D colliders first (nearest, up to the far plane), then 2D colliders at the point
+//     where the ray crosses z = 0; every component of that object gets OnPointerPress,
+//     enabled or not. The topmost UI raycast target under the pointer takes the press for
+//     the UI as well (a press taken by the UI still reaches the world).
+//   - pointer up: the components that got the press get OnPointerRelease wherever the pointer
+//     is, if they still live; the button that took the press is clicked if the topmost UI
+//     target under the pointer leads to it again.
+// A down and an up queued for the same frame are both applied, down first, so a tap within
+// one frame presses, releases and clicks; PointerDown and PointerUp then both read true.
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class Button;
+class Component;
+class Engine;
+class Graphic;
+class SceneObject;
+
+enum class Key { A, D, W, S, Left, Right, Up, Down, Escape };
+inline constexpr int kKeyCount = 9;
+
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    Kind kind = Kind::PointerMove;
+    Vec2 position;     // screen pixels from the bottom-left corner (pointer events)
+    Key key = Key::A;  // key events
+
+    static InputEvent PointerDown(Vec2 p) { return {Kind::PointerDown, p, Key::A}; }
+    static InputEvent PointerMove(Vec2 p) { return {Kind::PointerMove, p, Key::A}; }
+    static InputEvent PointerUp(Vec2 p) { return {Kind::PointerUp, p, Key::A}; }
+    static InputEvent KeyDown(Key k) { return {Kind::KeyDown, {}, k}; }
+    static InputEvent KeyUp(Key k) { return {Kind::KeyUp, {}, k}; }
+};
+
+class Input {
+public:
+    // Applied at the next frame's input step, in the order queued.
+    void Queue(const InputEvent& event) { queue_.push_back(event); }
+    std::size_t QueuedCount() const { return queue_.size(); }
+
+    // Frame step 4.
+    void Step(Engine& engine);
+
+    // This frame's state.
+    bool WentDown() const { return wentDown_; }
+    bool WentUp() const { return wentUp_; }
+    bool Held() const { return held_; }
+    Vec2 Position() const { return position_; }
+    bool IsKeyHeld(Key key) const { return keys_[Index(key)].held; }
+    bool IsKeyDown(Key key) const { return keys_[Index(key)].down; }
+    bool IsKeyUp(Key key) const { return keys_[Index(key)].up; }
+    // "Horizontal": A / Left -1, D / Right +1; "Vertical": S / Down -1, W / Up +1; both
+    // directions held read 0. Another name logs one error line (once per name) and reads 0.
+    float AxisRaw(std::string_view name) const;
+    // The object whose components got the current press (nullptr when none or gone), and
+    // the UI element that took it.
+    SceneObject* PressedObject() const;
+    Graphic* PressedUiElement() const;
+
+    // The same, on the current engine.
+    static bool PointerDown();
+    static bool PointerUp();
+    static bool PointerHeld();
+    static Vec2 PointerPosition();
+    static bool KeyHeld(Key key);
+    static bool KeyDown(Key key);
+    static bool KeyUp(Key key);
+    static float GetAxisRaw(std::string_view name);
+
+private:
+    struct KeyState {
+        bool held = false, down = false, up = false;
+    };
+    static constexpr int Index(Key key) { return static_cast<int>(key); }
+    static const Input& Current();
+
+    void Press(Engine& engine);
+    void Release(Engine& engine);
+
+    std::vector<InputEvent> queue_;
+    bool wentDown_ = false;
+    bool wentUp_ = false;
+    bool held_ = false;
+    Vec2 position_;
+    std::array<KeyState, kKeyCount> keys_{};
+
+    Ref<SceneObject> pressedObject_;
+    std::vector<Ref<Component>> pressedComponents_;
+    Ref<Graphic> pressedUi_;
+    Ref<Button> pressedButton_;
+    // Unknown axis names already reported, so a per-frame read logs once per engine.
+    mutable std::set<std::string, std::less<>> reportedAxes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/media/Audio.h"
+
+#include <atomic>
+#include <cassert>
+#include <utility>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+#include "platform/media/AudioSource.h"
+
+namespace platform {
+namespace {
+
+struct AudioState {
+    std::atomic<bool> paused{false};
+    Audio::Output output;
+    std::vector<Audio::Play> recorded;
+    bool recording = true;
+};
+
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+
+}  // namespace
+
+void Audio::PlayOneShot(const AssetRef<AudioClip>& clip, float volume, float pitch,
+                        std::string source) {
+    assert(clip && "Audio::PlayOneShot needs a clip; AudioSource reports a missing one");
+    if (!clip) return;
+    AudioState& state = State();
+    bool paused = state.paused.load();
+    Engine* engine = Engine::CurrentOrNull();
+    double time = engine ? engine->GetClock().Time() : 0.0;
+    if (state.recording)
+        state.recorded.push_back({clip->name, volume, pitch, time, paused, std::move(source)});
+
+    Trace::Fields fields{{"clip", clip->name}, {"volume", volume}, {"pitch", pitch}};
+    if (paused) fields["paused"] = true;
+    Trace::Event("sound", fields);
+
+    if (!paused && state.output) {
+        // A copy: the output may replace itself while it runs.
+        Output output = state.output;
+        output(clip, volume, pitch);
+    }
+}
+
+void Audio::SetPaused(bool paused) {
+    State().paused.store(paused);
+}
+bool Audio::IsPaused() {
+    return State().paused.load();
+}
+
+void Audio::SetOutput(Output output) {
+    State().output = std::move(output);
+}
+
+const std::vector<Audio::Play>& Audio::RecordedPlays() {
+    return State().recorded;
+}
+void Audio::ClearRecorded() {
+    State().recorded.clear();
+}
+void Audio::SetRecording(bool on) {
+    State().recording = on;
+}
+
+void RegisterMediaComponents() {
+    ClassRegistry::Global().Register<AudioSource>("AudioSource");
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/physics/Collider2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Bounds2D ColliderShape2D::GetBounds() const {
+    if (kind == Kind::Box) {
+        const Vec2 e{std::fabs(axisX.x) * half.x + std::fabs(axisY.x) * half.y,
+                     std::fabs(axisX.y) * half.x + std::fabs(axisY.y) * half.y};
+        return {center - e, center + e};
+    }
+    const Vec2 r{radius, radius};
+    return {center - r, center + r};
+}
+
+Collider2D::Collider2D() : sequence_(PhysicsWorld::NextSequence()) {}
+
+Collider2D::~Collider2D() {
+    if (world_) world_->Remove(*this);
+}
+
+void Collider2D::SetOffset(Vec2 offset) {
+    offset_ = offset;
+    Refresh();
+}
+
+Bounds2D Collider2D::GetBounds() const {
+    ColliderShape2D shape;
+    if (BuildShape(shape)) return shape.GetBounds();
+    const Vec3 p = Object().Position();
+    return {{p.x, p.y}, {p.x, p.y}};
+}
+
+void Collider2D::Refresh() {
+    if (world_) world_->Reindex(*this);
+}
+
+void Collider2D::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(Object())) world->Add(*this);
+}
+
+void Collider2D::OnDisable() {
+    if (world_) world_->Remove(*this);
+}
+
+Collider2D::Frame Collider2D::PlaneFrame() const {
+    const SceneObject& o = Object();
+    const Vec3 position = o.Position();
+    const Vec3 right = o.Rotation() * Vec3::Right();
+    const float len = std::sqrt(right.x * right.x + right.y * right.y);
+    Frame f;
+    if (len > 1e-6f) f.axisX = {right.x / len, right.y / len};
+    f.axisY = {-f.axisX.y, f.axisX.x};
+    const Vec3 s = o.LossyScale();
+    f.scale = {s.x, s.y};
+    f.center =
+        Vec2{position.x, position.y} + f.axisX * (offset_.x * s.x) + f.axisY * (offset_.y * s.y);
+    return f;
+}
+
+void Collider2D::Describe(ClassBuilder<Collider2D>& c) {
+    c.Field("isTrigger", &Collider2D::isTrigger);
+    c.Field("offset", &Collider2D::offset_);
+}
+
+}  // namespace platform

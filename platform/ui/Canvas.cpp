@@ -1,0 +1,127 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
+
+namespace platform {
+namespace {
+
+bool Near(Vec3 a, Vec3 b) {
+    return (a - b).SqrLength() <= 1e-8f * std::max(1.0f, b.SqrLength());
+}
+
+void CollectGraphics(const SceneObject& o, bool isRoot, std::vector<Graphic*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    // A nested canvas draws on its own, after this one.
+    if (!isRoot && o.GetComponent<Canvas>()) return;
+    for (Graphic* g : o.GetComponents<Graphic>())
+        if (g->IsActiveAndEnabled()) out.push_back(g);
+    for (const SceneObject* child : o.Children()) CollectGraphics(*child, false, out);
+}
+
+}  // namespace
+
+Vec2 Canvas::ScreenPixelsOf(const SceneObject& object) {
+    Engine* engine = object.GetScene() ? object.GetScene()->GetEngine() : nullptr;
+    if (!engine) engine = Engine::CurrentOrNull();
+    ScreenSize fallback;
+    const ScreenSize& s = engine ? engine->Screen() : fallback;
+    return {static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+Vec2 Canvas::ScreenPixels() const {
+    return ScreenPixelsOf(Object());
+}
+
+float Canvas::ScaleFactor() const {
+    float screenHeight = ScreenPixels().y;
+    return referenceResolution.y > 0 && screenHeight > 0 ? screenHeight / referenceResolution.y
+                                                         : 1.0f;
+}
+
+RectF Canvas::LocalRect() const {
+    Place();
+    Vec2 size = ScreenPixels() * (1.0f / ScaleFactor());
+    return {size * -0.5f, size};
+}
+
+void Canvas::Place() const {
+    SceneObject& o = Object();
+    Vec2 screen = ScreenPixels();
+    float s = ScaleFactor();
+    Vec3 position{screen.x * 0.5f, screen.y * 0.5f, o.Position().z};
+    if (!Near(o.Position(), position)) o.SetPosition(position);
+    if (o.Rotation() != Quat::Identity()) o.SetRotation(Quat::Identity());
+    Vec3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vec3::One();
+    Vec3 scale = DivideSafe(Vec3{s, s, s}, parentScale);
+    if (!Near(o.LocalScale(), scale)) o.SetLocalScale(scale);
+}
+
+void Canvas::OnEnable() {
+    RectTransform::LayoutTree(Object());
+}
+
+void Canvas::LateUpdate() {
+    RectTransform::LayoutTree(Object());
+}
+
+std::vector<Canvas*> Canvas::InDrawOrder(const Scene& scene) {
+    std::vector<Canvas*> canvases;
+    for (SceneObject* root : scene.Roots())
+        for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+            if (c->IsActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return canvases;
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    CollectGraphics(Object(), true, out);
+    return out;
+}
+
+Graphic* Canvas::RaycastTopmost(const Scene& scene, Vec2 screen) {
+    std::vector<Canvas*> canvases = InDrawOrder(scene);
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        std::vector<Graphic*> graphics = (*c)->GraphicsInDrawOrder();
+        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+            if ((*g)->CatchesPointer(screen)) return *g;
+    }
+    return nullptr;
+}
+
+void RegisterUiComponents() {
+    ClassRegistry& r = ClassRegistry::Global();
+    r.Register<Camera>("Camera");
+    r.Register<Canvas>("Canvas");
+    r.Register<RectTransform>("RectTransform");
+    r.Register<Graphic>("Graphic");
+    r.Register<Image, Graphic>("Image");
+    r.Register<RawImage, Graphic>("RawImage");
+    r.Register<Text, Graphic>("Text");
+    r.Register<Panel>("Panel");
+    r.Register<Button>("Button");
+    r.Register<Text3D>("Text3D");
+}
+
+void Canvas::Describe(ClassBuilder<Canvas>& c) {
+    c.Field("referenceResolution", &Canvas::referenceResolution);
+    c.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// A screen-space canvas. Its world coordinates are screen pixels: the canvas object sits at
+// the centre of the screen, scaled by the scale factor, and its rectangle spans the screen.
+// Elements are authored against a reference resolution (1080 x 1920, portrait); the scale
+// factor matches height (screen height / reference height), so a layout keeps its vertical
+// proportions on every screen and wider or narrower screens gain or lose room at the sides.
+//
+// Draw order: canvases by sortingOrder, equal ones in hierarchy order; within a canvas,
+// elements in hierarchy order (parents before children, earlier siblings first). What is
+// drawn last is on top, and the topmost raycast target under the pointer takes a press.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+class Graphic;
+class Scene;
+class SceneObject;
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    int sortingOrder = 0;
+
+    // Screen height over reference height.
+    float ScaleFactor() const;
+    Vec2 ScreenPixels() const;
+    // The screen of the engine that runs `object`'s scene (the current one otherwise).
+    static Vec2 ScreenPixelsOf(const SceneObject& object);
+
+    // The canvas rectangle in canvas units (screen size / scale factor), centred on the
+    // canvas object.
+    RectF LocalRect() const;
+    // Puts the canvas object at the centre of the screen, unrotated, scaled by the factor.
+    void Place() const;
+
+    // Active, enabled canvases of the scene in draw order.
+    static std::vector<Canvas*> InDrawOrder(const Scene& scene);
+    // This canvas's active, enabled graphics in draw order, without nested canvases.
+    std::vector<Graphic*> GraphicsInDrawOrder() const;
+    // The topmost active raycast target whose rectangle holds the screen point, or nullptr.
+    static Graphic* RaycastTopmost(const Scene& scene, Vec2 screen);
+
+    static void Describe(ClassBuilder<Canvas>& c);
+
+protected:
+    void OnEnable() override;
+    // Keeps the layout current after the frame's moves and tweens.
+    void LateUpdate() override;
+};
+
+// Registers the camera and the UI components (Canvas, RectTransform, Graphic, Image,
+// RawImage, Text, Panel, Button, Text3D) with the class registry. Safe to call twice.
+void RegisterUiComponents();
+
+}  // namespace platform

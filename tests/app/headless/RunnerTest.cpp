@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless/Runner.h"
+#include "app/headless/RunnerOptions.h"
+
+namespace dockyard {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using Args = std::vector<std::string>;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program in a fresh temporary folder, which also holds its preference store,
+// so that nothing is written in the user's own folders.
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest() {
+        std::string pattern = (fs::temp_directory_path() / "dockyard-runner-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        dir_ = pattern;
+        fs::create_directory(Prefs());
+    }
+    ~RunnerTest() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path Dir() const { return dir_; }
+    std::string Prefs() const { return (dir_ / "prefs").string(); }
+
+    // `--prefs` comes first, so that a case that leaves the last option without a value
+    // keeps it last.
+    RunResult Run(const Args& args) {
+        std::string command = ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(Prefs());
+        for (const std::string& a : args) command += " " + ShellQuote(a);
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+        RunResult r;
+        int status = std::system(command.c_str());
+        r.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    // A headless run of the demo scene that writes its trace to `name` in the temporary
+    // folder.
+    std::string Trace(const std::string& name, Args args) {
+        const fs::path path = dir_ / name;
+        args.insert(args.begin(), {"--headless", "--scene", "Demo", "--trace", path.string()});
+        RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(fs::exists(path)) << path;
+        return ReadFile(path);
+    }
+
+private:
+    fs::path dir_;
+};
+
+std::vector<Json> ParseTrace(const std::string& text) {
+    std::vector<Json> events;
+    for (const std::string& line : SplitLines(text)) {
+        Json j = Json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line;
+        if (!j.is_discarded()) events.push_back(std::move(j));
+    }
+    return events;
+}
+
+// The first log line whose text begins with `prefix`, or null.
+const Json* FindLog(const std::vector<Json>& events, const std::string& prefix) {
+    for (const Json& e : events)
+        if (e.value("event", "") == "log" && e.value("text", "").rfind(prefix, 0) == 0) return &e;
+    return nullptr;
+}
+
+std::int64_t LastFrame(const std::vector<Json>& events) {
+    std::int64_t last = -1;
+    for (const Json& e : events) last = std::max(last, e["frame"].get<std::int64_t>());
+    return last;
+}
+
+struct WrongCommandLine {
+    Args args;
+    std::string names;  // the option the message must name
+};
+
+const std::vector<WrongCommandLine> kWrongCommandLines = {
+    {{"--bogus"}, "--bogus"},
+    {{"--headless", "-x"}, "-x"},
+    {{"--fps"}, "--fps"},
+    {{"--fps", "fast"}, "--fps"},
+    {{"--fps", "30fps"}, "--fps"},
+    {{"--fps", "0"}, "--fps"},
+    {{"--fps", "-60"}, "--fps"},
+    {{"--fps", "12.5"}, "--fps"},
+    {{"--frames"}, "--frames"},
+    {{"--frames", "-1"}, "--frames"},
+    {{"--frames", "ten"}, "--frames"},
+    {{"--seconds"}, "--seconds"},
+    {{"--seconds", "nan"}, "--seconds"},
+    {{"--seconds", "inf"}, "--seconds"},
+    {{"--seconds", "-1"}, "--seconds"},
+    {{"--seconds", ""}, "--seconds"},
+    {{"--frames", "10", "--seconds", "1"}, "--frames"},
+    {{"--seconds", "1", "--frames", "10"}, "--seconds"},
+    {{"--seed", "seven"}, "--seed"},
+    {{"--seed", "-7"}, "--seed"},
+    {{"--trace", ""}, "--trace"},
+    {{"--trace"}, "--trace"},
+    {{"--prefs", ""}, "--prefs"},
+    {{"--assets"}, "--assets"},
+    {{"--scene", ""}, "--scene"},
+    {{"--input"}, "--input"},
+};
+
+std::string Describe(const Args& args) {
+    std::string s;
+    for (const std::string& a : args) s += "[" + a + "] ";
+    return s;
+}
+
+TEST(RunnerOptionsTest, WrongCommandLinesGiveAMessageNamingTheOption) {
+    for (const WrongCommandLine& c : kWrongCommandLines) {
+        SCOPED_TRACE(Describe(c.args));
+        ParseResult r = ParseRunnerOptions(c.args);
+        EXPECT_FALSE(r.options.has_value());
+        EXPECT_NE(r.error.find(c.names), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+TEST(RunnerOptionsTest, ReadsEveryValue) {
+    ParseResult r = ParseRunnerOptions({"--headless", "--fps", "30", "--frames", "0", "--seed",
+                                        "18446744073709551615", "--prefs", "p", "--trace", "-"});
+    ASSERT_TRUE(r.options.has_value()) << r.error;
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_FALSE(r.options->help);
+    EXPECT_EQ(r.options->fps, 30);
+    EXPECT_EQ(r.options->frames, 0);
+    EXPECT_FALSE(r.options->seconds.has_value());
+    EXPECT_EQ(r.options->seed, 18446744073709551615ull);
+    EXPECT_EQ(r.options->prefsDir, "p");
+    EXPECT_EQ(r.options->tracePath, "-");
+
+    r = ParseRunnerOptions({"--seconds", "2.5"});
+    ASSERT_TRUE(r.options.has_value()) << r.error;
+    EXPECT_EQ(r.options->seconds, 2.5);
+    EXPECT_FALSE(r.options->frames.has_value());
+    EXPECT_EQ(r.options->fps, 60);
+}
+
+// A run longer than any frame count cannot be played: converting it to a frame count would
+// overflow, and the run would silently play no frame at all.
+TEST(RunnerOptionsTest, SecondsBeyondAnyFrameCountAreRefused) {
+    for (const Args& args : {Args{"--seconds", "1e300"}, Args{"--seconds", "1e18"},
+                             Args{"--seconds", "1e17", "--fps", "10000"}}) {
+        SCOPED_TRACE(Describe(args));
+        ParseResult r = ParseRunnerOptions(args);
+        EXPECT_FALSE(r.options.has_value());
+        EXPECT_NE(r.error.find("--seconds"), std::string::npos) << r.error;
+    }
+}
+
+TEST_F(RunnerTest, WrongCommandLineExitsWithTwoAndOneMessage) {
+    for (const WrongCommandLine& c : kWrongCommandLines) {
+        SCOPED_TRACE(Describe(c.args));
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(RunnerTest, WrongCommandLineWritesNoTrace) {
+    const fs::path trace = Dir() / "t.jsonl";
+    RunResult r = Run({"--headless", "--trace", trace.string(), "--fps", "0"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(fs::exists(trace));
+}
+
+TEST_F(RunnerTest, TraceThatCannotBeWrittenExitsWithOneNamingTheFile) {
+    const std::string trace = (Dir() / "no such folder" / "t.jsonl").string();
+    RunResult r = Run({"--headless", "--frames", "5", "--trace", trace});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(trace), std::string::npos) << r.err;
+}
+
+struct StartFailure {
+    Args args;
+    int exitCode;
+    std::vector<std::string> names;  // what the message must name
+};
+
+// A run that cannot start says why in one line and writes nothing else.
+TEST_F(RunnerTest, StartFailuresGiveOneMessageAndTheirExitCode) {
+    const fs::path assets = Dir() / "assets";
+    fs::create_directories(assets / "Scenes");
+    std::ofstream(assets / "Scenes" / "Broken.json") << R"({"objects": [{"name": 3}]})";
+    std::ofstream(assets / "Scenes" / "Cut.json") << R"({"objects": [)";
+    const fs::path script = Dir() / "input.txt";
+    std::ofstream(script) << "# a comment\n\n0.5 pointer down 10 20\n1 jump\n";
+
+    const std::vector<StartFailure> cases = {
+        {{"--scene", "NoSuchScene"}, 1, {"Scenes/NoSuchScene.json"}},
+        {{"--assets", (Dir() / "no assets").string()}, 1, {"no assets"}},
+        {{"--assets", assets.string(), "--scene", "Broken"}, 1, {"Broken.json", "/objects/0/name"}},
+        {{"--assets", assets.string(), "--scene", "Cut"}, 1, {"Cut.json", "line"}},
+        {{"--scene", "Demo", "--input", script.string()}, 2, {"input.txt:4"}},
+        {{"--scene", "Demo", "--input", (Dir() / "no script.txt").string()}, 2, {"no script.txt"}},
+    };
+    for (const StartFailure& c : cases) {
+        SCOPED_TRACE(Describe(c.args));
+        Args args = c.args;
+        args.insert(args.begin(), {"--headless", "--frames", "3"});
+        RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
+        for (const std::string& name : c.names)
+            EXPECT_NE(r.err.find(name), std::string::npos) << name << " in " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(RunnerTest, HelpPrintsUsageAndExitsWithZero) {
+    RunResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("usage:", 0), 0u) << r.out;
+    for (const char* option : {"--headless", "--fps", "--frames", "--seconds", "--seed", "--prefs",
+                               "--trace", "--assets", "--scene", "--input", "--help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RunnerTest, SameSeedGivesTheSameTrace) {
+    const std::string a = Trace("a.jsonl", {"--seconds", "4", "--seed", "7"});
+    const std::string b = Trace("b.jsonl", {"--seconds", "4", "--seed", "7"});
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(RunnerTest, TraceLinesAreEventsInFrameOrder) {
+    const std::string text = Trace("a.jsonl", {"--seconds", "4", "--seed", "7"});
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    const std::vector<Json> events = ParseTrace(text);
+    ASSERT_EQ(events.size(), SplitLines(text).size());
+
+    std::int64_t previousFrame = 0;
+    for (const Json& e : events) {
+        SCOPED_TRACE(e.dump());
+        ASSERT_TRUE(e.is_object());
+        ASSERT_GE(e.size(), 3u);
+        auto it = e.begin();
+        EXPECT_EQ(it.key(), "frame");
+        EXPECT_TRUE(it.value().is_number_integer());
+        ++it;
+        EXPECT_EQ(it.key(), "time");
+        EXPECT_TRUE(it.value().is_number());
+        ++it;
+        EXPECT_EQ(it.key(), "event");
+        EXPECT_TRUE(it.value().is_string());
+        if (!e["frame"].is_number_integer() || !e["time"].is_number()) continue;
+        const std::int64_t frame = e["frame"].get<std::int64_t>();
+        EXPECT_GE(frame, previousFrame);
+        previousFrame = frame;
+        // The fixed clock: time is the frame count times the step.
+        EXPECT_NEAR(e["time"].get<double>(), frame / 60.0, 1e-9);
+        if (e["event"] == "log") {
+            EXPECT_TRUE(e.contains("level") && e["level"].is_string());
+            EXPECT_TRUE(e.contains("text") && e["text"].is_string());
+        }
+    }
+    EXPECT_LE(LastFrame(events), 240);
+
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["event"], "scene");
+    EXPECT_EQ(events.front().value("name", ""), "Demo");
+    const Json* sails = FindLog(events, "boat sails with wind ");
+    ASSERT_NE(sails, nullptr);
+    EXPECT_EQ((*sails)["level"], "info");
+    // The delayed call is due 0.25 s after the boat's start step.
+    EXPECT_EQ((*sails)["frame"], 15);
+    EXPECT_NE(FindLog(events, "boat is home at "), nullptr);
+    EXPECT_NE(FindLog(events, "the buoy has sunk"), nullptr);
+}
+
+TEST_F(RunnerTest, DifferentSeedDrawsADifferentWind) {
+    const std::vector<Json> seven = ParseTrace(Trace("a.jsonl", {"--seconds", "1", "--seed", "7"}));
+    const std::vector<Json> eight = ParseTrace(Trace("b.jsonl", {"--seconds", "1", "--seed", "8"}));
+    const Json* a = FindLog(seven, "boat sails with wind ");
+    const Json* b = FindLog(eight, "boat sails with wind ");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE((*a)["text"], (*b)["text"]);
+}
+
+TEST_F(RunnerTest, TraceToStandardOutputMatchesTheFile) {
+    const std::string file = Trace("a.jsonl", {"--seconds", "2", "--seed", "3"});
+    RunResult r =
+        Run({"--headless", "--scene", "Demo", "--seconds", "2", "--seed", "3", "--trace", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(r.out, file);
+}
+
+// The bell's second ring falls on a known frame: a run of exactly that many frames shows it,
+// one frame fewer does not.
+TEST_F(RunnerTest, FramesRunsExactlyThatManyFrames) {
+    const std::vector<Json> full = ParseTrace(Trace("full.jsonl", {"--seconds", "2"}));
+    const Json* ring = FindLog(full, "bell rings 2");
+    ASSERT_NE(ring, nullptr);
+    const std::int64_t n = (*ring)["frame"].get<std::int64_t>();
+    ASSERT_EQ(n, 30);  // half a second at 60 frames per second
+
+    const std::vector<Json> exact =
+        ParseTrace(Trace("exact.jsonl", {"--frames", std::to_string(n)}));
+    EXPECT_NE(FindLog(exact, "bell rings 2"), nullptr);
+    EXPECT_EQ(LastFrame(exact), n);
+
+    const std::vector<Json> shorter =
+        ParseTrace(Trace("shorter.jsonl", {"--frames", std::to_string(n - 1)}));
+    EXPECT_EQ(FindLog(shorter, "bell rings 2"), nullptr);
+    EXPECT_NE(FindLog(shorter, "bell rings 1"), nullptr);
+    EXPECT_LE(LastFrame(shorter), n - 1);
+}
+
+TEST_F(RunnerTest, SecondsStopAtTheFirstFrameThatReachesThem) {
+    const std::vector<Json> half = ParseTrace(Trace("half.jsonl", {"--seconds", "0.5"}));
+    EXPECT_NE(FindLog(half, "bell rings 2"), nullptr);
+    EXPECT_EQ(LastFrame(half), 30);
+    const std::vector<Json> less = ParseTrace(Trace("less.jsonl", {"--seconds", "0.49"}));
+    EXPECT_NE(FindLog(less, "bell rings 2"), nullptr);
+    const std::vector<Json> fewer = ParseTrace(Trace("fewer.jsonl", {"--seconds", "0.48"}));
+    EXPECT_EQ(FindLog(fewer, "bell rings 2"), nullptr);
+}
+
+TEST_F(RunnerTest, FpsSetsTheFixedStep) {
+    const std::vector<Json> events =
+        ParseTrace(Trace("a.jsonl", {"--fps", "30", "--seconds", "1"}));
+    ASSERT_FALSE(events.empty());
+    for (const Json& e : events)
+        EXPECT_NEAR(e["time"].get<double>(), e["frame"].get<std::int64_t>() / 30.0, 1e-9)
+            << e.dump();
+    const Json* ring = FindLog(events, "bell rings 2");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ((*ring)["frame"], 15);
+    EXPECT_LE(LastFrame(events), 30);
+}
+
+TEST_F(RunnerTest, LogLinesAlsoGoToStandardError) {
+    RunResult r = Run({"--headless", "--scene", "Demo", "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("bell rings 1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace dockyard

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string>* journal = nullptr;
+
+void Note(std::string entry) {
+    if (journal) journal->push_back(std::move(entry));
+}
+
+class PointerProbe : public Component {
+public:
+    std::string label = "probe";
+    bool throwOnPress = false;
+
+    void OnPointerPress() override {
+        Note(Name() + "." + label + ".press");
+        if (throwOnPress) throw std::runtime_error("press failed");
+    }
+    void OnPointerRelease() override { Note(Name() + "." + label + ".release"); }
+    void Clicked() { Note(Name() + ".bound"); }
+
+    static void Describe(ClassBuilder<PointerProbe>& c) {
+        c.Operation("Clicked", &PointerProbe::Clicked);
+    }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    static constexpr double kStep = 1.0 / 60;
+
+    InputTest() {
+        Log::SetStderr(false);
+        RegisterUiComponents();
+        ClassRegistry::Global().Register<PointerProbe>("PointerProbe");
+        engine.GetClock().UseFixedStep(kStep);
+        journal = &entries;
+        // Orthographic, 5 units of half height, looking along +Z: world (x, y) at pixels
+        // (540 + 192 x, 960 + 192 y).
+        SceneObject& cam = engine.GetScene().CreateObject("Camera");
+        cam.tag = "MainCamera";
+        cam.SetPosition({0, 0, -10});
+        auto* c = cam.AddComponent<Camera>();
+        c->orthographic = true;
+        c->orthographicSize = 5;
+    }
+    ~InputTest() override {
+        journal = nullptr;
+        Log::SetStderr(true);
+    }
+
+    static Vec2 PixelOf(float x, float y) { return {540 + 192 * x, 960 + 192 * y}; }
+
+    SceneObject& Box(std::string name, Vec3 at, Vec3 size = Vec3::One()) {
+        SceneObject& o = engine.GetScene().CreateObject(std::move(name));
+        o.SetPosition(at);
+        o.AddComponent<BoxCollider>()->SetSize(size);
+        o.AddComponent<PointerProbe>();
+        return o;
+    }
+
+    void Frame(std::vector<InputEvent> events = {}) {
+        for (const InputEvent& e : events) engine.GetInput().Queue(e);
+        engine.Step(kStep);
+    }
+
+    std::vector<std::string> Take() { return std::exchange(entries, {}); }
+
+    // --- UI
+    SceneObject& MakeCanvas(std::string name = "Canvas") {
+        SceneObject& o = engine.GetScene().CreateObject(std::move(name));
+        o.AddComponent<Canvas>();
+        return o;
+    }
+    // An image at the given screen rectangle (the canvas matches the screen here).
+    Image& ImageAt(SceneObject& parent, std::string name, Vec2 min, Vec2 size) {
+        SceneObject& o = engine.GetScene().CreateObject(std::move(name), &parent);
+        auto* rt = o.AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetSizeDelta(size);
+        Vec2 offset = parent.GetComponent<Canvas>() ? min : min - Corner(parent);
+        rt->SetAnchoredPosition(offset);
+        return *o.AddComponent<Image>();
+    }
+    static Vec2 Corner(SceneObject& o) { return o.GetComponent<RectTransform>()->Rect().min; }
+
+    Button& ButtonAt(SceneObject& parent, std::string name, Vec2 min, Vec2 size) {
+        Image& image = ImageAt(parent, name, min, size);
+        auto* button = image.Object().AddComponent<Button>();
+        button->onClick.AddListener([this, name] { Note(name + ".click"); });
+        return *button;
+    }
+
+    void Tap(Vec2 at) { Frame({InputEvent::PointerDown(at), InputEvent::PointerUp(at)}); }
+
+    std::vector<std::string> entries;
+    LogCapture log;
+    Engine engine;
+};
+
+TEST_F(InputTest, PressReachesTheHitObjectAndTheReleaseFollowsItAnywhere) {
+    SceneObject& target = Box("Target", {0, 0, 0});
+    target.AddComponent<PointerProbe>()->label = "second";
+    Box("Other", {3, 0, 0});
+
+    Frame({InputEvent::PointerDown(PixelOf(0.2f, 0.1f))});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.second.press"}));
+    EXPECT_TRUE(Input::PointerDown());
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FALSE(Input::PointerUp());
+    EXPECT_EQ(engine.GetInput().PressedObject(), &target);
+
+    Frame({InputEvent::PointerMove(PixelOf(3, 0))});
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(Input::PointerDown());
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_EQ(Input::PointerPosition(), PixelOf(3, 0));
+
+    // Released over the other box: the release still goes to the pressed object only.
+    Frame({InputEvent::PointerUp(PixelOf(3, 0))});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.release", "Target.second.release"}));
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_FALSE(Input::PointerHeld());
+
+    Frame();
+    EXPECT_FALSE(Input::PointerUp());
+}
+
+TEST_F(InputTest, TheNearestColliderWinsAnd3DComesBefore2D) {
+    Box("Far", {0, 0, 5});
+    Box("Near", {0, 0, 1});
+    SceneObject& flat = engine.GetScene().CreateObject("Flat");
+    flat.SetPosition({2, 2, 0});
+    flat.AddComponent<BoxCollider2D>()->SetSize({1, 1});
+    flat.AddComponent<PointerProbe>();
+    Box("Covering", {2, 2, 3});
+
+    Tap(PixelOf(0, 0));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Near.probe.press", "Near.probe.release"}));
+    Tap(PixelOf(2.2f, 2.2f));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Covering.probe.press", "Covering.probe.release"}));
+    engine.GetScene().FindByName("Covering")->SetActive(false);
+    Tap(PixelOf(2.2f, 2.2f));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Flat.probe.press", "Flat.probe.release"}));
+    Tap(PixelOf(-3, -3));
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputTest, ObjectsBeyondTheFarPlaneAreNotPressed) {
+    engine.GetScene().FindByName("Camera")->GetComponent<Camera>()->farClipPlane = 20;
+    Box("Beyond", {0, 0, 11});    // its near face is 20.5 from the camera
+    Box("Inside", {1, 0, 9.4f});  // near face at 18.9
+    Tap(PixelOf(0, 0));
+    EXPECT_TRUE(Take().empty());
+    Tap(PixelOf(1, 0));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Inside.probe.press", "Inside.probe.release"}));
+}
+
+TEST_F(InputTest, DownAndUpInOneFrameBothApplyInOrder) {
+    Box("Target", {0, 0, 0});
+    Tap(PixelOf(0, 0));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release"}));
+    EXPECT_TRUE(Input::PointerDown());
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_FALSE(Input::PointerHeld());
+}
+
+TEST_F(InputTest, NoPointerCallbacksWithoutAMainCamera) {
+    Box("Target", {0, 0, 0});
+    engine.GetScene().FindByName("Camera")->SetActive(false);
+    Tap(PixelOf(0, 0));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(Input::PointerDown());  // the state is kept all the same
+}
+
+TEST_F(InputTest, AReleaseAfterThePressedObjectIsGoneIsDropped) {
+    SceneObject& target = Box("Target", {0, 0, 0});
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press"}));
+    engine.GetScene().Destroy(target);
+    Frame();
+    Frame({InputEvent::PointerUp(PixelOf(0, 0))});
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(Input::PointerUp());
+}
+
+TEST_F(InputTest, AFailingPressCallbackIsLoggedAndTheOthersStillRun) {
+    SceneObject& target = Box("Target", {0, 0, 0});
+    target.GetComponent<PointerProbe>()->throwOnPress = true;
+    target.AddComponent<PointerProbe>()->label = "second";
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.second.press"}));
+    EXPECT_EQ(log.Count("press failed"), 1);
+}
+
+TEST_F(InputTest, AButtonAloneIsClickedByADownAndUpOnIt) {
+    SceneObject& canvas = MakeCanvas();
+    Button& button = ButtonAt(canvas, "Play", {100, 100}, {200, 80});
+    auto* bound = canvas.AddComponent<PointerProbe>();
+    ASSERT_TRUE(button.onClick.Bind(*bound, "Clicked"));
+
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Canvas.bound", "Play.click"}));
+
+    // Over two frames, edges included.
+    Frame({InputEvent::PointerDown({100, 100})});
+    EXPECT_EQ(engine.GetInput().PressedUiElement(), button.Object().GetComponent<Image>());
+    Frame({InputEvent::PointerUp({300, 180})});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Canvas.bound", "Play.click"}));
+}
+
+TEST_F(InputTest, AClickNeedsBothTheDownAndTheUpOnTheButton) {
+    SceneObject& canvas = MakeCanvas();
+    ButtonAt(canvas, "Play", {100, 100}, {200, 80});
+    Frame({InputEvent::PointerDown({150, 120})});
+    Frame({InputEvent::PointerUp({500, 500})});
+    Frame({InputEvent::PointerDown({500, 500})});
+    Frame({InputEvent::PointerUp({150, 120})});
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputTest, AClickBlockingImageOverAButtonKeepsItFromBeingClicked) {
+    SceneObject& canvas = MakeCanvas();
+    ButtonAt(canvas, "Play", {100, 100}, {200, 80});
+    Image& blocker = ImageAt(canvas, "Blocker", {0, 0}, {1080, 1920});
+    blocker.color.a = 0;  // invisible blockers block all the same
+    Tap({150, 120});
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(engine.GetInput().PressedUiElement(), nullptr);  // the press is over
+
+    blocker.raycastTarget = false;
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+
+    blocker.raycastTarget = true;
+    blocker.Object().SetActive(false);
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+}
+
+TEST_F(InputTest, OnlyWhatIsDrawnLaterBlocks) {
+    SceneObject& canvas = MakeCanvas();
+    ImageAt(canvas, "Background", {0, 0}, {1080, 1920});  // earlier sibling: drawn beneath
+    ButtonAt(canvas, "Play", {100, 100}, {200, 80});
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+
+    // A canvas sorted above blocks even though it comes first in the hierarchy; one sorted
+    // below does not.
+    SceneObject& overlay = MakeCanvas("Overlay");
+    ImageAt(overlay, "Shade", {0, 0}, {1080, 1920});
+    overlay.GetComponent<Canvas>()->sortingOrder = -1;
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+    overlay.GetComponent<Canvas>()->sortingOrder = 1;
+    Tap({150, 120});
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputTest, ALabelOnAButtonPassesThePressToTheButton) {
+    SceneObject& canvas = MakeCanvas();
+    Button& button = ButtonAt(canvas, "Play", {100, 100}, {200, 80});
+    SceneObject& label = engine.GetScene().CreateObject("Label", &button.Object());
+    auto* rt = label.AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    label.AddComponent<Text>()->text = "Play";
+    Tap({150, 120});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+
+    button.interactable = false;
+    Tap({150, 120});
+    EXPECT_TRUE(Take().empty());
+    button.interactable = true;
+    button.SetEnabled(false);
+    Tap({150, 120});
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputTest, APressTakenByTheUiStillReachesTheWorld) {
+    Box("Target", {0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    ButtonAt(canvas, "Play", PixelOf(0, 0) - Vec2{50, 50}, {100, 100});
+    Tap(PixelOf(0, 0));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release",
+                                                "Play.click"}));
+}
+
+TEST_F(InputTest, AxesReadTheirKeys) {
+    struct Case {
+        std::vector<Key> held;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{Key::A}, -1, 0},
+        {{Key::Left}, -1, 0},
+        {{Key::D}, 1, 0},
+        {{Key::Right}, 1, 0},
+        {{Key::W}, 0, 1},
+        {{Key::Up}, 0, 1},
+        {{Key::S}, 0, -1},
+        {{Key::Down}, 0, -1},
+        {{Key::A, Key::D}, 0, 0},
+        {{Key::Left, Key::A}, -1, 0},
+        {{Key::D, Key::S}, 1, -1},
+        {{Key::Escape}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<InputEvent> down, up;
+        for (Key k : c.held) {
+            down.push_back(InputEvent::KeyDown(k));
+            up.push_back(InputEvent::KeyUp(k));
+        }
+        Frame(down);
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), c.horizontal) << c.held.size();
+        EXPECT_EQ(Input::GetAxisRaw("Vertical"), c.vertical) << c.held.size();
+        Frame(up);
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+        EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0);
+    }
+}
+
+TEST_F(InputTest, KeyEdgesLastOneFrame) {
+    Frame({InputEvent::KeyDown(Key::Escape)});
+    EXPECT_TRUE(Input::KeyDown(Key::Escape));
+    EXPECT_TRUE(Input::KeyHeld(Key::Escape));
+    Frame({InputEvent::KeyDown(Key::Escape)});  // a repeat is no new edge
+    EXPECT_FALSE(Input::KeyDown(Key::Escape));
+    EXPECT_TRUE(Input::KeyHeld(Key::Escape));
+    Frame({InputEvent::KeyUp(Key::Escape)});
+    EXPECT_TRUE(Input::KeyUp(Key::Escape));
+    EXPECT_FALSE(Input::KeyHeld(Key::Escape));
+    Frame();
+    EXPECT_FALSE(Input::KeyUp(Key::Escape));
+}
+
+TEST_F(InputTest, AnUnknownAxisReadsZeroAndIsReportedOnce) {
+    Frame({InputEvent::KeyDown(Key::D)});
+    EXPECT_EQ(Input::GetAxisRaw("Sideways"), 0);
+    EXPECT_EQ(Input::GetAxisRaw("Sideways"), 0);
+    EXPECT_EQ(log.Count("Sideways"), 1);
+}
+
+TEST_F(InputTest, EventsQueuedDuringTheInputStepWaitForTheNextFrame) {
+    SceneObject& target = Box("Target", {0, 0, 0});
+    target.AddComponent<PointerProbe>();
+    struct Requeue : Component {
+        void OnPointerPress() override {
+            Engine::Current().GetInput().Queue(InputEvent::PointerUp({0, 0}));
+        }
+    };
+    target.AddComponent<Requeue>();
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_EQ(engine.GetInput().QueuedCount(), 1u);
+    Frame();
+    EXPECT_TRUE(Input::PointerUp());
+}
+
+}  // namespace
