@@ -19,6 +19,7 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "tutorial/Registration.h"
 
 #ifndef DOCKYARD_ASSETS_DIR
 #define DOCKYARD_ASSETS_DIR "assets"
@@ -89,6 +90,7 @@ int RunDockyard(const std::vector<std::string>& args) {
 
     RegisterEngineComponents();
     RegisterGameComponents();
+    RegisterTutorialComponents();
     RegisterDemoComponents();
     Random::Seed(options.seed);
 
