@@ -1,0 +1,393 @@
+#include "platform/render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/render/PrimitiveMeshes.h"
+
+namespace platform {
+namespace {
+
+// Towards the light, in world space: from above, a little to the right and the front, so
+// tops read brightest and sides stay apart.
+constexpr Vec3 kLight{0.25f, 1.0f, -0.35f};
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+void main() {
+    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+    float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
+    fragColor = vec4(uColor.rgb * (0.55 + 0.45 * diffuse), uColor.a);
+}
+)";
+
+const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+// Mode 0: a colour picture; 1: the glyph atlas, whose one channel is coverage.
+const char* kQuadFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+unsigned Compile(unsigned type, const char* source, std::string& error) {
+    unsigned shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("a shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& error) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("a shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+unsigned MakeTexture(int width, int height, unsigned format, const void* pixels, bool smooth) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    unsigned internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<int>(internal), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+    int filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &atlasTexture_);
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(quadProgram_);
+}
+
+bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error) {
+    if (!atlas_.Load(fontFile, error)) return false;
+    meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+    if (!meshProgram_) return false;
+    quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
+    if (!quadProgram_) return false;
+    meshMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
+    meshModel_ = glGetUniformLocation(meshProgram_, "uModel");
+    meshColor_ = glGetUniformLocation(meshProgram_, "uColor");
+    meshLight_ = glGetUniformLocation(meshProgram_, "uLight");
+    quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
+    quadMode_ = glGetUniformLocation(quadProgram_, "uMode");
+    quadTexture_ = glGetUniformLocation(quadProgram_, "uTexture");
+
+    for (MeshKind kind :
+         {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
+        MeshData data = MakePrimitive(kind);
+        GpuMesh& m = meshes_[static_cast<int>(kind)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        m.count = static_cast<int>(data.indices.size());
+    }
+
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = MakeTexture(1, 1, GL_RGBA, white, false);
+    atlasTexture_ =
+        MakeTexture(atlas_.Width(), atlas_.Height(), GL_RED, atlas_.Bitmap().data(), true);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the GL context refused the renderer's buffers or textures";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Clear(const DrawList& list, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Draw(const DrawList& list, int width, int height) {
+    Clear(list, width, height);
+    if (list.hasCamera) {
+        DrawMeshes(list);
+        DrawWorldQuads(list);
+    }
+    DrawUi(list, width, height);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const DrawList& list) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The engine's axes are left-handed, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(meshProgram_);
+    Vec3 light = kLight.Normalized();
+    glUniform3f(meshLight_, light.x, light.y, light.z);
+
+    auto draw = [&](const MeshItem& item) {
+        const GpuMesh& m = meshes_[static_cast<int>(item.mesh)];
+        if (!m.count) return;
+        Mat4 mvp = list.viewProjection * item.model;
+        glUniformMatrix4fv(meshMvp_, 1, GL_FALSE, mvp.m);
+        glUniformMatrix4fv(meshModel_, 1, GL_FALSE, item.model.m);
+        glUniform4f(meshColor_, item.color.r, item.color.g, item.color.b, item.color.a);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    blended_.clear();
+    for (const MeshItem& item : list.meshes) {
+        if (item.color.a < 1) {
+            if (item.color.a > 0) blended_.push_back(&item);
+        } else {
+            draw(item);
+        }
+    }
+    // See-through meshes last, farthest first, over what is solid and without hiding it.
+    if (!blended_.empty()) {
+        auto depth = [&](const MeshItem* i) {
+            return Dot(i->model.TransformPoint({}) - list.cameraPosition, list.cameraForward);
+        };
+        std::sort(blended_.begin(), blended_.end(),
+                  [&](const MeshItem* a, const MeshItem* b) { return depth(a) > depth(b); });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const MeshItem* item : blended_) draw(*item);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float u0, float v0, float u1, float v1,
+                          Color k) {
+    // a bottom-left, b bottom-right, c top-right, d top-left; (u0, v0) at a.
+    QuadVertex va{a.x, a.y, a.z, u0, v0, k.r, k.g, k.b, k.a};
+    QuadVertex vb{b.x, b.y, b.z, u1, v0, k.r, k.g, k.b, k.a};
+    QuadVertex vc{c.x, c.y, c.z, u1, v1, k.r, k.g, k.b, k.a};
+    QuadVertex vd{d.x, d.y, d.z, u0, v1, k.r, k.g, k.b, k.a};
+    for (const QuadVertex& v : {va, vb, vc, va, vc, vd}) vertices_.push_back(v);
+}
+
+void GlRenderer::Flush(unsigned texture, int mode, const Mat4& matrix) {
+    if (vertices_.empty()) return;
+    glUseProgram(quadProgram_);
+    glUniformMatrix4fv(quadMatrix_, 1, GL_FALSE, matrix.m);
+    glUniform1i(quadMode_, mode);
+    glUniform1i(quadTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(vertices_.size()));
+    vertices_.clear();
+}
+
+void GlRenderer::DrawWorldQuads(const DrawList& list) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+
+    // Text in the world: each object's local XY plane.
+    for (const Text3DItem& t : list.texts3d) {
+        glyphs_.clear();
+        atlas_.Layout(t.text, t.height, RectF{{0, 0}, {0, 0}}, TextAlignment::MiddleCenter,
+                      glyphs_);
+        for (const GlyphQuad& g : glyphs_) {
+            auto at = [&](float x, float y) { return t.model.TransformPoint({x, y, 0}); };
+            PushQuad(at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1), g.u0, g.v0,
+                     g.u1, g.v1, t.color);
+        }
+    }
+    // Symbols face the camera.
+    for (const SymbolItem& s : list.symbols) {
+        GlyphQuad g = atlas_.Symbol(s.symbol, 0, 0, s.size);
+        auto at = [&](float x, float y) {
+            return s.center + list.cameraRight * x + list.cameraUp * y;
+        };
+        PushQuad(at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1), g.u0, g.v0, g.u1,
+                 g.v1, s.color);
+    }
+    Flush(atlasTexture_, 1, list.viewProjection);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawUi(const DrawList& list, int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    // Canvas units are the list's screen; the viewport may be another size (a window's
+    // drawable on a high-density display), so scale to it.
+    Mat4 matrix = Mat4::OrthoPixels(list.screen.x, list.screen.y);
+    float sx = list.screen.x > 0 ? static_cast<float>(width) / list.screen.x : 1;
+    float sy = list.screen.y > 0 ? static_cast<float>(height) / list.screen.y : 1;
+
+    unsigned texture = 0;
+    int mode = 0;
+    RectF clip{};
+    bool first = true;
+    for (const UiItem& item : list.ui) {
+        unsigned wanted =
+            item.kind == UiItem::Kind::Text ? atlasTexture_ : TextureFor(item.texture);
+        int wantedMode = item.kind == UiItem::Kind::Text ? 1 : 0;
+        if (first || wanted != texture || wantedMode != mode || !(item.clip == clip)) {
+            Flush(texture, mode, matrix);
+            texture = wanted, mode = wantedMode, clip = item.clip, first = false;
+            glScissor(static_cast<int>(clip.min.x * sx), static_cast<int>(clip.min.y * sy),
+                      static_cast<int>(clip.size.x * sx + 0.5f),
+                      static_cast<int>(clip.size.y * sy + 0.5f));
+        }
+        if (item.kind == UiItem::Kind::Text) {
+            glyphs_.clear();
+            atlas_.Layout(item.text, item.fontPixels, item.rect, item.alignment, glyphs_);
+            for (const GlyphQuad& g : glyphs_)
+                PushQuad({g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}, g.u0,
+                         g.v0, g.u1, g.v1, item.color);
+        } else {
+            Vec2 lo = item.rect.min, hi = item.rect.Max();
+            // v counts from the picture's top row, the rectangle from its bottom.
+            PushQuad({lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0},
+                     item.uv.min.x, item.uv.min.y + item.uv.size.y, item.uv.min.x + item.uv.size.x,
+                     item.uv.min.y, item.color);
+        }
+    }
+    Flush(texture, mode, matrix);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+unsigned GlRenderer::TextureFor(const AssetRef<Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
+        return white_;
+    CachedTexture& cached = textures_[texture.get()];
+    // A freed picture's address may come back for another one.
+    if (cached.id && cached.source.lock() == texture) return cached.id;
+    if (cached.id) glDeleteTextures(1, &cached.id);
+    cached.id = MakeTexture(texture->width, texture->height, GL_RGBA, texture->rgba.data(), true);
+    cached.source = texture;
+    return cached.id;
+}
+
+}  // namespace platform
