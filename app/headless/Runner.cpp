@@ -10,6 +10,7 @@
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
 #include "app/headless/RunnerOptions.h"
+#include "app/headless/Screenshot.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
 #include "platform/core/Engine.h"
@@ -48,6 +49,13 @@ fs::path DefaultAssets() {
     if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
         return exe.parent_path() / "assets";
     return DOCKYARD_ASSETS_DIR;
+}
+
+bool Shoot(Engine& engine, const Resources& resources, const RunnerOptions& options) {
+    std::string error;
+    if (TakeScreenshot(engine, resources, options.screenshotPath, error)) return true;
+    std::fprintf(stderr, "dockyard: screenshot: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -136,8 +144,28 @@ int RunDockyard(const std::vector<std::string>& args) {
 
     if (input) engine.onInput = [&] { input->QueueDue(engine); };
     const double step = 1.0 / options.fps;
-    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame)
+    std::int64_t budget = FrameBudget(options);
+    std::int64_t shotFrame = budget;
+    if (options.screenshotAt) {
+        shotFrame =
+            static_cast<std::int64_t>(std::ceil(*options.screenshotAt * options.fps - 1e-6));
+        if (!options.frames && !options.seconds) budget = shotFrame;
+        if (shotFrame > budget) {
+            std::fprintf(stderr, "dockyard: --at %g s is after the run's end\n",
+                         *options.screenshotAt);
+            cleanUp();
+            return 2;
+        }
+    }
+    for (std::int64_t frame = 0; frame < budget; ++frame) {
+        if (frame == shotFrame && !options.screenshotPath.empty() &&
+            !Shoot(engine, resources, options))
+            return cleanUp(), 1;
         engine.Step(step);
+    }
+    if (shotFrame == budget && !options.screenshotPath.empty() &&
+        !Shoot(engine, resources, options))
+        return cleanUp(), 1;
 
     cleanUp();
     return 0;

@@ -42,6 +42,7 @@ void Settings::Describe(platform::ClassBuilder<Settings>& c) {
         .Field("vibrateSprites", &Settings::vibrateSprites);
     c.Operation("SoundOnOff", &Settings::SoundOnOff)
         .Operation("VibrateOnOff", &Settings::VibrateOnOff)
+        .Operation("ColorBlindOnOff", &Settings::ColorBlindOnOff)
         .Operation("GetData", &Settings::GetData);
 }
 
@@ -62,6 +63,14 @@ void Settings::SoundOnOff() {
 void Settings::VibrateOnOff() {
     Flip("vibrate");
     GetData();
+}
+
+void Settings::ColorBlindOnOff() {
+    Flip(kColorBlindKey);
+}
+
+bool Settings::ColorBlind() {
+    return Read(kColorBlindKey) != 0;
 }
 
 }  // namespace dockyard

@@ -150,6 +150,11 @@ const std::vector<WrongCommandLine> kWrongCommandLines = {
     {{"--assets"}, "--assets"},
     {{"--scene", ""}, "--scene"},
     {{"--input"}, "--input"},
+    {{"--screenshot"}, "--screenshot"},
+    {{"--at", "1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "soon"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "-1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "1e17", "--fps", "10000"}, "--at"},
 };
 
 std::string Describe(const Args& args) {
