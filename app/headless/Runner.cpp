@@ -6,13 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/demo/DemoScene.h"
+#include "app/RunSetup.h"
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
 #include "app/headless/RunnerOptions.h"
 #include "app/headless/Screenshot.h"
-#include "game/Registration.h"
-#include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -20,11 +18,6 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
-#include "tutorial/Registration.h"
-
-#ifndef DOCKYARD_ASSETS_DIR
-#define DOCKYARD_ASSETS_DIR "assets"
-#endif
 
 namespace dockyard {
 namespace {
@@ -40,15 +33,6 @@ std::int64_t FrameBudget(const RunnerOptions& o) {
     double seconds = o.seconds.value_or(kDefaultSeconds);
     // The last frame is the first whose time reaches the limit.
     return static_cast<std::int64_t>(std::ceil(seconds * o.fps - 1e-6));
-}
-
-// Next to the program when installed, else the source tree it was built from.
-fs::path DefaultAssets() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
-        return exe.parent_path() / "assets";
-    return DOCKYARD_ASSETS_DIR;
 }
 
 bool Shoot(Engine& engine, const Resources& resources, const RunnerOptions& options) {
@@ -83,7 +67,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     }
 
     const fs::path assets =
-        options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
+        options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
         std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n", assets.c_str());
@@ -96,10 +80,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     }
     Resources::SetCurrent(&resources);
 
-    RegisterEngineComponents();
-    RegisterGameComponents();
-    RegisterTutorialComponents();
-    RegisterDemoComponents();
+    RegisterAllComponents();
     Random::Seed(options.seed);
 
     Engine engine;

@@ -1,0 +1,322 @@
+#include "app/window/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/RenderSettings.h"
+#include "app/RunSetup.h"
+#include "app/window/AudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+
+namespace dockyard {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+constexpr const char* kFirstScene = "Boot";
+constexpr int kReferenceWidth = 1080, kReferenceHeight = 1920;
+
+// ---------------------------------------------------------------------------------------------
+// Run set-up: assets, registration, preference store, engine, trace, first scene. The shared
+// run session of the front ends takes this over; until then it mirrors the headless runner's.
+struct RunState {
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<Engine> engine;
+    Trace trace;
+    int logSink = -1;
+
+    ~RunState() {
+        if (engine) engine->GetScene().Clear();
+        PreferenceStore::SetCurrent(nullptr);
+        Resources::SetCurrent(nullptr);
+        if (logSink >= 0) Log::RemoveSink(logSink);
+        Trace::SetCurrent(nullptr, nullptr);
+    }
+};
+
+std::unique_ptr<RunState> SetUpRun(const RunnerOptions& options, std::string& error) {
+    auto run = std::make_unique<RunState>();
+    const fs::path assets =
+        options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) {
+        error = "the assets folder '" + assets.string() + "' does not exist";
+        return nullptr;
+    }
+    run->resources = std::make_unique<Resources>(assets);
+    if (!run->resources->SettingsError().empty()) {
+        error = run->resources->SettingsError();
+        return nullptr;
+    }
+    Resources::SetCurrent(run->resources.get());
+    RegisterAllComponents();
+    Random::Seed(options.seed);
+    run->engine = std::make_unique<Engine>();
+    if (!options.tracePath.empty()) {
+        if (!run->trace.Open(options.tracePath)) {
+            error = "cannot write the trace file '" + options.tracePath + "'";
+            return nullptr;
+        }
+        Trace::SetCurrent(&run->trace, &run->engine->GetClock());
+    }
+    run->logSink = Log::AddSink([](const LogLine& line) {
+        Trace::Fields fields{{"level", LogLevelName(line.level)}, {"text", line.text}};
+        if (!line.context.empty()) fields["context"] = line.context;
+        Trace::Event("log", fields);
+    });
+    run->prefs = std::make_unique<PreferenceStore>(
+        options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir));
+    PreferenceStore::SetCurrent(run->prefs.get());
+    const std::string sceneName = options.scene.empty() ? kFirstScene : options.scene;
+    SceneLoader loader(*run->resources);
+    if (!loader.LoadSceneInto(sceneName, run->engine->GetScene(), error)) return nullptr;
+    Trace::Event("scene", {{"name", sceneName}});
+    return run;
+}
+// ---------------------------------------------------------------------------------------------
+
+// The SDL window and its GL context, released in reverse order.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// The reference portrait screen, scaled down to fit the desktop's usable area.
+void FitSize(int& width, int& height) {
+    SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
+    double scale =
+        std::min({0.9 * usable.w / kReferenceWidth, 0.9 * usable.h / kReferenceHeight, 1.0});
+    width = std::max(1, static_cast<int>(kReferenceWidth * scale));
+    height = std::max(1, static_cast<int>(kReferenceHeight * scale));
+}
+
+bool OpenWindow(Window& w, std::string& error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    int width = 0, height = 0;
+    FitSize(width, height);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Multisampled when the driver offers it, plain otherwise.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w.window = SDL_CreateWindow("Dockyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, flags);
+        if (!w.window) continue;
+        w.context = SDL_GL_CreateContext(w.window);
+        if (w.context) break;
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+    }
+    if (!w.window || !w.context) {
+        error = std::string("cannot open an OpenGL ES 3 window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);  // vsync; a driver without it still runs, capped below
+    return true;
+}
+
+std::optional<Key> KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Turns SDL events into the engine's input events. One pointer: the mouse's left button or
+// the first finger down; the mouse events SDL makes up from touches are ignored, so that a
+// tap counts once.
+class EventPump {
+public:
+    explicit EventPump(SDL_Window* window) : window_(window) {}
+
+    // False once the player asked to quit.
+    bool Pump(Input& input) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) return false;
+                    [[fallthrough]];
+                case SDL_KEYUP:
+                    if (e.key.repeat) break;
+                    if (auto key = KeyOf(e.key.keysym.sym))
+                        input.Queue(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(*key)
+                                                          : InputEvent::KeyUp(*key));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                        break;
+                    if (touching_) break;
+                    input.Queue(e.type == SDL_MOUSEBUTTONDOWN
+                                    ? InputEvent::PointerDown(FromWindow(e.button.x, e.button.y))
+                                    : InputEvent::PointerUp(FromWindow(e.button.x, e.button.y)));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID || touching_) break;
+                    input.Queue(InputEvent::PointerMove(FromWindow(e.motion.x, e.motion.y)));
+                    break;
+                case SDL_FINGERDOWN:
+                    if (touching_) break;
+                    touching_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    input.Queue(InputEvent::PointerDown(FromTouch(e.tfinger.x, e.tfinger.y)));
+                    break;
+                case SDL_FINGERMOTION:
+                    if (!touching_ || finger_ != e.tfinger.fingerId) break;
+                    input.Queue(InputEvent::PointerMove(FromTouch(e.tfinger.x, e.tfinger.y)));
+                    break;
+                case SDL_FINGERUP:
+                    if (!touching_ || finger_ != e.tfinger.fingerId) break;
+                    touching_ = false;
+                    input.Queue(InputEvent::PointerUp(FromTouch(e.tfinger.x, e.tfinger.y)));
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Window points from the top-left to drawable pixels from the bottom-left.
+    Vec2 FromWindow(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+        float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+        return {(static_cast<float>(x) + 0.5f) * sx,
+                static_cast<float>(dh) - (static_cast<float>(y) + 0.5f) * sy};
+    }
+    // Touch positions come as fractions of the window, from the top-left.
+    Vec2 FromTouch(float x, float y) const {
+        int dw = 1, dh = 1;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        return {x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh)};
+    }
+
+    SDL_Window* window_;
+    bool touching_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+}  // namespace
+
+bool DisplayAvailable(std::string& why) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        if (why.empty()) why = "no video driver";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool real = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy" &&
+                SDL_GetNumVideoDisplays() > 0;
+    if (!real)
+        why = std::string("the video driver '") + (driver ? driver : "?") + "' shows nothing";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+int RunWindow(const RunnerOptions& options) {
+    // Our GL calls go through libGLESv2 and EGL, so the window's context must be EGL's too.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "dockyard: cannot start the window: %s\n", SDL_GetError());
+        return 1;
+    }
+    int code = 0;
+    {
+        std::string error;
+        std::unique_ptr<RunState> run = SetUpRun(options, error);
+        Window window;
+        GlRenderer renderer;
+        std::optional<fs::path> font;
+        if (run) font = run->resources->ResolveAsset(kFontAsset, error);
+        if (!run || !font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
+            std::fprintf(stderr, "dockyard: %s\n", error.c_str());
+            code = 1;
+        } else {
+            AudioDevice audio;
+            audio.Open();
+            Engine& engine = *run->engine;
+            EventPump events(window.window);
+            DrawList list;
+            Uint64 last = SDL_GetPerformanceCounter();
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            bool running = true;
+            while (running) {
+                running = events.Pump(engine.GetInput());
+                int dw = 0, dh = 0;
+                SDL_GL_GetDrawableSize(window.window, &dw, &dh);
+                engine.Screen() = {std::max(dw, 1), std::max(dh, 1)};
+
+                // The game's frame rate caps the loop when it is below the display's.
+                int target = engine.GetClock().TargetFrameRate();
+                if (target > 0) {
+                    double minimum = 1.0 / target;
+                    while ((SDL_GetPerformanceCounter() - last) / frequency < minimum) SDL_Delay(1);
+                }
+                Uint64 now = SDL_GetPerformanceCounter();
+                engine.Step((now - last) / frequency);
+                last = now;
+
+                BuildDrawList(engine.GetScene(),
+                              {static_cast<float>(engine.Screen().width),
+                               static_cast<float>(engine.Screen().height)},
+                              CurrentDrawOptions(), list);
+                renderer.Draw(list, engine.Screen().width, engine.Screen().height);
+                SDL_GL_SwapWindow(window.window);
+            }
+            audio.Close();
+        }
+    }
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace dockyard
