@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/media/Audio.h"
 
@@ -14,7 +18,30 @@ AudioDevice::~AudioDevice() {
     Close();
 }
 
+namespace {
+
+// Without a sound server and without a sound card, opening ALSA only makes the library print
+// its own complaints; tell the player once instead.
+bool NothingToPlayOn() {
+    if (const char* forced = std::getenv("SDL_AUDIODRIVER"); forced && *forced) return false;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(runtime) / socket, ec)) return false;
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards) std::getline(cards, first);
+    return !cards || first.find("no soundcards") != std::string::npos;
+}
+
+}  // namespace
+
 bool AudioDevice::Open() {
+    if (NothingToPlayOn()) {
+        std::fprintf(stderr,
+                     "dockyard: no audio device (no sound server or card); the game runs silent\n");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "dockyard: no audio device (%s); the game runs silent\n",
                      SDL_GetError());
