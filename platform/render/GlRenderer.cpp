@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/render/PrimitiveMeshes.h"
@@ -14,27 +15,33 @@ namespace {
 // tops read brightest and sides stay apart.
 constexpr Vec3 kLight{0.25f, 1.0f, -0.35f};
 
+// One draw per mesh kind: each instance brings its model matrix, the matrix for its normals
+// and its colour.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uLight;
 out vec4 fragColor;
 void main() {
     float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
-    fragColor = vec4(uColor.rgb * (0.55 + 0.45 * diffuse), uColor.a);
+    fragColor = vec4(vColor.rgb * (0.55 + 0.45 * diffuse), vColor.a);
 }
 )";
 
@@ -125,6 +132,36 @@ unsigned MakeTexture(int width, int height, unsigned format, const void* pixels,
     return id;
 }
 
+// The inverse transpose of the model's 3 x 3 part, column-major: normals stay at right
+// angles to surfaces under uneven scale. A flattened (singular) model keeps its own matrix.
+void NormalMatrix(const Mat4& model, float out[9]) {
+    const float a = model.At(0, 0), b = model.At(0, 1), c = model.At(0, 2);
+    const float d = model.At(1, 0), e = model.At(1, 1), f = model.At(1, 2);
+    const float g = model.At(2, 0), h = model.At(2, 1), i = model.At(2, 2);
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-12f) {
+        const float same[9] = {a, d, g, b, e, h, c, f, i};
+        std::copy(same, same + 9, out);
+        return;
+    }
+    // The cofactor matrix over the determinant is the inverse transpose.
+    const float k = 1 / det;
+    const float cof[9] = {A,
+                          B,
+                          C,
+                          -(b * i - c * h),
+                          a * i - c * g,
+                          -(a * h - b * g),
+                          b * f - c * e,
+                          -(a * f - c * d),
+                          a * e - b * d};
+    // Row r of the cofactor matrix is column r of the result's transpose: store column-major.
+    out[0] = cof[0] * k, out[1] = cof[3] * k, out[2] = cof[6] * k;
+    out[3] = cof[1] * k, out[4] = cof[4] * k, out[5] = cof[7] * k;
+    out[6] = cof[2] * k, out[7] = cof[5] * k, out[8] = cof[8] * k;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -135,6 +172,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &white_);
@@ -150,14 +188,13 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
     if (!meshProgram_) return false;
     quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
     if (!quadProgram_) return false;
-    meshMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
-    meshModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    meshColor_ = glGetUniformLocation(meshProgram_, "uColor");
+    meshViewProjection_ = glGetUniformLocation(meshProgram_, "uViewProjection");
     meshLight_ = glGetUniformLocation(meshProgram_, "uLight");
     quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
     quadMode_ = glGetUniformLocation(quadProgram_, "uMode");
     quadTexture_ = glGetUniformLocation(quadProgram_, "uTexture");
 
+    glGenBuffers(1, &instanceVbo_);
     for (MeshKind kind :
          {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
         MeshData data = MakePrimitive(kind);
@@ -180,6 +217,25 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(2 + column);
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<const void*>(offsetof(MeshInstance, model) +
+                                                                sizeof(float) * 4 * column));
+            glVertexAttribDivisor(2 + column, 1);
+        }
+        for (int column = 0; column < 3; ++column) {
+            glEnableVertexAttribArray(6 + column);
+            glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<const void*>(offsetof(MeshInstance, normal) +
+                                                                sizeof(float) * 3 * column));
+            glVertexAttribDivisor(6 + column, 1);
+        }
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
+        glVertexAttribDivisor(9, 1);
         m.count = static_cast<int>(data.indices.size());
     }
 
@@ -227,6 +283,29 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::DrawInstances(MeshKind kind) {
+    if (instances_.empty()) return;
+    const GpuMesh& m = meshes_[static_cast<int>(kind)];
+    if (m.count) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                     instances_.data(), GL_STREAM_DRAW);
+        glBindVertexArray(m.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<int>(instances_.size()));
+    }
+    instances_.clear();
+}
+
+void GlRenderer::AddInstance(const MeshItem& item) {
+    MeshInstance& i = instances_.emplace_back();
+    std::copy(item.model.m, item.model.m + 16, i.model);
+    NormalMatrix(item.model, i.normal);
+    i.color[0] = item.color.r, i.color[1] = item.color.g, i.color[2] = item.color.b,
+    i.color[3] = item.color.a;
+}
+
 void GlRenderer::DrawMeshes(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -237,28 +316,20 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glUseProgram(meshProgram_);
     Vec3 light = kLight.Normalized();
     glUniform3f(meshLight_, light.x, light.y, light.z);
-
-    auto draw = [&](const MeshItem& item) {
-        const GpuMesh& m = meshes_[static_cast<int>(item.mesh)];
-        if (!m.count) return;
-        Mat4 mvp = list.viewProjection * item.model;
-        glUniformMatrix4fv(meshMvp_, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(meshModel_, 1, GL_FALSE, item.model.m);
-        glUniform4f(meshColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
-    };
+    glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, list.viewProjection.m);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    blended_.clear();
-    for (const MeshItem& item : list.meshes) {
-        if (item.color.a < 1) {
-            if (item.color.a > 0) blended_.push_back(&item);
-        } else {
-            draw(item);
-        }
+    // Solid meshes, one instanced draw per kind.
+    for (MeshKind kind :
+         {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
+        for (const MeshItem& item : list.meshes)
+            if (item.mesh == kind && item.color.a >= 1) AddInstance(item);
+        DrawInstances(kind);
     }
+    blended_.clear();
+    for (const MeshItem& item : list.meshes)
+        if (item.color.a < 1 && item.color.a > 0) blended_.push_back(&item);
     // See-through meshes last, farthest first, over what is solid and without hiding it.
     if (!blended_.empty()) {
         auto depth = [&](const MeshItem* i) {
@@ -269,7 +340,10 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const MeshItem* item : blended_) draw(*item);
+        for (const MeshItem* item : blended_) {
+            AddInstance(*item);
+            DrawInstances(item->mesh);
+        }
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);

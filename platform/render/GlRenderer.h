@@ -45,7 +45,15 @@ private:
         unsigned id = 0;
     };
 
+    struct MeshInstance {
+        float model[16];
+        float normal[9];
+        float color[4];
+    };
+
     void DrawMeshes(const DrawList& list);
+    void AddInstance(const MeshItem& item);
+    void DrawInstances(MeshKind kind);
     void DrawWorldQuads(const DrawList& list);
     void DrawUi(const DrawList& list, int width, int height);
     unsigned TextureFor(const AssetRef<Texture>& texture);
@@ -55,13 +63,15 @@ private:
 
     GlyphAtlas atlas_;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
-    int meshMvp_ = -1, meshModel_ = -1, meshColor_ = -1, meshLight_ = -1;
+    int meshViewProjection_ = -1, meshLight_ = -1;
     int quadMatrix_ = -1, quadMode_ = -1, quadTexture_ = -1;
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
     };
     GpuMesh meshes_[6];
+    unsigned instanceVbo_ = 0;
+    std::vector<MeshInstance> instances_;
     unsigned quadVao_ = 0, quadVbo_ = 0;
     unsigned white_ = 0, atlasTexture_ = 0;
     std::unordered_map<const Texture*, CachedTexture> textures_;

@@ -5,8 +5,9 @@
 namespace platform {
 namespace {
 
-constexpr int kSegments = 32;  // around
-constexpr int kRings = 16;     // pole to pole (sphere), per cap (capsule)
+// Enough for pieces a few dozen pixels across; the software rasteriser pays for every vertex.
+constexpr int kSegments = 20;  // around
+constexpr int kRings = 10;     // pole to pole (sphere), both caps together (capsule)
 
 void AddQuad(MeshData& d, Vec3 center, Vec3 u, Vec3 v) {
     Vec3 n = Cross(u, v).Normalized();
