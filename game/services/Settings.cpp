@@ -38,6 +38,7 @@ void Show(const platform::Ref<platform::Image>& image,
 void Settings::Describe(platform::ClassBuilder<Settings>& c) {
     c.Field("soundImage", &Settings::soundImage)
         .Field("vibrateImage", &Settings::vibrateImage)
+        .Field("colorBlindLabel", &Settings::colorBlindLabel)
         .Field("soundSprites", &Settings::soundSprites)
         .Field("vibrateSprites", &Settings::vibrateSprites);
     c.Operation("SoundOnOff", &Settings::SoundOnOff)
@@ -53,6 +54,7 @@ void Settings::GetData() {
     Show(vibrateImage, vibrateSprites, v, Object());
     platform::Audio::SetPaused(s != 0);
     platform::Haptics::SetEnabled(v == 0);
+    if (platform::Text* label = colorBlindLabel.Get()) label->color.a = ColorBlind() ? 1.0f : 0.4f;
 }
 
 void Settings::SoundOnOff() {
@@ -67,6 +69,7 @@ void Settings::VibrateOnOff() {
 
 void Settings::ColorBlindOnOff() {
     Flip(kColorBlindKey);
+    GetData();
 }
 
 bool Settings::ColorBlind() {

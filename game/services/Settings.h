@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/media/Assets.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace dockyard {
 
@@ -16,6 +17,8 @@ class Settings : public platform::Component {
 public:
     platform::Ref<platform::Image> soundImage;
     platform::Ref<platform::Image> vibrateImage;
+    // The colour-blind switch's label: full colour when on, faded when off.
+    platform::Ref<platform::Text> colorBlindLabel;
     std::vector<platform::AssetRef<platform::Sprite>> soundSprites;    // [on, off]
     std::vector<platform::AssetRef<platform::Sprite>> vibrateSprites;  // [on, off]
 
