@@ -13,6 +13,7 @@
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
 #include "app/window/AudioDevice.h"
+#include "app/window/PointerMapping.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -224,22 +225,14 @@ public:
     }
 
 private:
-    // Window points from the top-left to drawable pixels from the bottom-left.
-    Vec2 FromWindow(int x, int y) const {
-        int ww = 1, wh = 1, dw = 1, dh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
-        float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
-        return {(static_cast<float>(x) + 0.5f) * sx,
-                static_cast<float>(dh) - (static_cast<float>(y) + 0.5f) * sy};
+    WindowGeometry Geometry() const {
+        WindowGeometry g;
+        SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+        SDL_GL_GetDrawableSize(window_, &g.drawableWidth, &g.drawableHeight);
+        return g;
     }
-    // Touch positions come as fractions of the window, from the top-left.
-    Vec2 FromTouch(float x, float y) const {
-        int dw = 1, dh = 1;
-        SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        return {x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh)};
-    }
+    Vec2 FromWindow(int x, int y) const { return MouseToScreen(x, y, Geometry()); }
+    Vec2 FromTouch(float x, float y) const { return TouchToScreen(x, y, Geometry()); }
 
     SDL_Window* window_;
     bool touching_ = false;

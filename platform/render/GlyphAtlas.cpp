@@ -87,11 +87,14 @@ bool GlyphAtlas::Load(const std::filesystem::path& fontFile, std::string& error)
 
     glyphs_.clear();
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
-        if (!stbtt_FindGlyphIndex(&info, codepoints[i])) continue;
+        int glyph = stbtt_FindGlyphIndex(&info, codepoints[i]);
+        if (!glyph) continue;
         float x = 0, y = 0;
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(packed.data(), kAtlasSize, kAtlasSize, static_cast<int>(i), &x, &y, &q,
                             0);
+        // Blank glyphs (spaces) only advance the pen.
+        if (stbtt_IsGlyphEmpty(&info, glyph)) q.x1 = q.x0;
         glyphs_.push_back(
             {wanted[i], q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance});
     }
