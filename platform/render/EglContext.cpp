@@ -9,8 +9,9 @@
 namespace platform {
 namespace {
 
-// Contexts share the display; it is terminated when the last of them goes.
-int liveContexts = 0;
+// The display stays initialised for the life of the process: terminating it unloads the
+// driver, and a later context in the same process (tests, a second screenshot) would load
+// it anew.
 
 }  // namespace
 
@@ -50,7 +51,6 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
         error = "EGL offers no OpenGL ES 3 configuration";
-        if (liveContexts == 0) eglTerminate(display);
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
@@ -59,29 +59,22 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         error = "EGL cannot create an OpenGL ES 3.0 context";
-        if (liveContexts == 0) eglTerminate(display);
         return nullptr;
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         error = "EGL cannot make a context current without a surface";
         eglDestroyContext(display, context);
-        if (liveContexts == 0) eglTerminate(display);
         return nullptr;
     }
     std::unique_ptr<EglContext> made(new EglContext);
     made->display_ = display;
     made->context_ = context;
-    ++liveContexts;
     return made;
 }
 
 EglContext::~EglContext() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    if (--liveContexts == 0) {
-        eglTerminate(display_);
-        eglReleaseThread();
-    }
 }
 
 void EglContext::MakeCurrent() const {
