@@ -5,7 +5,9 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -58,11 +60,17 @@ void SetCamera(const Camera& camera, Vec2 screen, DrawList& out) {
     out.hasCamera = true;
 }
 
-// Half the extent of the model's unit cube along a world direction.
-float HalfExtent(const Mat4& model, Vec3 direction) {
-    return 0.5f * (std::fabs(Dot(model.Column(0), direction)) +
-                   std::fabs(Dot(model.Column(1), direction)) +
-                   std::fabs(Dot(model.Column(2), direction)));
+// Half the size of a kind's unit shape along its local axes (see MeshKind).
+Vec3 LocalHalfSize(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Capsule ? Vec3{0.5f, 1, 0.5f}
+                                                                   : Vec3{0.5f, 0.5f, 0.5f};
+}
+
+// Half the extent of the shape's box along a world direction.
+float HalfExtent(const Mat4& model, Vec3 half, Vec3 direction) {
+    return std::fabs(Dot(model.Column(0), direction)) * half.x +
+           std::fabs(Dot(model.Column(1), direction)) * half.y +
+           std::fabs(Dot(model.Column(2), direction)) * half.z;
 }
 
 Color Contrasting(Color c) {
@@ -74,15 +82,43 @@ void AddSymbol(const MeshRenderer& renderer, const Mat4& model, Color color, Dra
     Vec3 forward = out.cameraForward;
     Vec3 right = out.cameraRight;
     Vec3 up = out.cameraUp;
-    float across = 2 * std::min(HalfExtent(model, right), HalfExtent(model, up));
+    Vec3 half = LocalHalfSize(renderer.mesh);
+    float across = 2 * std::min(HalfExtent(model, half, right), HalfExtent(model, half, up));
     Vec3 center = model.TransformPoint({});
-    float lift = HalfExtent(model, forward) + 0.01f;
+    float lift = HalfExtent(model, half, forward) + 0.01f;
     out.symbols.push_back(
         {renderer.symbol, center - forward * lift, across * kSymbolShare, Contrasting(color)});
 }
 
-void CollectWorld(const SceneObject& o, const DrawOptions& options, DrawList& out) {
+// The model grown by `width` world units on every side of its unit shape.
+Mat4 Grown(const Mat4& model, float width) {
+    Mat4 grown = model;
+    for (int c = 0; c < 3; ++c) {
+        float length = model.Column(c).Length();
+        if (length < 1e-6f) continue;
+        float k = 1 + 2 * width / length;
+        for (int r = 0; r < 3; ++r) grown.At(r, c) *= k;
+    }
+    return grown;
+}
+
+void AddParticles(const ParticleSystem& system, DrawList& out) {
+    const float lifetime = system.lifetime > 0 ? system.lifetime : 1;
+    for (const ParticleSystem::Particle& p : system.Particles()) {
+        float t = std::clamp(p.age / lifetime, 0.0f, 1.0f);
+        Color c = system.color;
+        c.a *= 1 - t;
+        if (c.a <= 0) continue;
+        // Splash drops shrink a little as they fade.
+        out.particles.push_back({p.position, system.startSize * (1 - 0.5f * t), c});
+    }
+}
+
+// `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
+void CollectWorld(const SceneObject& o, const DrawOptions& options, const Outline* outline,
+                  DrawList& out) {
     if (!o.ActiveInHierarchy()) return;
+    if (const Outline* own = o.GetComponent<Outline>(); own && own->IsDrawn()) outline = own;
     bool hasModel = false;
     Mat4 model;
     for (const auto& c : o.Components()) {
@@ -91,16 +127,20 @@ void CollectWorld(const SceneObject& o, const DrawOptions& options, DrawList& ou
             if (!r->IsDrawn()) continue;
             if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
             Color color = r->DrawColor();
-            out.meshes.push_back({r->mesh, model, color});
+            out.meshes.push_back({r->mesh, model, color, outline != nullptr});
+            if (outline)
+                out.outlines.push_back({r->mesh, Grown(model, outline->width), outline->color});
             if (options.colorBlindSymbols && r->symbol >= 0) AddSymbol(*r, model, color, out);
         } else if (auto* t = dynamic_cast<const Text3D*>(c.get())) {
             if (t->text.empty()) continue;
             if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
             out.texts3d.push_back(
                 {t->text, model, t->color, t->fontSize * kText3DUnitsPerFontSize});
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) {
+            AddParticles(*p, out);
         }
     }
-    for (const SceneObject* child : o.Children()) CollectWorld(*child, options, out);
+    for (const SceneObject* child : o.Children()) CollectWorld(*child, options, outline, out);
 }
 
 void CollectCanvas(const Canvas& canvas, Vec2 screen, DrawList& out) {
@@ -140,7 +180,9 @@ void CollectCanvas(const Canvas& canvas, Vec2 screen, DrawList& out) {
 void DrawList::Clear() {
     hasCamera = false;
     meshes.clear();
+    outlines.clear();
     symbols.clear();
+    particles.clear();
     texts3d.clear();
     ui.clear();
 }
@@ -150,7 +192,7 @@ void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, 
     out.screen = screen;
     if (const Camera* camera = Camera::MainIn(scene)) {
         SetCamera(*camera, screen, out);
-        for (const SceneObject* root : scene.Roots()) CollectWorld(*root, options, out);
+        for (const SceneObject* root : scene.Roots()) CollectWorld(*root, options, nullptr, out);
     }
     for (const Canvas* canvas : Canvas::InDrawOrder(scene)) CollectCanvas(*canvas, screen, out);
 }

@@ -1,5 +1,6 @@
 // The draw-list pass: what the scene shows through its main camera, as plain data for a
-// renderer to draw. It reads MeshRenderer, Text3D, the canvases and their graphics; it knows
+// renderer to draw. It reads MeshRenderer, Outline, ParticleSystem, Text3D, the canvases and
+// their graphics; it knows
 // no window and no GL, so it is tested and measured on its own.
 //
 // Items keep pointers and string views into the scene (textures, texts): a list is valid until
@@ -29,6 +30,22 @@ struct MeshItem {
     MeshKind mesh = MeshKind::Box;
     Mat4 model;
     Color color;
+    bool outlined = false;  // drawn over its outline's hull, after the other meshes
+};
+
+// The outline highlight of a mesh: its hull grown by the outline's width on every side, in
+// one flat colour, showing around the mesh.
+struct OutlineItem {
+    MeshKind mesh = MeshKind::Box;
+    Mat4 model;  // the grown hull
+    Color color;
+};
+
+// One live particle: a soft camera-facing disc.
+struct ParticleItem {
+    Vec3 position;
+    float size = 0.1f;  // world units across
+    Color color;        // alpha fades over the particle's life
 };
 
 // A flat camera-facing mark in the world, drawn over what it marks.
@@ -76,7 +93,9 @@ struct DrawList {
     Vec3 cameraUp{0, 1, 0};
 
     std::vector<MeshItem> meshes;
+    std::vector<OutlineItem> outlines;
     std::vector<SymbolItem> symbols;
+    std::vector<ParticleItem> particles;
     std::vector<Text3DItem> texts3d;
     std::vector<UiItem> ui;
 

@@ -38,10 +38,12 @@ precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uLight;
+uniform float uUnlit;
 out vec4 fragColor;
 void main() {
     float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
-    fragColor = vec4(vColor.rgb * (0.55 + 0.45 * diffuse), vColor.a);
+    float light = mix(0.55 + 0.45 * diffuse, 1.0, uUnlit);
+    fragColor = vec4(vColor.rgb * light, vColor.a);
 }
 )";
 
@@ -176,6 +178,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &disc_);
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
@@ -189,6 +192,7 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
     quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
     if (!quadProgram_) return false;
     meshViewProjection_ = glGetUniformLocation(meshProgram_, "uViewProjection");
+    meshUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
     meshLight_ = glGetUniformLocation(meshProgram_, "uLight");
     quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
     quadMode_ = glGetUniformLocation(quadProgram_, "uMode");
@@ -255,6 +259,18 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = MakeTexture(1, 1, GL_RGBA, white, false);
+    // A white disc whose edge fades out, for particles.
+    constexpr int kDisc = 32;
+    std::vector<std::uint8_t> disc(kDisc * kDisc * 4, 255);
+    for (int y = 0; y < kDisc; ++y)
+        for (int x = 0; x < kDisc; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1;
+            float dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
+            float edge = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * 4, 0.0f, 1.0f);
+            disc[static_cast<std::size_t>((y * kDisc + x) * 4 + 3)] =
+                static_cast<std::uint8_t>(edge * 255 + 0.5f);
+        }
+    disc_ = MakeTexture(kDisc, kDisc, GL_RGBA, disc.data(), true);
     atlasTexture_ =
         MakeTexture(atlas_.Width(), atlas_.Height(), GL_RED, atlas_.Bitmap().data(), true);
     if (glGetError() != GL_NO_ERROR) {
@@ -298,12 +314,11 @@ void GlRenderer::DrawInstances(MeshKind kind) {
     instances_.clear();
 }
 
-void GlRenderer::AddInstance(const MeshItem& item) {
+void GlRenderer::AddInstance(const Mat4& model, Color color) {
     MeshInstance& i = instances_.emplace_back();
-    std::copy(item.model.m, item.model.m + 16, i.model);
-    NormalMatrix(item.model, i.normal);
-    i.color[0] = item.color.r, i.color[1] = item.color.g, i.color[2] = item.color.b,
-    i.color[3] = item.color.a;
+    std::copy(model.m, model.m + 16, i.model);
+    NormalMatrix(model, i.normal);
+    i.color[0] = color.r, i.color[1] = color.g, i.color[2] = color.b, i.color[3] = color.a;
 }
 
 void GlRenderer::DrawMeshes(const DrawList& list) {
@@ -318,14 +333,34 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glUniform3f(meshLight_, light.x, light.y, light.z);
     glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, list.viewProjection.m);
 
+    glUniform1f(meshUnlit_, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Solid meshes, one instanced draw per kind.
-    for (MeshKind kind :
-         {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
-        for (const MeshItem& item : list.meshes)
-            if (item.mesh == kind && item.color.a >= 1) AddInstance(item);
-        DrawInstances(kind);
+    constexpr MeshKind kKinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder,
+                                   MeshKind::Capsule, MeshKind::Quad};
+    auto solid = [&](bool outlined) {
+        for (MeshKind kind : kKinds) {
+            for (const MeshItem& item : list.meshes)
+                if (item.mesh == kind && item.color.a >= 1 && item.outlined == outlined)
+                    AddInstance(item.model, item.color);
+            DrawInstances(kind);
+        }
+    };
+    // Solid meshes, one instanced draw per kind; outlined ones after their hulls.
+    solid(false);
+    if (!list.outlines.empty()) {
+        // The grown hulls in flat colour, hidden by whatever stands nearer but writing no
+        // depth, so that the mesh drawn next covers all of its hull but the rim.
+        glUniform1f(meshUnlit_, 1);
+        glDepthMask(GL_FALSE);
+        for (MeshKind kind : kKinds) {
+            for (const OutlineItem& o : list.outlines)
+                if (o.mesh == kind) AddInstance(o.model, {o.color.r, o.color.g, o.color.b, 1});
+            DrawInstances(kind);
+        }
+        glDepthMask(GL_TRUE);
+        glUniform1f(meshUnlit_, 0);
+        solid(true);
     }
     blended_.clear();
     for (const MeshItem& item : list.meshes)
@@ -341,7 +376,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const MeshItem* item : blended_) {
-            AddInstance(*item);
+            AddInstance(item->model, item->color);
             DrawInstances(item->mesh);
         }
         glDepthMask(GL_TRUE);
@@ -402,6 +437,13 @@ void GlRenderer::DrawWorldQuads(const DrawList& list) {
                  g.v1, s.color);
     }
     Flush(atlasTexture_, 1, list.viewProjection);
+    // Particles: soft discs facing the camera.
+    for (const ParticleItem& p : list.particles) {
+        Vec3 r = list.cameraRight * (p.size * 0.5f), u = list.cameraUp * (p.size * 0.5f);
+        PushQuad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, 0,
+                 0, 1, 1, p.color);
+    }
+    Flush(disc_, 0, list.viewProjection);
     glDepthMask(GL_TRUE);
 }
 

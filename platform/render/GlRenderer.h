@@ -1,7 +1,7 @@
 // The GL half of the renderer: draws a draw list with OpenGL ES 3.0 (GLSL ES 3.00) into the
 // framebuffer bound at the time, so a window, an offscreen target and later a browser canvas
-// share it. Meshes get a depth buffer and one directional light; UI, text, symbols and
-// effects are alpha-blended over them.
+// share it. Meshes get a depth buffer and one directional light, outlines a grown hull; UI,
+// text, symbols and particles are alpha-blended over them.
 //
 // Needs a current GL context for its whole life, from Init to destruction.
 #pragma once
@@ -52,7 +52,7 @@ private:
     };
 
     void DrawMeshes(const DrawList& list);
-    void AddInstance(const MeshItem& item);
+    void AddInstance(const Mat4& model, Color color);
     void DrawInstances(MeshKind kind);
     void DrawWorldQuads(const DrawList& list);
     void DrawUi(const DrawList& list, int width, int height);
@@ -63,7 +63,7 @@ private:
 
     GlyphAtlas atlas_;
     unsigned meshProgram_ = 0, quadProgram_ = 0;
-    int meshViewProjection_ = -1, meshLight_ = -1;
+    int meshViewProjection_ = -1, meshLight_ = -1, meshUnlit_ = -1;
     int quadMatrix_ = -1, quadMode_ = -1, quadTexture_ = -1;
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -73,7 +73,7 @@ private:
     unsigned instanceVbo_ = 0;
     std::vector<MeshInstance> instances_;
     unsigned quadVao_ = 0, quadVbo_ = 0;
-    unsigned white_ = 0, atlasTexture_ = 0;
+    unsigned white_ = 0, disc_ = 0, atlasTexture_ = 0;
     std::unordered_map<const Texture*, CachedTexture> textures_;
     std::vector<QuadVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;

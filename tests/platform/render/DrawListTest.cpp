@@ -6,9 +6,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -206,6 +208,66 @@ TEST_F(DrawListTest, Text3DTakesItsObjectsPlacement) {
     EXPECT_EQ(list.texts3d[0].text, "7");
     EXPECT_NEAR(list.texts3d[0].model.TransformPoint({}).z, 3, 1e-5f);
     EXPECT_NEAR(list.texts3d[0].height, 0.5f, 1e-5f);
+}
+
+TEST_F(DrawListTest, AnOutlineCoversTheMeshesOfItsObjectAndBelowWhileEnabled) {
+    AddCamera({0, 20, 0}, {90, 0, 0}, true);
+    SceneObject& boat = scene().CreateObject("Boat");
+    boat.SetLocalScale({1, 0.5f, 2});
+    auto* outline = boat.AddComponent<Outline>();
+    outline->color = {1, 1, 0, 1};
+    outline->width = 0.1f;
+    auto* hull = boat.AddComponent<MeshRenderer>();
+    AddMesh("Top", {0, 0.5f, 0}, {1, 0, 0, 1}, &boat);
+    AddMesh("Cell", {3, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+    (void)hull;
+
+    DrawList list = Build();
+    ASSERT_EQ(list.outlines.size(), 2u);
+    ASSERT_EQ(list.meshes.size(), 3u);
+    EXPECT_TRUE(list.meshes[0].outlined);
+    EXPECT_TRUE(list.meshes[1].outlined);
+    EXPECT_FALSE(list.meshes[2].outlined);
+    // Grown by the width on every side: 1 + 0.2, 0.5 + 0.2, 2 + 0.2 across.
+    const Mat4& grown = list.outlines[0].model;
+    EXPECT_NEAR(grown.Column(0).Length(), 1.2f, 1e-5f);
+    EXPECT_NEAR(grown.Column(1).Length(), 0.7f, 1e-5f);
+    EXPECT_NEAR(grown.Column(2).Length(), 2.2f, 1e-5f);
+    EXPECT_EQ(list.outlines[0].color, (Color{1, 1, 0, 1}));
+
+    outline->SetEnabled(false);
+    list = Build();
+    EXPECT_TRUE(list.outlines.empty());
+    EXPECT_FALSE(list.meshes[0].outlined);
+}
+
+TEST_F(DrawListTest, ParticlesFadeAndShrinkOverTheirLife) {
+    AddCamera({0, 20, 0}, {90, 0, 0}, true);
+    SceneObject& splash = scene().CreateObject("Splash");
+    splash.SetPosition({1, 0, 2});
+    auto* particles = splash.AddComponent<ParticleSystem>();
+    particles->emitCount = 5;
+    particles->lifetime = 1;
+    particles->gravity = 0;
+    particles->color = {0.8f, 0.9f, 1, 1};
+    particles->Stop();  // the burst made on enable, before these settings
+    particles->Play();
+    engine.Step(1.0 / 60);
+    ASSERT_EQ(particles->Particles().size(), 5u);
+
+    DrawList list = Build();
+    ASSERT_EQ(list.particles.size(), 5u);
+    const float young = list.particles[0].color.a;
+    EXPECT_GT(young, 0.9f);
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);
+    list = Build();
+    ASSERT_EQ(list.particles.size(), 5u);
+    EXPECT_LT(list.particles[0].color.a, young - 0.4f);
+    EXPECT_LT(list.particles[0].size, particles->startSize);
+    EXPECT_NEAR(list.particles[0].position.x, particles->Particles()[0].position.x, 1e-6f);
+
+    particles->SetEnabled(false);
+    EXPECT_TRUE(Build().particles.empty());
 }
 
 }  // namespace

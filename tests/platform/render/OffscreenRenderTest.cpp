@@ -11,10 +11,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -167,6 +169,13 @@ TEST_F(OffscreenRenderTest, ColourBlindSymbolOnlyWithTheOption) {
     Rgb corner = AtWorld(camera, {0.9f, 0.25f, 0.9f});
     EXPECT_GT(corner.r, 200);
 
+    // Tall shapes get theirs above their top, not inside them.
+    MeshRenderer& passenger = Mesh(MeshKind::Capsule, {4, 1, 4}, {0.2f, 0.5f, 0.9f, 1});
+    passenger.symbol = 2;  // a square
+    Render({.colorBlindSymbols = true});
+    EXPECT_GT(AtWorld(camera, {4, 2, 4}).r, 200);  // white on blue
+    EXPECT_GT(AtWorld(camera, {4, 2, 4}).g, 200);
+
     // Another shape, another picture: a triangle leaves the disc's lower corners bare.
     r.symbol = 1;
     Render({.colorBlindSymbols = true});
@@ -244,6 +253,54 @@ TEST_F(OffscreenRenderTest, TextLabelsAndWorldTextLeaveInkWhereTheyStand) {
     Render();
     EXPECT_GT(inkIn(195, 455, 345, 505, white), 100);
     EXPECT_GT(inkIn(sx - 60, sy - 40, sx + 60, sy + 40, yellow), 50);
+}
+
+TEST_F(OffscreenRenderTest, OutlineShowsAroundTheMeshOnlyWhileEnabled) {
+    Camera& camera = TopDownCamera();
+    Color cell{0.5f, 0.5f, 0.5f, 1}, boat{0.9f, 0.1f, 0.1f, 1};
+    Mesh(MeshKind::Box, {0, -0.5f, 0}, cell).Object().SetLocalScale({6, 1, 6});
+    MeshRenderer& b = Mesh(MeshKind::Box, {0, 0.25f, 0}, boat);
+    b.Object().SetLocalScale({1, 0.5f, 2});
+    auto* outline = b.Object().AddComponent<Outline>();
+    outline->color = {1, 1, 0, 1};
+    outline->width = 0.15f;
+
+    auto isYellow = [](Rgb p) { return p.r > 220 && p.g > 220 && p.b < 60; };
+    Render();
+    // Just outside the boat's side, over the cell it stands on: the outline's colour.
+    EXPECT_TRUE(isYellow(AtWorld(camera, {0.57f, 0.5f, 0}))) << AtWorld(camera, {0.57f, 0.5f, 0}).r;
+    EXPECT_TRUE(isYellow(AtWorld(camera, {0, 0.5f, 1.07f})));
+    // The boat itself keeps its colour; farther out the cell shows.
+    EXPECT_GT(AtWorld(camera, {0, 0.5f, 0}).r, 200);
+    EXPECT_LT(AtWorld(camera, {0, 0.5f, 0}).g, 60);
+    EXPECT_FALSE(isYellow(AtWorld(camera, {0.9f, 0.5f, 0})));
+
+    outline->SetEnabled(false);
+    Render();
+    EXPECT_FALSE(isYellow(AtWorld(camera, {0.57f, 0.5f, 0})));
+}
+
+TEST_F(OffscreenRenderTest, ParticlesShowTheirColourWhereTheyAre) {
+    Camera& camera = TopDownCamera();
+    SceneObject& splash = scene().CreateObject("Splash");
+    auto* particles = splash.AddComponent<ParticleSystem>();
+    particles->emitCount = 3;
+    particles->startSize = 0.8f;
+    particles->startSpeed = 3;
+    particles->gravity = 0;
+    particles->lifetime = 10;
+    particles->color = {1, 0.4f, 0.8f, 1};
+    particles->Stop();  // the burst made on enable, before these settings
+    particles->Play();
+    for (int i = 0; i < 20; ++i) engine.Step(1.0 / 60);
+    ASSERT_EQ(particles->Particles().size(), 3u);
+    Render();
+    for (const ParticleSystem::Particle& p : particles->Particles()) {
+        Rgb at = AtWorld(camera, p.position);
+        EXPECT_GT(at.r, 200);
+        EXPECT_NEAR(at.g, 0.4f * 255, 30);
+        EXPECT_GT(at.b, 160);
+    }
 }
 
 }  // namespace
