@@ -138,15 +138,21 @@ int RunDockyard(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    for (std::int64_t frame = 0; frame < budget; ++frame) {
-        if (frame == shotFrame && !options.screenshotPath.empty() &&
-            !Shoot(engine, resources, options))
-            return cleanUp(), 1;
+    const bool shoot = !options.screenshotPath.empty();
+    bool shotFailed = false;
+    // The picture is taken at the frame's draw step, as a window shows it; a moment before
+    // the first frame shows the scene as loaded.
+    if (shoot && shotFrame == 0) shotFailed = !Shoot(engine, resources, options);
+    for (std::int64_t frame = 0; frame < budget && !shotFailed; ++frame) {
+        if (shoot && frame + 1 == shotFrame)
+            engine.onDraw = [&] { shotFailed = !Shoot(engine, resources, options); };
         engine.Step(step);
+        engine.onDraw = nullptr;
     }
-    if (shotFrame == budget && !options.screenshotPath.empty() &&
-        !Shoot(engine, resources, options))
-        return cleanUp(), 1;
+    if (shotFailed) {
+        cleanUp();
+        return 1;
+    }
 
     cleanUp();
     return 0;

@@ -290,6 +290,14 @@ int RunWindow(const RunnerOptions& options) {
             Engine& engine = *run->engine;
             EventPump events(window.window);
             DrawList list;
+            // The frame's draw step, after the late updates and before the end of the frame.
+            engine.onDraw = [&] {
+                const ScreenSize size = engine.Screen();
+                BuildDrawList(engine.GetScene(),
+                              {static_cast<float>(size.width), static_cast<float>(size.height)},
+                              CurrentDrawOptions(), list);
+                renderer.Draw(list, size.width, size.height);
+            };
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
             bool running = true;
@@ -308,14 +316,9 @@ int RunWindow(const RunnerOptions& options) {
                 Uint64 now = SDL_GetPerformanceCounter();
                 engine.Step((now - last) / frequency);
                 last = now;
-
-                BuildDrawList(engine.GetScene(),
-                              {static_cast<float>(engine.Screen().width),
-                               static_cast<float>(engine.Screen().height)},
-                              CurrentDrawOptions(), list);
-                renderer.Draw(list, engine.Screen().width, engine.Screen().height);
                 SDL_GL_SwapWindow(window.window);
             }
+            engine.onDraw = nullptr;
             audio.Close();
         }
     }

@@ -497,6 +497,13 @@ unsigned GlRenderer::TextureFor(const AssetRef<Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
         return white_;
+    // Pictures made frame after frame (a video's frames) leave their old textures behind.
+    if (textures_.size() > 64)
+        std::erase_if(textures_, [](auto& entry) {
+            if (!entry.second.source.expired()) return false;
+            glDeleteTextures(1, &entry.second.id);
+            return true;
+        });
     CachedTexture& cached = textures_[texture.get()];
     // A freed picture's address may come back for another one.
     if (cached.id && cached.source.lock() == texture) return cached.id;
