@@ -13,7 +13,7 @@
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
 #include "app/window/AudioDevice.h"
-#include "app/window/PointerMapping.h"
+#include "app/window/EventPump.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -143,102 +143,6 @@ bool OpenWindow(Window& w, std::string& error) {
     return true;
 }
 
-std::optional<Key> KeyOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_a:
-            return Key::A;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        default:
-            return std::nullopt;
-    }
-}
-
-// Turns SDL events into the engine's input events. One pointer: the mouse's left button or
-// the first finger down; the mouse events SDL makes up from touches are ignored, so that a
-// tap counts once.
-class EventPump {
-public:
-    explicit EventPump(SDL_Window* window) : window_(window) {}
-
-    // False once the player asked to quit.
-    bool Pump(Input& input) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    return false;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE) return false;
-                    [[fallthrough]];
-                case SDL_KEYUP:
-                    if (e.key.repeat) break;
-                    if (auto key = KeyOf(e.key.keysym.sym))
-                        input.Queue(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(*key)
-                                                          : InputEvent::KeyUp(*key));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                        break;
-                    if (touching_) break;
-                    input.Queue(e.type == SDL_MOUSEBUTTONDOWN
-                                    ? InputEvent::PointerDown(FromWindow(e.button.x, e.button.y))
-                                    : InputEvent::PointerUp(FromWindow(e.button.x, e.button.y)));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID || touching_) break;
-                    input.Queue(InputEvent::PointerMove(FromWindow(e.motion.x, e.motion.y)));
-                    break;
-                case SDL_FINGERDOWN:
-                    if (touching_) break;
-                    touching_ = true;
-                    finger_ = e.tfinger.fingerId;
-                    input.Queue(InputEvent::PointerDown(FromTouch(e.tfinger.x, e.tfinger.y)));
-                    break;
-                case SDL_FINGERMOTION:
-                    if (!touching_ || finger_ != e.tfinger.fingerId) break;
-                    input.Queue(InputEvent::PointerMove(FromTouch(e.tfinger.x, e.tfinger.y)));
-                    break;
-                case SDL_FINGERUP:
-                    if (!touching_ || finger_ != e.tfinger.fingerId) break;
-                    touching_ = false;
-                    input.Queue(InputEvent::PointerUp(FromTouch(e.tfinger.x, e.tfinger.y)));
-                    break;
-                default:
-                    break;
-            }
-        }
-        return true;
-    }
-
-private:
-    WindowGeometry Geometry() const {
-        WindowGeometry g;
-        SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
-        SDL_GL_GetDrawableSize(window_, &g.drawableWidth, &g.drawableHeight);
-        return g;
-    }
-    Vec2 FromWindow(int x, int y) const { return MouseToScreen(x, y, Geometry()); }
-    Vec2 FromTouch(float x, float y) const { return TouchToScreen(x, y, Geometry()); }
-
-    SDL_Window* window_;
-    bool touching_ = false;
-    SDL_FingerID finger_ = 0;
-};
-
 }  // namespace
 
 bool DisplayAvailable(std::string& why) {
@@ -288,7 +192,13 @@ int RunWindow(const RunnerOptions& options) {
             AudioDevice audio;
             audio.Open();
             Engine& engine = *run->engine;
-            EventPump events(window.window);
+            SDL_Window* sdlWindow = window.window;
+            EventPump events([sdlWindow] {
+                WindowGeometry g;
+                SDL_GetWindowSize(sdlWindow, &g.windowWidth, &g.windowHeight);
+                SDL_GL_GetDrawableSize(sdlWindow, &g.drawableWidth, &g.drawableHeight);
+                return g;
+            });
             DrawList list;
             // The frame's draw step, after the late updates and before the end of the frame.
             engine.onDraw = [&] {
