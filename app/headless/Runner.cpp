@@ -131,12 +131,6 @@ int RunDockyard(const std::vector<std::string>& args) {
         shotFrame =
             static_cast<std::int64_t>(std::ceil(*options.screenshotAt * options.fps - 1e-6));
         if (!options.frames && !options.seconds) budget = shotFrame;
-        if (shotFrame > budget) {
-            std::fprintf(stderr, "dockyard: --at %g s is after the run's end\n",
-                         *options.screenshotAt);
-            cleanUp();
-            return 2;
-        }
     }
     const bool shoot = !options.screenshotPath.empty();
     bool shotFailed = false;

@@ -99,6 +99,12 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
     if (o.seconds && *o.seconds * o.fps > 1e15)
         return fail("--seconds: " + std::to_string(*o.seconds) + " s is too long a run at " +
                     std::to_string(o.fps) + " frames per second");
+    if (o.screenshotAt && (o.frames || o.seconds)) {
+        const double end = o.frames ? static_cast<double>(*o.frames) / o.fps : *o.seconds;
+        if (*o.screenshotAt > end + 1e-9)
+            return fail("--at: " + std::to_string(*o.screenshotAt) +
+                        " s is after the run's end at " + std::to_string(end) + " s");
+    }
     return {o, {}};
 }
 

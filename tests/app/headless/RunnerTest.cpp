@@ -155,6 +155,8 @@ const std::vector<WrongCommandLine> kWrongCommandLines = {
     {{"--screenshot", "a.png", "--at", "soon"}, "--at"},
     {{"--screenshot", "a.png", "--at", "-1"}, "--at"},
     {{"--screenshot", "a.png", "--at", "1e17", "--fps", "10000"}, "--at"},
+    {{"--seconds", "1", "--screenshot", "a.png", "--at", "1.5"}, "--at"},
+    {{"--frames", "30", "--screenshot", "a.png", "--at", "0.6"}, "--at"},
 };
 
 std::string Describe(const Args& args) {
