@@ -10,11 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -203,7 +202,9 @@ void BuildGrid2D(benchmark::State& state) {
     const int side = int(state.range(0));
     MeasureBuild(
         state, [side](platform::Scene& scene) { Grid2D::Build(scene, side); },
-        [] { return platform::Physics2D::OverlapBox({0, 0}, {0.015f, 0.015f}); });
+        [] {
+            return platform::Physics2D::OverlapBox({0, 0}, {0.015f, 0.015f});
+        });
 }
 
 void BuildBoard(benchmark::State& state) {
@@ -213,7 +214,9 @@ void BuildBoard(benchmark::State& state) {
         [colliders](platform::Scene& scene) {
             Board::Build(scene, colliders, nullptr, nullptr, nullptr);
         },
-        [] { return platform::Physics::CheckSphere({0, 0, 0}, 0.25f); });
+        [] {
+            return platform::Physics::CheckSphere({0, 0, 0}, 0.25f);
+        });
 }
 
 }  // namespace

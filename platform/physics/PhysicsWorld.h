@@ -16,6 +16,7 @@
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ShapeGeometry.h"
 
 namespace platform {
 
@@ -50,9 +51,9 @@ struct RaycastHit2D : RaycastHitOf<Collider2D, Vec2> {
 
 class PhysicsWorld {
 public:
-    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    static constexpr float kInfinity = geometry::kInfinity;
     // Shapes closer than this count as touching, so that exact contact survives round-off.
-    static constexpr float kTouchTolerance = 1e-5f;
+    static constexpr float kTouchTolerance = geometry::kTouchTolerance;
 
     explicit PhysicsWorld(float cellSize = 1.0f);
     ~PhysicsWorld();
