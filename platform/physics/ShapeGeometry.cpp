@@ -30,8 +30,10 @@ Bounds2D ColliderShape2D::GetBounds() const {
 namespace geometry {
 namespace {
 
+using detail::ClampToBox;
 using detail::ClosestOnSegment;
-using detail::Dot2;
+using detail::SqDistToLocalBox;
+using detail::ToBoxLocal;
 
 constexpr float kTouch = kTouchTolerance;
 constexpr float kInf = kInfinity;
@@ -75,18 +77,8 @@ void ClosestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
 
 namespace {
 
-Vec3 ToBoxLocal(const ColliderShape& box, Vec3 p) {
-    const Vec3 d = p - box.center;
-    return {Dot(d, box.axis[0]), Dot(d, box.axis[1]), Dot(d, box.axis[2])};
-}
 Vec3 BoxWorldDirection(const ColliderShape& box, Vec3 v) {
     return box.axis[0] * v.x + box.axis[1] * v.y + box.axis[2] * v.z;
-}
-Vec3 ClampToBox(Vec3 p, Vec3 h) {
-    return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
-}
-float SqDistToLocalBox(Vec3 p, Vec3 h) {
-    return (p - ClampToBox(p, h)).SqrLength();
 }
 
 // The parameter in [0, 1] of the point of segment la + t (lb - la) nearest to the box
@@ -191,15 +183,6 @@ bool ShapesTouch(const ColliderShape& A, const ColliderShape& B) {
     return (p - q).SqrLength() <= r * r;
 }
 
-bool SphereTouches(const ColliderShape& s, Vec3 c, float r) {
-    if (s.kind == ColliderShape::Kind::Box) {
-        const float rr = r + kTouch;
-        return SqDistToLocalBox(ToBoxLocal(s, c), s.half) <= rr * rr;
-    }
-    const float rr = r + s.radius + kTouch;
-    return (c - ClosestOnSegment(c, s.a, s.b)).SqrLength() <= rr * rr;
-}
-
 // How far, and along which direction, the capsule (a, b, r) must move to leave `s`. True
 // while within `skin` of touching; the depth is negative when they are that close apart.
 bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float skin, Vec3& normal,
@@ -249,49 +232,6 @@ bool CapsulePenetration(Vec3 a, Vec3 b, float r, const ColliderShape& s, float s
         }
     depth = best;
     return true;
-}
-
-namespace {
-
-Vec2 ToBoxLocal2D(const ColliderShape2D& s, Vec2 p) {
-    const Vec2 d = p - s.center;
-    return {Dot2(d, s.axisX), Dot2(d, s.axisY)};
-}
-
-float SqDistToBox2D(const ColliderShape2D& box, Vec2 p) {
-    const Vec2 l = ToBoxLocal2D(box, p);
-    const float dx = std::max(std::fabs(l.x) - box.half.x, 0.0f);
-    const float dy = std::max(std::fabs(l.y) - box.half.y, 0.0f);
-    return dx * dx + dy * dy;
-}
-
-bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
-    const Vec2 axes[4] = {A.axisX, A.axisY, B.axisX, B.axisY};
-    const Vec2 t = B.center - A.center;
-    for (const Vec2& u : axes) {
-        const float ra =
-            A.half.x * std::fabs(Dot2(A.axisX, u)) + A.half.y * std::fabs(Dot2(A.axisY, u));
-        const float rb =
-            B.half.x * std::fabs(Dot2(B.axisX, u)) + B.half.y * std::fabs(Dot2(B.axisY, u));
-        if (std::fabs(Dot2(t, u)) > ra + rb + kTouch) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool ShapesTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
-    using K = ColliderShape2D::Kind;
-    if (A.kind == K::Box && B.kind == K::Box) return Boxes2DTouch(A, B);
-    if (A.kind == K::Box) {
-        const float r = B.radius + kTouch;
-        return SqDistToBox2D(A, B.center) <= r * r;
-    }
-    if (B.kind == K::Box) return ShapesTouch(B, A);
-    const float r = A.radius + B.radius + kTouch;
-    return (A.center - B.center).x * (A.center - B.center).x +
-               (A.center - B.center).y * (A.center - B.center).y <=
-           r * r;
 }
 
 bool CapsuleSweep(Vec3 a, Vec3 b, float r, Vec3 motion, const ColliderShape& s, float& tOut,

@@ -75,9 +75,9 @@ inline bool BoundsTouch(const Bounds2D& a, const Bounds2D& b) {
 
 // Whether two shapes touch or intersect (within the tolerance).
 bool ShapesTouch(const ColliderShape& a, const ColliderShape& b);
-bool ShapesTouch(const ColliderShape2D& a, const ColliderShape2D& b);
+inline bool ShapesTouch(const ColliderShape2D& a, const ColliderShape2D& b);
 // Whether the shape touches or intersects the sphere.
-bool SphereTouches(const ColliderShape& s, Vec3 center, float radius);
+inline bool SphereTouches(const ColliderShape& s, Vec3 center, float radius);
 
 // Closest points of segments p1q1 and p2q2.
 void ClosestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2);
@@ -181,7 +181,66 @@ struct Slabs {
     }
 };
 
+inline Vec3 ToBoxLocal(const ColliderShape& box, Vec3 p) {
+    const Vec3 d = p - box.center;
+    return {Dot(d, box.axis[0]), Dot(d, box.axis[1]), Dot(d, box.axis[2])};
+}
+inline Vec3 ClampToBox(Vec3 p, Vec3 h) {
+    return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
+}
+inline float SqDistToLocalBox(Vec3 p, Vec3 h) {
+    return (p - ClampToBox(p, h)).SqrLength();
+}
+
+inline Vec2 ToBoxLocal2D(const ColliderShape2D& s, Vec2 p) {
+    const Vec2 d = p - s.center;
+    return {Dot2(d, s.axisX), Dot2(d, s.axisY)};
+}
+
+inline float SqDistToBox2D(const ColliderShape2D& box, Vec2 p) {
+    const Vec2 l = ToBoxLocal2D(box, p);
+    const float dx = std::max(std::fabs(l.x) - box.half.x, 0.0f);
+    const float dy = std::max(std::fabs(l.y) - box.half.y, 0.0f);
+    return dx * dx + dy * dy;
+}
+
+inline bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+    const Vec2 axes[4] = {A.axisX, A.axisY, B.axisX, B.axisY};
+    const Vec2 t = B.center - A.center;
+    for (const Vec2& u : axes) {
+        const float ra =
+            A.half.x * std::fabs(Dot2(A.axisX, u)) + A.half.y * std::fabs(Dot2(A.axisY, u));
+        const float rb =
+            B.half.x * std::fabs(Dot2(B.axisX, u)) + B.half.y * std::fabs(Dot2(B.axisY, u));
+        if (std::fabs(Dot2(t, u)) > ra + rb + kTouchTolerance) return false;
+    }
+    return true;
+}
+
 }  // namespace detail
+
+inline bool SphereTouches(const ColliderShape& s, Vec3 c, float r) {
+    if (s.kind == ColliderShape::Kind::Box) {
+        const float rr = r + kTouchTolerance;
+        return detail::SqDistToLocalBox(detail::ToBoxLocal(s, c), s.half) <= rr * rr;
+    }
+    const float rr = r + s.radius + kTouchTolerance;
+    return (c - detail::ClosestOnSegment(c, s.a, s.b)).SqrLength() <= rr * rr;
+}
+
+inline bool ShapesTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+    using K = ColliderShape2D::Kind;
+    if (A.kind == K::Box && B.kind == K::Box) return detail::Boxes2DTouch(A, B);
+    if (A.kind == K::Box) {
+        const float r = B.radius + kTouchTolerance;
+        return detail::SqDistToBox2D(A, B.center) <= r * r;
+    }
+    if (B.kind == K::Box) return ShapesTouch(B, A);
+    const float r = A.radius + B.radius + kTouchTolerance;
+    return (A.center - B.center).x * (A.center - B.center).x +
+               (A.center - B.center).y * (A.center - B.center).y <=
+           r * r;
+}
 
 [[gnu::always_inline]] inline bool RayShape(const ColliderShape& s, bool aligned, const Ray& ray,
                                             float maxT, float& tOut, Vec3& nOut) {

@@ -170,73 +170,107 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     if (!any_) return;
     const float od[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
+    // Every point that matters lies within the occupied cells, so one pad serves the walk.
+    float extent = 0;
+    for (int i = 0; i < dims_; ++i)
+        extent = std::max({extent, std::fabs(float(occLo_[i]) - 0.5f) * cell_,
+                           std::fabs(float(occHi_[i]) + 0.5f) * cell_});
+    const float pad = Pad(extent);
     for (int i = 0; i < dims_; ++i) {
-        const float lo = (float(occLo_[i]) - 0.5f) * cell_;
-        const float hi = (float(occHi_[i]) + 0.5f) * cell_;
-        const float padLo = Pad(lo), padHi = Pad(hi);
+        const float lo = (float(occLo_[i]) - 0.5f) * cell_ - pad;
+        const float hi = (float(occHi_[i]) + 0.5f) * cell_ + pad;
         if (std::fabs(dd[i]) < 1e-12f) {
-            if (od[i] < lo - padLo || od[i] > hi + padHi) return;
+            if (od[i] < lo || od[i] > hi) return;
             continue;
         }
-        float ta = (lo - padLo - od[i]) / dd[i], tb = (hi + padHi - od[i]) / dd[i];
+        float ta = (lo - od[i]) / dd[i], tb = (hi - od[i]) / dd[i];
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
     }
     if (!(t0 <= t1)) return;
 
-    // Per axis: the cell the ray is in, its step, and where it next crosses a border. An axis
-    // the ray runs along keeps a fixed range: the cells within touching distance of it.
+    // Per axis: the cell the ray is in, its step, and when it crossed into the cell and will
+    // cross out of it. An axis the ray runs along keeps a fixed range instead: the cells
+    // within touching distance of the ray, two where it lies on a border.
     std::int32_t c[3] = {0, 0, 0}, step[3] = {0, 0, 0}, fixedLo[3] = {0, 0, 0},
                  fixedHi[3] = {0, 0, 0};
-    float inv[3] = {0, 0, 0}, next[3] = {kInf, kInf, kInf};
-    auto crossing = [&](int i) {
-        return ((float(c[i]) + 0.5f * float(step[i])) * cell_ - od[i]) * inv[i];
+    float inv[3] = {0, 0, 0}, speed[3] = {0, 0, 0}, next[3] = {kInf, kInf, kInf},
+          prev[3] = {-kInf, -kInf, -kInf};
+    auto border = [&](int i, int side) {
+        return ((float(c[i]) + 0.5f * float(side)) * cell_ - od[i]) * inv[i];
     };
+    bool anyFixedRange = false;
     for (int i = 0; i < dims_; ++i) {
         c[i] = std::clamp(Coord(od[i] + dd[i] * t0), occLo_[i], occHi_[i]);
         if (std::fabs(dd[i]) >= 1e-12f) {
             step[i] = dd[i] > 0 ? 1 : -1;
             inv[i] = 1.0f / dd[i];
-            next[i] = crossing(i);
+            speed[i] = std::fabs(dd[i]);
+            next[i] = border(i, step[i]);
+            prev[i] = border(i, -step[i]);
         } else {
-            fixedLo[i] = std::max(Coord(od[i] - Pad(od[i])), occLo_[i]);
-            fixedHi[i] = std::min(Coord(od[i] + Pad(od[i])), occHi_[i]);
+            fixedLo[i] = std::max(Coord(od[i] - pad), occLo_[i]);
+            fixedHi[i] = std::min(Coord(od[i] + pad), occHi_[i]);
+            c[i] = std::clamp(c[i], fixedLo[i], fixedHi[i]);
+            anyFixedRange = anyFixedRange || fixedLo[i] != fixedHi[i];
         }
     }
 
-    int entry = -1;  // the axis the ray came in through; its previous cell is visited
+    // Touching distance in ray parameter, per axis.
+    const float padT[3] = {pad / std::max(speed[0], 1e-30f), pad / std::max(speed[1], 1e-30f),
+                           pad / std::max(speed[2], 1e-30f)};
+    // One scalar per axis in the loop: indexing small arrays by the axis stalls on store
+    // forwarding.
+    std::int32_t cx = c[0], cy = c[1], cz = c[2];
+    float nx = next[0], ny = next[1], nz = next[2];
+    float px = prev[0], py = prev[1], pz = prev[2];
+    int entry = -1;  // the axis the ray came in through; the cell behind is visited already
     float tEnter = t0;
     for (;;) {
-        int exit = -1;
-        float tExit = t1;
-        for (int i = 0; i < dims_; ++i)
-            if (step[i] != 0 && next[i] <= tExit && (exit < 0 || next[i] < next[exit])) {
-                exit = i;
-                tExit = next[i];
-            }
-        // The cells within touching distance of the ray between tEnter and tExit, less the
-        // one it came from and the one it goes to (the walk visits those on its own).
-        CellRange r;
-        for (int i = 0; i < dims_; ++i) {
-            if (step[i] == 0) {
-                r.lo[i] = fixedLo[i];
-                r.hi[i] = fixedHi[i];
-                continue;
-            }
-            const float pa = od[i] + dd[i] * tEnter, pb = od[i] + dd[i] * tExit;
-            const float mn = std::min(pa, pb), mx = std::max(pa, pb);
-            std::int32_t lo = Coord(mn - Pad(mn)), hi = Coord(mx + Pad(mx));
-            const bool backward = step[i] < 0;
-            if (i == entry) (backward ? hi : lo) = c[i];
-            if (i == exit) (backward ? lo : hi) = c[i];
-            r.lo[i] = std::max(std::min(lo, c[i]), occLo_[i]);
-            r.hi[i] = std::min(std::max(hi, c[i]), occHi_[i]);
-        }
-        bool more = true;
-        if (r.lo[0] == r.hi[0] && r.lo[1] == r.hi[1] && r.lo[2] == r.hi[2]) {
-            if (const Cell* cell = Find(r.lo[0], r.lo[1], r.lo[2])) more = visit(*cell, tExit);
+        int exit;
+        float tExit;
+        if (nx <= ny && nx <= nz) {
+            exit = 0;
+            tExit = nx;
+        } else if (ny <= nz) {
+            exit = 1;
+            tExit = ny;
         } else {
+            exit = 2;
+            tExit = nz;
+        }
+        if (tExit > t1) {
+            exit = -1;
+            tExit = t1;
+        }
+        // Neighbours the ray comes within touching distance of between tEnter and tExit,
+        // other than the cell it came from and the one it goes to.
+        const bool aheadX = exit != 0 && nx - tExit <= padT[0];
+        const bool aheadY = exit != 1 && ny - tExit <= padT[1];
+        const bool aheadZ = exit != 2 && nz - tExit <= padT[2];
+        const bool behindX = entry != 0 && tEnter - px <= padT[0];
+        const bool behindY = entry != 1 && tEnter - py <= padT[1];
+        const bool behindZ = entry != 2 && tEnter - pz <= padT[2];
+        bool more = true;
+        if (!(anyFixedRange || aheadX || aheadY || aheadZ || behindX || behindY || behindZ)) {
+            if (const Cell* cell = Find(cx, cy, cz)) more = visit(*cell, tExit);
+        } else {
+            const std::int32_t at[3] = {cx, cy, cz};
+            const bool ahead[3] = {aheadX, aheadY, aheadZ}, behind[3] = {behindX, behindY, behindZ};
+            CellRange r;
+            for (int i = 0; i < dims_; ++i) {
+                if (step[i] == 0) {
+                    r.lo[i] = fixedLo[i];
+                    r.hi[i] = fixedHi[i];
+                    continue;
+                }
+                r.lo[i] = r.hi[i] = at[i];
+                if (ahead[i]) (step[i] > 0 ? r.hi[i] : r.lo[i]) += step[i];
+                if (behind[i]) (step[i] > 0 ? r.lo[i] : r.hi[i]) -= step[i];
+                r.lo[i] = std::max(r.lo[i], occLo_[i]);
+                r.hi[i] = std::min(r.hi[i], occHi_[i]);
+            }
             // All of them, even once the visitor has had enough: they share one tExit.
             for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
                 for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
@@ -244,9 +278,25 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
                         if (const Cell* cell = Find(x, y, z)) more = visit(*cell, tExit) && more;
         }
         if (!more || exit < 0) return;
-        c[exit] += step[exit];
-        if (c[exit] < occLo_[exit] || c[exit] > occHi_[exit]) return;
-        next[exit] = crossing(exit);
+        switch (exit) {
+            case 0:
+                cx += step[0];
+                if (cx < occLo_[0] || cx > occHi_[0]) return;
+                px = nx;
+                nx = ((float(cx) + 0.5f * float(step[0])) * cell_ - od[0]) * inv[0];
+                break;
+            case 1:
+                cy += step[1];
+                if (cy < occLo_[1] || cy > occHi_[1]) return;
+                py = ny;
+                ny = ((float(cy) + 0.5f * float(step[1])) * cell_ - od[1]) * inv[1];
+                break;
+            default:
+                cz += step[2];
+                if (cz < occLo_[2] || cz > occHi_[2]) return;
+                pz = nz;
+                nz = ((float(cz) + 0.5f * float(step[2])) * cell_ - od[2]) * inv[2];
+        }
         entry = exit;
         tEnter = tExit;
     }
