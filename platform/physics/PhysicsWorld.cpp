@@ -765,40 +765,83 @@ Vec3 PhysicsWorld::SlideCapsule(CharacterController& controller, Vec3 motion,
     const SceneObject* owner = &controller.Object();
     Vec3 a = self.a, b = self.b;
     const float r = self.radius;
-    // Steps short enough that a thin wall cannot be skipped over.
-    const float stepLength = std::max(r * 0.5f, 1e-3f);
-    const int steps = std::clamp(int(std::ceil(motion.Length() / stepLength)), 1, 256);
-    const Vec3 piece = motion / float(steps);
     constexpr float kSkin = 1e-3f;
-    for (int step = 0; step < steps; ++step) {
-        a += piece;
-        b += piece;
-        for (int pass = 0; pass < 4; ++pass) {
-            const Vec3 reach{r + kSkin, r + kSkin, r + kSkin};
-            const Bounds box{Min(a, b) - reach, Max(a, b) + reach};
-            scratch.clear();
-            x.Candidates(box, [&](std::uint32_t id) {
-                const Proxy<World3>& p = x.proxies[id];
-                if (!p.collider->isTrigger && BoundsTouch(box, p.box) &&
-                    !InSubtree(p.object, owner))
-                    scratch.push_back(id);
-                return true;
-            });
-            bool pushed = false;
-            for (std::uint32_t id : scratch) {
-                Vec3 n;
-                float depth;
-                if (!CapsulePenetration(a, b, r, x.proxies[id].shape, kSkin, n, depth)) continue;
-                flags = flags | (n.y > 0.5f    ? CollisionFlags::Below
-                                 : n.y < -0.5f ? CollisionFlags::Above
-                                               : CollisionFlags::Sides);
-                if (depth <= 1e-6f) continue;
-                a += n * depth;
-                b += n * depth;
-                pushed = true;
+    auto side = [](Vec3 n) {
+        return n.y > 0.5f    ? CollisionFlags::Below
+               : n.y < -0.5f ? CollisionFlags::Above
+                             : CollisionFlags::Sides;
+    };
+    // The solid colliders whose bounds come within `reach` of the box from `lo` to `hi`.
+    auto solids = [&](Vec3 lo, Vec3 hi, float reach) {
+        const Vec3 pad{reach, reach, reach};
+        const Bounds box{lo - pad, hi + pad};
+        scratch.clear();
+        x.Candidates(box, [&](std::uint32_t id) {
+            const Proxy<World3>& p = x.proxies[id];
+            if (!p.collider->isTrigger && BoundsTouch(box, p.box) && !InSubtree(p.object, owner))
+                scratch.push_back(id);
+            return true;
+        });
+    };
+
+    // Sweep to the first contact, then slide along what was met: along its plane, along the
+    // crease of two, and stop at a third. A sweep cannot step over a wall, however long the
+    // move.
+    Vec3 planes[3];
+    int planeCount = 0;
+    Vec3 rest = motion;
+    for (int sweep = 0; sweep < 5 && rest.SqrLength() > 1e-12f; ++sweep) {
+        const Vec3 lo = Min(Min(a, b), Min(a + rest, b + rest));
+        const Vec3 hi = Max(Max(a, b), Max(a + rest, b + rest));
+        solids(lo, hi, r + kSkin);
+        float first = 1;
+        Vec3 normal;
+        bool met = false;
+        for (std::uint32_t id : scratch) {
+            float t;
+            Vec3 n;
+            if (geometry::CapsuleSweep(a, b, r, rest, x.proxies[id].shape, t, n) && t < first) {
+                first = t;
+                normal = n;
+                met = true;
             }
-            if (!pushed) break;
         }
+        a += rest * first;
+        b += rest * first;
+        if (!met) break;
+        flags = flags | side(normal);
+        rest = rest * (1 - first);
+        planes[planeCount++] = normal;
+        rest -= normal * std::min(Dot(rest, normal), 0.0f);
+        if (planeCount == 2 && Dot(rest, planes[0]) < 0) {
+            const Vec3 crease = Cross(planes[0], planes[1]);
+            if (crease.SqrLength() > 1e-12f) {
+                const Vec3 along = crease.Normalized();
+                rest = along * Dot(rest, along);
+            } else {
+                rest -= planes[0] * Dot(rest, planes[0]);
+            }
+        } else if (planeCount == 3) {
+            break;
+        }
+    }
+
+    // Round-off, or a capsule that began inside something: push it out, and note every side
+    // touching where it ends.
+    for (int pass = 0; pass < 4; ++pass) {
+        solids(Min(a, b), Max(a, b), r + kSkin);
+        bool pushed = false;
+        for (std::uint32_t id : scratch) {
+            Vec3 n;
+            float depth;
+            if (!CapsulePenetration(a, b, r, x.proxies[id].shape, kSkin, n, depth)) continue;
+            flags = flags | side(n);
+            if (depth <= 1e-6f) continue;
+            a += n * depth;
+            b += n * depth;
+            pushed = true;
+        }
+        if (!pushed) break;
     }
     return a - self.a;
 }
