@@ -78,14 +78,18 @@ bool InSubtree(const SceneObject* object, const SceneObject* root) {
     return false;
 }
 
-// Sends a contact-begin callback to every component of `self`'s object; components or
-// colliders destroyed meanwhile are skipped.
+// Sends a contact-begin callback to every component of `self`'s object and then, when the
+// collider is a part of a body on another object, to every component of the body's object;
+// components or colliders destroyed meanwhile are skipped.
 template <class C, class F>
-void SendToObject(const Ref<C>& self, const Ref<C>& other, const char* step, F call) {
+void SendToObject(const Ref<C>& self, const Ref<SceneObject>& body, const Ref<C>& other,
+                  const char* step, F call) {
     C* s = self.Get();
     if (!s) return;
     std::vector<Ref<Component>> targets;
     for (Component* c : s->Object().template GetComponents<Component>()) targets.emplace_back(*c);
+    if (SceneObject* b = body.Get(); b && b != &s->Object())
+        for (Component* c : b->template GetComponents<Component>()) targets.emplace_back(*c);
     for (const Ref<Component>& target : targets) {
         Component* c = target.Get();
         C* o = other.Get();
@@ -209,12 +213,29 @@ struct Found {
     }
 };
 
+// Two touching colliders, `a` the earlier created, each with the body it is a part of (null
+// for none).
 template <class W>
 struct Pair {
     std::uint64_t key;
     typename W::Collider* a;
+    SceneObject* bodyA;
     typename W::Collider* b;
+    SceneObject* bodyB;
 };
+
+// A pair that began touching, held by handles across the callbacks.
+template <class C>
+struct Begun {
+    Ref<C> a;
+    Ref<SceneObject> bodyA;
+    Ref<C> b;
+    Ref<SceneObject> bodyB;
+};
+
+Ref<SceneObject> RefTo(SceneObject* o) {
+    return o ? Ref<SceneObject>(*o) : Ref<SceneObject>();
+}
 
 // One world's part of the index: the proxies (free slots are reused), the grid and the short
 // list of big colliders.
@@ -323,19 +344,18 @@ Bounds SphereBounds(Vec3 center, float radius) {
 }
 
 template <class W>
-void SendContacts(
-    const std::vector<std::pair<Ref<typename W::Collider>, Ref<typename W::Collider>>>& begun) {
-    for (const auto& [a, b] : begun) {
-        const auto* ca = a.Get();
-        const auto* cb = b.Get();
+void SendContacts(const std::vector<Begun<typename W::Collider>>& begun) {
+    for (const auto& p : begun) {
+        const auto* ca = p.a.Get();
+        const auto* cb = p.b.Get();
         if (!ca || !cb) continue;
         const bool trigger = ca->isTrigger || cb->isTrigger;
         const char* step = trigger ? W::kTriggerStep : W::kCollisionStep;
         auto call = [trigger](Component& c, typename W::Collider& other) {
             W::Enter(c, other, trigger);
         };
-        SendToObject(a, b, step, call);
-        SendToObject(b, a, step, call);
+        SendToObject(p.a, p.bodyA, p.b, step, call);
+        SendToObject(p.b, p.bodyB, p.a, step, call);
     }
 }
 
@@ -360,6 +380,7 @@ struct PhysicsWorld::Index {
     std::vector<Rigidbody2D*> bodies2;
     std::vector<Collider*> controllers;
     std::vector<std::uint32_t> scratch;
+    std::vector<SceneObject*> walk;
 };
 
 // ---------------------------------------------------------------- bookkeeping
@@ -702,37 +723,63 @@ template <class W>
 auto PhysicsWorld::BegunContacts(std::vector<SceneObject*> bodies) {
     using C = typename W::Collider;
     Layer<W>& x = index_->Of<W>();
-    // Pairs touching now, each once, found from the body objects' colliders.
     std::sort(bodies.begin(), bodies.end());
     bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    auto isBody = [&](const SceneObject* o) {
+        return std::binary_search(bodies.begin(), bodies.end(), o);
+    };
+    // A collider is a part of the nearest body on its object or above it.
+    auto bodyOf = [&](SceneObject* o) -> SceneObject* {
+        for (; o; o = o->Parent())
+            if (isBody(o)) return o;
+        return nullptr;
+    };
+
+    // Pairs touching now, each once, found from the bodies' parts: the colliders on each
+    // body's object and below it, down to the next body.
     std::vector<Pair<W>> now;
-    for (SceneObject* o : bodies)
-        for (const auto& owned : o->Components()) {
-            auto* c = dynamic_cast<C*>(owned.get());
-            if (!c || c->world_ != this) continue;
-            const Proxy<W> self = x.proxies[std::size_t(c->proxy_)];
-            x.Candidates(self.box, [&](std::uint32_t id) {
-                const Proxy<W>& p = x.proxies[id];
-                if (p.object == o) return true;
-                if (BoundsTouch(self.box, p.box) && ShapesTouch(self.shape, p.shape))
-                    now.push_back({PairKey(self.sequence, p.sequence),
-                                   self.sequence < p.sequence ? c : p.collider,
-                                   self.sequence < p.sequence ? p.collider : c});
-                return true;
-            });
+    std::vector<SceneObject*>& pending = index_->walk;
+    for (SceneObject* body : bodies) {
+        pending.assign(1, body);
+        while (!pending.empty()) {
+            SceneObject* o = pending.back();
+            pending.pop_back();
+            for (SceneObject* child : o->Children())
+                if (child->ActiveSelf() && !isBody(child)) pending.push_back(child);
+            for (const auto& owned : o->Components()) {
+                auto* c = dynamic_cast<C*>(owned.get());
+                if (!c || c->world_ != this) continue;
+                const Proxy<W> self = x.proxies[std::size_t(c->proxy_)];
+                x.Candidates(self.box, [&](std::uint32_t id) {
+                    const Proxy<W>& p = x.proxies[id];
+                    if (p.object == o || !BoundsTouch(self.box, p.box) ||
+                        !ShapesTouch(self.shape, p.shape))
+                        return true;
+                    SceneObject* other = bodyOf(p.object);
+                    if (other == body) return true;  // two parts of one body
+                    if (self.sequence < p.sequence)
+                        now.push_back(
+                            {PairKey(self.sequence, p.sequence), c, body, p.collider, other});
+                    else
+                        now.push_back(
+                            {PairKey(self.sequence, p.sequence), p.collider, other, c, body});
+                    return true;
+                });
+            }
         }
+    }
     std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     now.erase(std::unique(now.begin(), now.end(),
                           [](const auto& a, const auto& b) { return a.key == b.key; }),
               now.end());
 
     // The ones that began, in a fixed order.
-    std::vector<std::pair<Ref<C>, Ref<C>>> begun;
+    std::vector<Begun<C>> begun;
     std::vector<std::uint64_t> keys;
     for (const Pair<W>& p : now) {
         keys.push_back(p.key);
         if (!std::binary_search(x.touching.begin(), x.touching.end(), p.key))
-            begun.emplace_back(Ref<C>(*p.a), Ref<C>(*p.b));
+            begun.push_back({Ref<C>(*p.a), RefTo(p.bodyA), Ref<C>(*p.b), RefTo(p.bodyB)});
     }
     x.touching.swap(keys);
     return begun;

@@ -87,7 +87,11 @@ public:
     Collider2D* OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask = {});
 
     // Frame step 5: contact-begin callbacks for pairs that touch now and did not at the last
-    // step, where at least one object is a body.
+    // step, where at least one collider is a part of a body. A collider is a part of the
+    // nearest enabled body (Rigidbody or CharacterController in 3D, Rigidbody2D in 2D) on its
+    // object or above it, so a body and the colliders below it act as one compound body:
+    // its parts do not report touching each other, and each side's callback goes to the
+    // components of the collider's own object and then to those of its body's object.
     void StepContacts();
 
     // Grid cell edge in world units; changing it re-indexes everything. Pick it near the
