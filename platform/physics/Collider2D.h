@@ -57,7 +57,6 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     std::int32_t proxy_ = -1;
-    std::uint32_t syncEpoch_ = 0;
     std::uint32_t sequence_;
 };
 

@@ -197,6 +197,8 @@ struct Proxy {
     SceneObject* object = nullptr;
     CellRange cells;
     bool big = false;
+    bool placed = false;   // listed in the grid or the big list
+    bool dirty = false;    // its shape is to be built (again) before the next answer
     bool body = false;     // a character controller (3D only)
     bool aligned = false;  // an unrotated box
 };
@@ -293,7 +295,14 @@ struct Layer {
         grid.SetCell(cell);
         big.clear();
         for (std::uint32_t id = 0; id < proxies.size(); ++id)
-            if (proxies[id].collider) Place(id);
+            if (proxies[id].placed) Place(id);
+    }
+
+    void MarkDirty(std::uint32_t id) {
+        Proxy<W>& p = proxies[id];
+        if (p.dirty) return;
+        p.dirty = true;
+        dirty.push_back(id);
     }
 
     // Calls `test(id)` once for each collider whose cells the box covers (and the big ones);
@@ -312,7 +321,7 @@ struct Layer {
         const CellRange r = grid.QueryRange(W::Lift(box.min), W::Lift(box.max));
         if (!Finite(box.min) || !Finite(box.max) || r.Count() > kMaxQueryCells) {
             for (std::uint32_t id = 0; id < proxies.size(); ++id)
-                if (proxies[id].collider && !proxies[id].big && !once(id)) return false;
+                if (proxies[id].placed && !proxies[id].big && !once(id)) return false;
             return true;
         }
         return grid.ForEach(r, once);
@@ -321,6 +330,7 @@ struct Layer {
     SpatialGrid grid;
     std::vector<Proxy<W>> proxies;
     std::vector<std::uint32_t> free, big;
+    std::vector<std::uint32_t> dirty;  // slots whose shape is to be built, in the order marked
     std::size_t live = 0;
     std::uint32_t stamp = 0;
     std::vector<std::uint64_t> touching;  // pairs touching at the last contact step, sorted
@@ -433,11 +443,11 @@ std::size_t PhysicsWorld::Collider2DCount() const {
     return index_->d2.live;
 }
 
+// A collider's shape is built once per change, when the next query or step needs it: adding
+// a collider, setting its size and moving its object before the first query cost one build.
 template <class W>
 void PhysicsWorld::AddIn(typename W::Collider& c) {
     if (c.world_) return;
-    typename W::Shape shape;
-    if (!c.BuildShape(shape)) return;
     Layer<W>& x = index_->Of<W>();
     const std::uint32_t id = x.Allocate();
     Proxy<W>& p = x.proxies[id];
@@ -445,15 +455,11 @@ void PhysicsWorld::AddIn(typename W::Collider& c) {
     p.collider = &c;
     p.object = &c.Object();
     p.sequence = c.sequence_;
-    p.shape = shape;
-    p.aligned = geometry::IsAxisAligned(shape);
-    p.box = shape.GetBounds();
     if constexpr (W::kDims == 3) p.body = c.IsBody();
-    x.Place(id);
+    x.MarkDirty(id);
     ++x.live;
     c.world_ = this;
     c.proxy_ = std::int32_t(id);
-    c.syncEpoch_ = epoch_;
     if (p.body) {
         if constexpr (W::kDims == 3) index_->controllers.push_back(&c);
     }
@@ -464,11 +470,13 @@ void PhysicsWorld::RemoveIn(typename W::Collider& c) {
     if (c.world_ != this) return;
     Layer<W>& x = index_->Of<W>();
     const std::uint32_t id = std::uint32_t(c.proxy_);
-    x.Unplace(id);
-    if (x.proxies[id].body) {
+    Proxy<W>& p = x.proxies[id];
+    if (p.placed) x.Unplace(id);
+    if (p.body) {
         if constexpr (W::kDims == 3) std::erase(index_->controllers, &c);
     }
-    x.proxies[id].collider = nullptr;
+    p.collider = nullptr;
+    p.placed = p.dirty = false;  // a stale entry in the dirty list is skipped
     x.free.push_back(id);
     --x.live;
     c.world_ = nullptr;
@@ -477,23 +485,38 @@ void PhysicsWorld::RemoveIn(typename W::Collider& c) {
 
 template <class W>
 void PhysicsWorld::ReindexIn(typename W::Collider& c) {
-    if (c.world_ != this) return;
-    typename W::Shape shape;
-    if (!c.BuildShape(shape)) {
-        RemoveIn<W>(c);
-        return;
-    }
+    if (c.world_ == this) index_->Of<W>().MarkDirty(std::uint32_t(c.proxy_));
+}
+
+template <class W>
+void PhysicsWorld::BuildDirty() {
     Layer<W>& x = index_->Of<W>();
-    const std::uint32_t id = std::uint32_t(c.proxy_);
-    Proxy<W>& p = x.proxies[id];
-    p.shape = shape;
-    p.aligned = geometry::IsAxisAligned(shape);
-    p.box = shape.GetBounds();
-    const CellRange cells = x.CellsOf(p.box);
-    const bool big = Layer<W>::IsBig(p.box, cells);
-    if (big == p.big && (big || cells == p.cells)) return;
-    x.Unplace(id);
-    x.Place(id);
+    // Indexed so that a collider dropped here (a shape-less base class) cannot upset the walk.
+    for (std::size_t k = 0; k < x.dirty.size(); ++k) {
+        const std::uint32_t id = x.dirty[k];
+        Proxy<W>& p = x.proxies[id];
+        if (!p.dirty) continue;
+        p.dirty = false;
+        typename W::Shape shape;
+        if (!p.collider->BuildShape(shape)) {
+            RemoveIn<W>(*p.collider);
+            continue;
+        }
+        p.shape = shape;
+        p.aligned = geometry::IsAxisAligned(shape);
+        p.box = shape.GetBounds();
+        if (!p.placed) {
+            x.Place(id);
+            p.placed = true;
+            continue;
+        }
+        const CellRange cells = x.CellsOf(p.box);
+        const bool big = Layer<W>::IsBig(p.box, cells);
+        if (big == p.big && (big || cells == p.cells)) continue;
+        x.Unplace(id);
+        x.Place(id);
+    }
+    x.dirty.clear();
 }
 
 void PhysicsWorld::Add(Collider& c) {
@@ -540,28 +563,21 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& b) {
 }
 
 void PhysicsWorld::Sync() {
-    if (!scene_) return;
-    std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
-    if (moved.empty() || (index_->d3.live == 0 && index_->d2.live == 0)) return;
-    if (++epoch_ == 0) epoch_ = 1;
-    for (SceneObject* o : moved) RefreshTree(*o);
+    if (scene_ && (index_->d3.live != 0 || index_->d2.live != 0))
+        for (SceneObject* o : scene_->TakeMovedObjects()) RefreshTree(*o);
+    BuildDirty<World3>();
+    BuildDirty<World2>();
 }
 
 void PhysicsWorld::RefreshTree(SceneObject& object) {
     // Colliders below an inactive object are out of the world already.
     if (!object.ActiveInHierarchy()) return;
-    auto refresh = [this](auto& c) {
-        if (c.world_ == this && c.syncEpoch_ != epoch_) {
-            c.syncEpoch_ = epoch_;
-            Reindex(c);
-        }
-    };
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
         if (auto* c3 = dynamic_cast<Collider*>(c))
-            refresh(*c3);
+            Reindex(*c3);
         else if (auto* c2 = dynamic_cast<Collider2D*>(c))
-            refresh(*c2);
+            Reindex(*c2);
     }
     for (SceneObject* child : object.Children()) RefreshTree(*child);
 }

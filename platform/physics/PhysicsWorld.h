@@ -5,7 +5,8 @@
 // overlap, so a query looks only at the cells it covers (a ray walks its cells in order and
 // stops once the nearest hit is behind it). Colliders that would cover very many cells sit in
 // a short list every query checks. Objects whose placement changed are taken from the scene
-// before each query and before the contact step, and only their subtrees are re-indexed.
+// before each query and before the contact step, and only their subtrees are re-indexed; a
+// changed collider's shape is built once, then.
 #pragma once
 
 #include <cstddef>
@@ -125,7 +126,8 @@ public:
 private:
     struct Index;
 
-    // Takes the scene's moved objects and re-indexes their colliders.
+    // Takes the scene's moved objects, marks their colliders changed, and builds every
+    // changed collider's shape.
     void Sync();
     void RefreshTree(SceneObject& object);
 
@@ -137,6 +139,9 @@ private:
     void RemoveIn(typename W::Collider& c);
     template <class W>
     void ReindexIn(typename W::Collider& c);
+    // Builds the shapes of the colliders added or changed since the last call.
+    template <class W>
+    void BuildDirty();
     template <class W>
     bool RaycastIn(const char* query, typename W::Vec origin, typename W::Vec direction,
                    typename W::Hit& hit, float maxDistance, LayerMask mask);
@@ -149,7 +154,6 @@ private:
 
     Scene* scene_ = nullptr;
     std::unique_ptr<Index> index_;
-    std::uint32_t epoch_ = 1;
 };
 
 }  // namespace platform

@@ -387,6 +387,37 @@ TEST_F(PhysicsTest, MovingAnObjectOrItsParentMovesItsColliders) {
     EXPECT_EQ(SphereNames({18, 0, 4}, 0.1f), (Names{"Child"}));  // 2 * scale 2 reaches it
 }
 
+// A box that counts how often the world builds its shape.
+class CountedBox : public BoxCollider {
+public:
+    mutable int builds = 0;
+
+protected:
+    bool BuildShape(platform::ColliderShape& out) const override {
+        ++builds;
+        return BoxCollider::BuildShape(out);
+    }
+};
+
+TEST_F(PhysicsTest, AShapeIsBuiltOncePerChangeWhenTheWorldNeedsIt) {
+    SceneObject& o = Place("Counted", {0, 0, 0});
+    auto* box = o.AddComponent<CountedBox>();
+    box->SetSize({2, 2, 2});
+    o.SetPosition({3, 0, 0});
+    EXPECT_EQ(SphereNames({3, 0, 0}, 0.1f), (Names{"Counted"}));
+    EXPECT_EQ(box->builds, 1);
+    EXPECT_TRUE(Physics::CheckSphere({3.9f, 0, 0}, 0.1f));
+    EXPECT_EQ(box->builds, 1);
+    // Several changes between two queries: one build.
+    o.SetPosition({6, 0, 0});
+    box->SetCenter({0, 1, 0});
+    box->SetSize({1, 1, 1});
+    EXPECT_EQ(SphereNames({6, 1, 0}, 0.1f), (Names{"Counted"}));
+    EXPECT_EQ(box->builds, 2);
+    Frames(1);  // the contact step finds nothing changed
+    EXPECT_EQ(box->builds, 2);
+}
+
 TEST_F(PhysicsTest, BadArgumentsLogOneLineAndFindNothing) {
     Box("Box", {0, 0, 0});
     EXPECT_FALSE(Physics::Raycast({-5, 0, 0}, {0, 0, 0}));
