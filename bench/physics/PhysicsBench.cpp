@@ -87,12 +87,12 @@ struct Grid2D {
         Shuffle(boxes);
     }
 
-    static void Build(platform::Scene& scene, int side) {
+    static void Build(platform::Scene& scene, int side, bool colliders = true) {
         for (int r = 0; r < side; ++r)
             for (int i = 0; i < side; ++i) {
                 platform::SceneObject& o = scene.CreateObject("Box");
                 o.SetPosition({float(i), float(r), 0});
-                o.AddComponent<platform::BoxCollider2D>()->SetSize({0.9f, 0.9f});
+                if (colliders) o.AddComponent<platform::BoxCollider2D>()->SetSize({0.9f, 0.9f});
             }
     }
 };
@@ -207,6 +207,14 @@ void BuildGrid2D(benchmark::State& state) {
         });
 }
 
+// The same scene objects without their colliders: what the physics adds is the difference.
+void BuildGrid2DObjectsOnly(benchmark::State& state) {
+    const int side = int(state.range(0));
+    MeasureBuild(
+        state, [side](platform::Scene& scene) { Grid2D::Build(scene, side, false); },
+        [] { return platform::Physics2D::OverlapBox({0, 0}, {0.015f, 0.015f}); });
+}
+
 void BuildBoard(benchmark::State& state) {
     const int colliders = int(state.range(0));
     MeasureBuild(
@@ -229,3 +237,4 @@ BENCHMARK(BuildBoard)->Name("Physics/BuildBoard")->Arg(500)->Arg(10000);
 BENCHMARK(RaycastAll2DRow)->Name("Physics2D/RaycastAllRow")->Arg(8)->Arg(100);
 BENCHMARK(OverlapBox2D)->Name("Physics2D/OverlapBox")->Arg(8)->Arg(100);
 BENCHMARK(BuildGrid2D)->Name("Physics2D/BuildGrid")->Arg(8)->Arg(100);
+BENCHMARK(BuildGrid2DObjectsOnly)->Name("Physics2D/BuildGridObjectsOnly")->Arg(8)->Arg(100);

@@ -302,7 +302,13 @@ struct Layer {
         Proxy<W>& p = proxies[id];
         if (p.dirty) return;
         p.dirty = true;
+        ++dirtyCount;
         dirty.push_back(id);
+    }
+    void ClearDirty(Proxy<W>& p) {
+        if (!p.dirty) return;
+        p.dirty = false;
+        --dirtyCount;
     }
 
     // Calls `test(id)` once for each collider whose cells the box covers (and the big ones);
@@ -331,6 +337,7 @@ struct Layer {
     std::vector<Proxy<W>> proxies;
     std::vector<std::uint32_t> free, big;
     std::vector<std::uint32_t> dirty;  // slots whose shape is to be built, in the order marked
+    std::size_t dirtyCount = 0;        // slots marked, without the stale entries of `dirty`
     std::size_t live = 0;
     std::uint32_t stamp = 0;
     std::vector<std::uint64_t> touching;  // pairs touching at the last contact step, sorted
@@ -475,8 +482,9 @@ void PhysicsWorld::RemoveIn(typename W::Collider& c) {
     if (p.body) {
         if constexpr (W::kDims == 3) std::erase(index_->controllers, &c);
     }
+    x.ClearDirty(p);  // its entry in the dirty list is skipped
     p.collider = nullptr;
-    p.placed = p.dirty = false;  // a stale entry in the dirty list is skipped
+    p.placed = false;
     x.free.push_back(id);
     --x.live;
     c.world_ = nullptr;
@@ -491,12 +499,17 @@ void PhysicsWorld::ReindexIn(typename W::Collider& c) {
 template <class W>
 void PhysicsWorld::BuildDirty() {
     Layer<W>& x = index_->Of<W>();
+    if (x.dirty.empty()) return;
+    // Most new colliders take about one cell of their own.
+    std::size_t added = 0;
+    for (std::uint32_t id : x.dirty) added += x.proxies[id].dirty && !x.proxies[id].placed;
+    x.grid.Reserve(added);
     // Indexed so that a collider dropped here (a shape-less base class) cannot upset the walk.
     for (std::size_t k = 0; k < x.dirty.size(); ++k) {
         const std::uint32_t id = x.dirty[k];
         Proxy<W>& p = x.proxies[id];
         if (!p.dirty) continue;
-        p.dirty = false;
+        x.ClearDirty(p);
         typename W::Shape shape;
         if (!p.collider->BuildShape(shape)) {
             RemoveIn<W>(*p.collider);
@@ -563,8 +576,14 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& b) {
 }
 
 void PhysicsWorld::Sync() {
-    if (scene_ && (index_->d3.live != 0 || index_->d2.live != 0))
-        for (SceneObject* o : scene_->TakeMovedObjects()) RefreshTree(*o);
+    const Layer<World3>& d3 = index_->d3;
+    const Layer<World2>& d2 = index_->d2;
+    if (scene_) {
+        std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
+        // Right after a scene was built every collider is to be built anyway.
+        if (d3.dirtyCount < d3.live || d2.dirtyCount < d2.live)
+            for (SceneObject* o : moved) RefreshTree(*o);
+    }
     BuildDirty<World3>();
     BuildDirty<World2>();
 }

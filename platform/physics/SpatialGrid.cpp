@@ -63,8 +63,14 @@ void SpatialGrid::Remove(std::uint32_t id, const CellRange& r) {
             }
 }
 
+void SpatialGrid::Reserve(std::size_t cells) {
+    std::size_t size = cells_.size();
+    while ((used_ + cells) * 2 > size) size *= 2;
+    if (size != cells_.size()) Grow(size);
+}
+
 SpatialGrid::Cell& SpatialGrid::FindOrAdd(std::int32_t x, std::int32_t y, std::int32_t z) {
-    if ((used_ + 1) * 2 > cells_.size()) Grow();
+    if ((used_ + 1) * 2 > cells_.size()) Grow(cells_.size() * 2);
     const std::uint64_t key = Key(x, y, z);
     const std::size_t mask = cells_.size() - 1;
     for (std::size_t i = SlotOf(key);; i = (i + 1) & mask) {
@@ -78,10 +84,10 @@ SpatialGrid::Cell& SpatialGrid::FindOrAdd(std::int32_t x, std::int32_t y, std::i
     }
 }
 
-void SpatialGrid::Grow() {
+void SpatialGrid::Grow(std::size_t size) {
     std::vector<Cell> old = std::move(cells_);
-    cells_.assign(old.size() * 2, Empty());
-    --shift_;
+    cells_.assign(size, Empty());
+    for (std::size_t s = old.size(); s < size; s *= 2) --shift_;
     const std::size_t mask = cells_.size() - 1;
     for (const Cell& c : old) {
         if (c.key == kEmpty) continue;

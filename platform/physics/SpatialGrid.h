@@ -61,6 +61,9 @@ public:
     // only touches.
     CellRange QueryRange(Vec3 mn, Vec3 mx) const;
 
+    // Makes room for `cells` more occupied cells at once, so that indexing a whole scene
+    // rehashes the table once instead of at every doubling.
+    void Reserve(std::size_t cells);
     void Insert(std::uint32_t id, const CellRange& r);
     // `r` must be the range the id was inserted with.
     void Remove(std::uint32_t id, const CellRange& r);
@@ -148,7 +151,7 @@ private:
         }
     }
     Cell& FindOrAdd(std::int32_t x, std::int32_t y, std::int32_t z);
-    void Grow();
+    void Grow(std::size_t size);
     std::uint32_t& At(Cell& c, std::uint32_t k) {
         return k < kInline ? c.ids[k] : spills_[c.spill - 1][k - kInline];
     }
