@@ -93,12 +93,12 @@ public:
     }
 
     // Walks the cells that a unit ray from t0 to t1 passes through or touches (clipped to the
-    // cells ever occupied), in the order the ray reaches them, calling `visit(cell, tExit)`
+    // cells ever occupied), in the order the ray reaches them, calling `visit(cell, covered)`
     // for each occupied one; once it returns false the walk ends after the other cells that
-    // share its tExit. Every ray point up to tExit lies in or touches only cells visited by
-    // then, so a hit before tExit cannot be beaten by a later cell. A ray lying on a border walks
-    // the cells on both sides; one through an edge or a corner also visits the cells that meet
-    // there.
+    // share its `covered`. Every ray point before `covered` lies in or touches only cells
+    // visited by then, so a hit before it cannot be beaten by a later cell. A ray lying on a border
+    // walks the cells on both sides; one through an edge or a corner also visits the cells that
+    // meet there.
     template <class F>
     void Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const;
 
@@ -255,9 +255,11 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
         const bool behindX = entry != 0 && tEnter - px <= padT[0];
         const bool behindY = entry != 1 && tEnter - py <= padT[1];
         const bool behindZ = entry != 2 && tEnter - pz <= padT[2];
+        // Points just short of the crossing already touch the next cell, which comes later.
+        const float covered = exit < 0 ? tExit : tExit - padT[exit];
         bool more = true;
         if (!(anyFixedRange || aheadX || aheadY || aheadZ || behindX || behindY || behindZ)) {
-            if (const Cell* cell = Find(cx, cy, cz)) more = visit(*cell, tExit);
+            if (const Cell* cell = Find(cx, cy, cz)) more = visit(*cell, covered);
         } else {
             const std::int32_t at[3] = {cx, cy, cz};
             const bool ahead[3] = {aheadX, aheadY, aheadZ}, behind[3] = {behindX, behindY, behindZ};
@@ -274,11 +276,11 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
                 r.lo[i] = std::max(r.lo[i], occLo_[i]);
                 r.hi[i] = std::min(r.hi[i], occHi_[i]);
             }
-            // All of them, even once the visitor has had enough: they share one tExit.
+            // All of them, even once the visitor has had enough: they share one `covered`.
             for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
                 for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
                     for (std::int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-                        if (const Cell* cell = Find(x, y, z)) more = visit(*cell, tExit) && more;
+                        if (const Cell* cell = Find(x, y, z)) more = visit(*cell, covered) && more;
         }
         if (!more || exit < 0) return;
         switch (exit) {
