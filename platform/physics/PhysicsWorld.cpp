@@ -1,3 +1,7 @@
+// The world API over the spatial grid (SpatialGrid.h) and the shape tests (ShapeGeometry.h).
+// Sections: registration; the two worlds (what tells 3D from 2D); the per-world index
+// (proxies, grid, big list); bookkeeping (adding, removing, building shapes); ray queries;
+// overlap queries; contacts; the character controller.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
