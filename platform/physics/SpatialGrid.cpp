@@ -46,6 +46,11 @@ void SpatialGrid::Insert(std::uint32_t id, const CellRange& r) {
         occHi_[i] = any_ ? std::max(occHi_[i], r.hi[i]) : r.hi[i];
     }
     any_ = true;
+    float extent = 0;
+    for (int i = 0; i < dims_; ++i)
+        extent = std::max({extent, std::fabs(float(occLo_[i]) - 0.5f) * cell_,
+                           std::fabs(float(occHi_[i]) + 0.5f) * cell_});
+    walkPad_ = Pad(extent);
 }
 
 void SpatialGrid::Remove(std::uint32_t id, const CellRange& r) {

@@ -166,6 +166,8 @@ private:
     std::vector<std::vector<std::uint32_t>> spills_;
     bool any_ = false;
     std::int32_t occLo_[3] = {0, 0, 0}, occHi_[3] = {0, 0, 0};
+    // Every point a walk looks at lies within the occupied cells, so one pad serves it.
+    float walkPad_ = 0;
 };
 
 template <class F>
@@ -173,12 +175,7 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     if (!any_) return;
     const float od[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
-    // Every point that matters lies within the occupied cells, so one pad serves the walk.
-    float extent = 0;
-    for (int i = 0; i < dims_; ++i)
-        extent = std::max({extent, std::fabs(float(occLo_[i]) - 0.5f) * cell_,
-                           std::fabs(float(occHi_[i]) + 0.5f) * cell_});
-    const float pad = Pad(extent);
+    const float pad = walkPad_;
     for (int i = 0; i < dims_; ++i) {
         const float lo = (float(occLo_[i]) - 0.5f) * cell_ - pad;
         const float hi = (float(occHi_[i]) + 0.5f) * cell_ + pad;
@@ -198,8 +195,7 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
     // within touching distance of the ray, two where it lies on a border.
     std::int32_t c[3] = {0, 0, 0}, step[3] = {0, 0, 0}, fixedLo[3] = {0, 0, 0},
                  fixedHi[3] = {0, 0, 0};
-    float inv[3] = {0, 0, 0}, speed[3] = {0, 0, 0}, next[3] = {kInf, kInf, kInf},
-          prev[3] = {-kInf, -kInf, -kInf};
+    float inv[3] = {0, 0, 0}, next[3] = {kInf, kInf, kInf}, prev[3] = {-kInf, -kInf, -kInf};
     auto border = [&](int i, int side) {
         return ((float(c[i]) + 0.5f * float(side)) * cell_ - od[i]) * inv[i];
     };
@@ -209,7 +205,6 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
         if (std::fabs(dd[i]) >= 1e-12f) {
             step[i] = dd[i] > 0 ? 1 : -1;
             inv[i] = 1.0f / dd[i];
-            speed[i] = std::fabs(dd[i]);
             next[i] = border(i, step[i]);
             prev[i] = border(i, -step[i]);
         } else {
@@ -220,9 +215,9 @@ void SpatialGrid::Walk(Vec3 o, Vec3 d, float t0, float t1, F&& visit) const {
         }
     }
 
-    // Touching distance in ray parameter, per axis.
-    const float padT[3] = {pad / std::max(speed[0], 1e-30f), pad / std::max(speed[1], 1e-30f),
-                           pad / std::max(speed[2], 1e-30f)};
+    // Touching distance in ray parameter, per axis (unused on an axis the ray runs along).
+    const float padT[3] = {pad * std::fabs(inv[0]), pad * std::fabs(inv[1]),
+                           pad * std::fabs(inv[2])};
     // One scalar per axis in the loop: indexing small arrays by the axis stalls on store
     // forwarding.
     std::int32_t cx = c[0], cy = c[1], cz = c[2];
