@@ -212,7 +212,9 @@ void BuildGrid2DObjectsOnly(benchmark::State& state) {
     const int side = int(state.range(0));
     MeasureBuild(
         state, [side](platform::Scene& scene) { Grid2D::Build(scene, side, false); },
-        [] { return platform::Physics2D::OverlapBox({0, 0}, {0.015f, 0.015f}); });
+        [] {
+            return platform::Physics2D::OverlapBox({0, 0}, {0.015f, 0.015f});
+        });
 }
 
 void BuildBoard(benchmark::State& state) {
