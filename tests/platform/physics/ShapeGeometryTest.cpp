@@ -39,7 +39,7 @@ ColliderShape Capsule(Vec3 a, Vec3 b, float radius) {
 ColliderShape Sphere(Vec3 c, float radius) {
     return Capsule(c, c, radius);
 }
-ColliderShape2D Box2D(Vec2 center, Vec2 size, float degrees = 0) {
+ColliderShape2D FlatBox(Vec2 center, Vec2 size, float degrees = 0) {
     ColliderShape2D s;
     s.kind = ColliderShape2D::Kind::Box;
     s.center = center;
@@ -69,7 +69,7 @@ TEST(ShapeGeometryTest, BoundsHoldTurnedBoxesAndCapsules) {
     const Bounds pill = Capsule({0, -1, 0}, {2, 1, 0}, 0.5f).GetBounds();
     ExpectNear(pill.min, {-0.5f, -1.5f, -0.5f});
     ExpectNear(pill.max, {2.5f, 1.5f, 0.5f});
-    const auto flat = Box2D({0, 0}, {2, 1}, 90).GetBounds();
+    const auto flat = FlatBox({0, 0}, {2, 1}, 90).GetBounds();
     EXPECT_NEAR(flat.max.x, 0.5f, 1e-5f);
     EXPECT_NEAR(flat.max.y, 1, 1e-5f);
 }
@@ -164,15 +164,15 @@ TEST(ShapeGeometryTest, PlaneRaysReportAShapeAroundTheirOriginAtZero) {
         float t;
     };
     const Case cases[] = {
-        {"box ahead", Box2D({3, 0}, {1, 1}), {0, 0}, {1, 0}, 2.5f},
-        {"box around the origin", Box2D({0, 0}, {1, 1}), {0.2f, 0}, {1, 0}, 0},
+        {"box ahead", FlatBox({3, 0}, {1, 1}), {0, 0}, {1, 0}, 2.5f},
+        {"box around the origin", FlatBox({0, 0}, {1, 1}), {0.2f, 0}, {1, 0}, 0},
         {"box whose face holds the origin, ray leaving",
-         Box2D({0, 0}, {1, 1}),
+         FlatBox({0, 0}, {1, 1}),
          {0.5f, 0},
          {1, 0},
          0},
-        {"box behind", Box2D({-3, 0}, {1, 1}), {0, 0}, {1, 0}, kInf},
-        {"turned box", Box2D({3, 0}, {1, 1}, 45), {0, 0}, {1, 0}, 3 - std::sqrt(0.5f)},
+        {"box behind", FlatBox({-3, 0}, {1, 1}), {0, 0}, {1, 0}, kInf},
+        {"turned box", FlatBox({3, 0}, {1, 1}, 45), {0, 0}, {1, 0}, 3 - std::sqrt(0.5f)},
         {"circle ahead", Circle({0, 4}, 1), {0, 0}, {0, 1}, 3},
         {"circle around the origin", Circle({0, 0}, 1), {0.5f, 0}, {0, 1}, 0},
         {"circle missed", Circle({2, 4}, 1), {0, 0}, {0, 1}, kInf},
@@ -224,9 +224,9 @@ TEST(ShapeGeometryTest, TouchingCountsAndAGapDoesNot) {
     EXPECT_TRUE(geometry::SphereTouches(Box({0, 0, 0}, {1, 1, 1}), {1, 1, 0}, std::sqrt(0.5f)));
     EXPECT_FALSE(
         geometry::SphereTouches(Box({0, 0, 0}, {1, 1, 1}), {1, 1, 0}, std::sqrt(0.5f) - gap));
-    EXPECT_TRUE(geometry::ShapesTouch(Box2D({0, 0}, {1, 1}), Box2D({1, 0}, {1, 1})));
-    EXPECT_FALSE(geometry::ShapesTouch(Box2D({0, 0}, {1, 1}), Box2D({1 + gap, 0}, {1, 1})));
-    EXPECT_TRUE(geometry::ShapesTouch(Box2D({0, 0}, {1, 1}, 45), Circle({1.2f, 0}, 0.5f)));
+    EXPECT_TRUE(geometry::ShapesTouch(FlatBox({0, 0}, {1, 1}), FlatBox({1, 0}, {1, 1})));
+    EXPECT_FALSE(geometry::ShapesTouch(FlatBox({0, 0}, {1, 1}), FlatBox({1 + gap, 0}, {1, 1})));
+    EXPECT_TRUE(geometry::ShapesTouch(FlatBox({0, 0}, {1, 1}, 45), Circle({1.2f, 0}, 0.5f)));
     EXPECT_FALSE(geometry::ShapesTouch(Circle({0, 0}, 0.5f), Circle({1 + gap, 0}, 0.5f)));
 }
 
