@@ -6,6 +6,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
 #include "platform/media/AudioSource.h"
 
@@ -20,8 +21,7 @@ struct AudioState {
 };
 
 AudioState& State() {
-    static AudioState state;
-    return state;
+    return Runtime::Part<AudioState>();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
 #include "platform/data/PreferenceStore.h"
@@ -73,7 +74,7 @@ public:
 
     ~ScriptedRun() {
         Stop();
-        platform::Log::SetStderr(true);
+        platform::Runtime::Reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -97,6 +98,9 @@ public:
     // Sets up the run and loads "Boot" (frame 0); the first Frames() step then starts it.
     void Start(const std::string& inputScript = "") {
         Stop();
+        // Every run begins as a fresh program would: switches, records, services, reports.
+        platform::Runtime::Reset();
+        platform::Log::SetStderr(false);
         ++runs_;
         resources_ = std::make_unique<platform::Resources>(Assets());
         ASSERT_TRUE(resources_->SettingsError().empty()) << resources_->SettingsError();
@@ -104,13 +108,6 @@ public:
         platform::RegisterEngineComponents();
         dockyard::RegisterGameComponents();
         platform::Random::Seed(0);
-        platform::Services::Reset();
-        // Process-wide switches and records: every run begins as a fresh program would.
-        platform::Audio::SetPaused(false);
-        platform::Audio::ClearRecorded();
-        platform::Haptics::SetEnabled(true);
-        platform::Haptics::ClearRecorded();
-        platform::EventLog::Clear();
 
         engine_ = std::make_unique<platform::Engine>();
         engine_->GetClock().UseFixedStep(kStep);
@@ -153,8 +150,9 @@ public:
         resources_.reset();
         platform::Log::RemoveSink(logSink_);
         platform::Trace::SetCurrent(nullptr, nullptr);
-        platform::Audio::SetPaused(false);
-        platform::Haptics::SetEnabled(true);
+        // What the process held goes with it: a next Start finds a fresh program's state.
+        platform::Runtime::Reset();
+        platform::Log::SetStderr(false);
     }
 
     void Frames(int n) {
