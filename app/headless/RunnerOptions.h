@@ -15,7 +15,7 @@ struct RunnerOptions {
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     std::uint64_t seed = 0;
-    std::string prefsDir;   // empty: the per-user folder
+    std::string prefsDir;   // empty: a fresh store in a temporary folder
     std::string tracePath;  // empty: no trace; "-": standard output
     std::string assetsDir;  // empty: the program's own assets
     std::string scene;      // empty: the first scene
