@@ -41,10 +41,10 @@ struct RunSessionOptions {
     // The preference store's folder (a window passes PreferenceStore::DefaultFolder()); none: a
     // fresh empty store in a temporary folder, removed when the session ends.
     std::optional<std::filesystem::path> prefsFolder;
-    std::string tracePath;        // empty: no trace; "-": standard output
-    std::string scene = "Boot";   // the first scene
-    std::uint64_t seed = 0;       // for the random source
-    double fixedStep = 0;         // seconds per frame on the fixed clock; 0: real time
+    std::string tracePath;       // empty: no trace; "-": standard output
+    std::string scene = "Boot";  // the first scene
+    std::uint64_t seed = 0;      // for the random source
+    double fixedStep = 0;        // seconds per frame on the fixed clock; 0: real time
 };
 
 class RunSession {

@@ -53,8 +53,9 @@ void MissingReferences::Report(Component& component, const char* step,
         return;
     }
     std::string field = FieldHolding(component, error.Handle());
-    std::string where = component.ClassName() + "." + step + ": " +
-                        (field.empty() ? std::string("(field unknown)") : "field \"" + field + "\"");
+    std::string where =
+        component.ClassName() + "." + step + ": " +
+        (field.empty() ? std::string("(field unknown)") : "field \"" + field + "\"");
     Log::Error(where + ": " + error.what() + " (repeats are counted)", &component.Object());
     entries.emplace(std::move(key), Entry{std::move(where), 0});
 }

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-Color MeshRenderer::DrawColor() const { return material ? material->color : Color{1, 1, 1, 1}; }
+Color MeshRenderer::DrawColor() const {
+    return material ? material->color : Color{1, 1, 1, 1};
+}
 
 void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
     c.Field("mesh", &MeshRenderer::mesh);

@@ -76,9 +76,8 @@ protected:
     RunResult RunWithoutPrefs(const Args& args) {
         fs::create_directories(Home());
         fs::create_directories(Temp());
-        return RunCommand("env -u XDG_DATA_HOME HOME=" + ShellQuote(Home().string()) +
-                              " TMPDIR=" + ShellQuote(Temp().string()) + " " +
-                              ShellQuote(DOCKYARD_BINARY),
+        return RunCommand("env -u XDG_DATA_HOME HOME=" + ShellQuote(Home().string()) + " TMPDIR=" +
+                              ShellQuote(Temp().string()) + " " + ShellQuote(DOCKYARD_BINARY),
                           args);
     }
     fs::path Home() const { return dir_ / "home"; }
@@ -417,9 +416,9 @@ TEST_F(RunnerTest, WithoutPrefsARunStartsFromAFreshStoreAndLeavesNothingBehind) 
     const fs::path emptyStore = Dir() / "empty";
     fs::create_directories(emptyStore);
     const fs::path reference = Dir() / "reference.jsonl";
-    RunResult r = RunCommand(ShellQuote(DOCKYARD_BINARY) + " --prefs " +
-                                 ShellQuote(emptyStore.string()),
-                             {"--headless", "--seconds", "2", "--trace", reference.string()});
+    RunResult r =
+        RunCommand(ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(emptyStore.string()),
+                   {"--headless", "--seconds", "2", "--trace", reference.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     for (const char* name : {"a.jsonl", "b.jsonl"}) {

@@ -1,7 +1,5 @@
 // The run session: a start that fails and the end of a run both leave nothing current, and a
 // run without a preference folder plays on a temporary store that goes with it.
-#include "app/session/RunSession.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/RunSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"

@@ -96,7 +96,11 @@ TEST_F(MissingReferencesTest, TheStepNamesTheFieldThatHoldsTheMissingHandle) {
     const Case cases[] = {
         {"a destroyed reference", [](Holder& h) { (void)h.Target->name; },
          "Holder.Update: field \"Target\": " + destroyed},
-        {"a copy of it", [](Holder& h) { Ref<SceneObject> copy = h.Target; (void)copy->name; },
+        {"a copy of it",
+         [](Holder& h) {
+             Ref<SceneObject> copy = h.Target;
+             (void)copy->name;
+         },
          "Holder.Update: field \"Target\": " + destroyed},
         {"a list entry", [](Holder& h) { (void)h.Stops[1]->name; },
          "Holder.Update: field \"Stops\": " + destroyed},

@@ -1,18 +1,19 @@
 // The runtime: one Reset brings back a fresh process's state; engines leave the current-engine
 // list in any order.
-#include "platform/core/Runtime.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/AssetsFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
