@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -12,7 +13,9 @@ Runtime& Runtime::Instance() {
 }
 
 Runtime::~Runtime() {
-    DestroyParts();
+    // At exit nothing may stay behind, not even parts made by other parts' destructors.
+    while (DestroyParts()) {
+    }
 }
 
 std::size_t Runtime::NewSlot() {
@@ -32,18 +35,16 @@ void Runtime::Reset() {
     Instance().DestroyParts();
 }
 
-void Runtime::DestroyParts() {
-    // A part's destructor may make parts again (a service logging as it goes); repeat until
-    // none is left.
-    for (;;) {
-        Slot* newest = nullptr;
-        for (Slot& s : slots_)
-            if (s.object && (!newest || s.made > newest->made)) newest = &s;
-        if (!newest) return;
-        Slot taken = *newest;
-        *newest = Slot{};
-        taken.destroy(taken.object);
-    }
+bool Runtime::DestroyParts() {
+    // Every part leaves its slot first, so that a destructor reaching any service finds a
+    // fresh part; those made that way stay, as the fresh runtime's.
+    std::vector<Slot> taken;
+    for (Slot& s : slots_)
+        if (s.object) taken.push_back(std::exchange(s, Slot{}));
+    std::sort(taken.begin(), taken.end(),
+              [](const Slot& a, const Slot& b) { return a.made > b.made; });
+    for (const Slot& s : taken) s.destroy(s.object);
+    return !taken.empty();
 }
 
 void Runtime::AddEngine(Engine* engine) {

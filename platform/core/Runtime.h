@@ -31,8 +31,9 @@ class Runtime {
 public:
     static Runtime& Instance();
 
-    // Every part back to its fresh-process state. Parts are destroyed newest first, each after
-    // it has left its slot, so a destructor that reaches its own service finds a fresh part.
+    // Every part back to its fresh-process state. All parts leave their slots, then are
+    // destroyed newest first, so a destructor that reaches a service finds (and keeps) a fresh
+    // part.
     // Objects that set themselves current (a Resources, a PreferenceStore, a Trace) and log
     // sinks (LogCapture) made before the reset are forgotten by it: make them afterwards.
     static void Reset();
@@ -68,7 +69,7 @@ private:
 
     static std::size_t NewSlot();
     void Fill(Slot& slot, void* object, void (*destroy)(void*));
-    void DestroyParts();
+    bool DestroyParts();  // whether there was any
 
     std::array<Slot, kMaxParts> slots_{};
     std::uint64_t made_ = 0;
