@@ -14,8 +14,8 @@
 // leaves the list when it is destroyed, in any order, so "the current engine" is always the
 // most recently made one that is still alive, or none.
 //
-// Main thread only. (Audio's pause flag is read by a mixer thread through its part; Reset must
-// not run while a mixer plays.)
+// Main thread only. (Audio's pause flag, which a mixer's thread reads, is kept outside the parts
+// for that reason; a reset still switches it off.)
 #pragma once
 
 #include <array>
