@@ -10,6 +10,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneEvent.h"
 
 namespace {
@@ -42,6 +43,12 @@ public:
 protected:
     void Update() override { Tick(); }
 };
+
+// Reads the holder's target on the next frame, as a routine.
+platform::Routine ReadTargetNextFrame(Holder* h) {
+    co_await platform::NextFrame();
+    (void)h->Target->name;
+}
 
 // A class with a handle that is not a registered field.
 class Unlisted : public platform::Component {
@@ -163,6 +170,15 @@ TEST_F(MissingReferencesTest, CountsStillPendingAtTheEndOfTheRunAreToldAsTheEngi
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[1].text,
               "Holder.Update: field \"Stops\": missing reference repeated 9 more times");
+}
+
+TEST_F(MissingReferencesTest, ARoutineStoppedByAMissingReferenceNamesTheField) {
+    Holder& h = MakeHolder(nullptr);
+    h.StartRoutine(ReadTargetNextFrame(&h));
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Holder: routine stopped by an error: field "
+                                                "\"Target\": use of a reference to a destroyed "
+                                                "object"});
 }
 
 TEST_F(MissingReferencesTest, ASecondComponentOfTheSameClassIsReportedOnItsOwn) {
