@@ -1,9 +1,10 @@
 // The one owner of the process's shared state. Each engine service that must be reachable
 // without an engine at hand (audio and haptics with their recordings and switches, the outside
 // services and their event log, the trace, the current resources and preference store, the
-// log's sinks, the random source, the missing-reference reports) keeps its state in a part: a
-// struct private to the service's own source file, created here on first use. The services'
-// static functions are thin forwarders into their part.
+// log's sinks, the random source, the missing-reference reports; above the engine, the game's
+// once-per-run reports) keeps its state in a part: a struct private to the service's own source
+// file, created here on first use. The services' static functions are thin forwarders into
+// their part.
 //
 // Reset destroys every part, so the next use finds a fresh one, exactly as a new process
 // would. A test fixture or a second front end resets this one thing instead of knowing each
