@@ -6,15 +6,14 @@
 #include <memory>
 #include <optional>
 
+#include "app/RunSetup.h"
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
 #include "app/headless/RunnerOptions.h"
+#include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
 #include "platform/core/Engine.h"
-
-#ifndef DOCKYARD_ASSETS_DIR
-#define DOCKYARD_ASSETS_DIR "assets"
-#endif
+#include "platform/data/Resources.h"
 
 namespace dockyard {
 namespace {
@@ -32,13 +31,11 @@ std::int64_t FrameBudget(const RunnerOptions& o) {
     return static_cast<std::int64_t>(std::ceil(seconds * o.fps - 1e-6));
 }
 
-// Next to the program when installed, else the source tree it was built from.
-fs::path DefaultAssets() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
-        return exe.parent_path() / "assets";
-    return DOCKYARD_ASSETS_DIR;
+bool Shoot(Engine& engine, const Resources& resources, const RunnerOptions& options) {
+    std::string error;
+    if (TakeScreenshot(engine, resources, options.screenshotPath, error)) return true;
+    std::fprintf(stderr, "dockyard: screenshot: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -66,7 +63,8 @@ int RunDockyard(const std::vector<std::string>& args) {
     }
 
     RunSessionOptions session;
-    session.assets = options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
+    session.assets =
+        options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
     // Without --prefs a run plays on a fresh empty store, so that its trace depends only on
     // the scene, the assets, the input, the seed and the step.
     if (!options.prefsDir.empty()) session.prefsFolder = fs::path(options.prefsDir);
@@ -80,11 +78,29 @@ int RunDockyard(const std::vector<std::string>& args) {
         std::fprintf(stderr, "dockyard: %s\n", run.Error().c_str());
         return 1;
     }
-    platform::Engine& engine = run.Engine();
+    Engine& engine = run.Engine();
+    const Resources& resources = *Resources::Current();  // the session's, for the run's length
+
     if (input) engine.onInput = [&] { input->QueueDue(engine); };
-    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame)
+    std::int64_t budget = FrameBudget(options);
+    std::int64_t shotFrame = budget;
+    if (options.screenshotAt) {
+        shotFrame =
+            static_cast<std::int64_t>(std::ceil(*options.screenshotAt * options.fps - 1e-6));
+        if (!options.frames && !options.seconds) budget = shotFrame;
+    }
+    const bool shoot = !options.screenshotPath.empty();
+    bool shotFailed = false;
+    // The picture is taken at the frame's draw step, as a window shows it; a moment before
+    // the first frame shows the scene as loaded.
+    if (shoot && shotFrame == 0) shotFailed = !Shoot(engine, resources, options);
+    for (std::int64_t frame = 0; frame < budget && !shotFailed; ++frame) {
+        if (shoot && frame + 1 == shotFrame)
+            engine.onDraw = [&] { shotFailed = !Shoot(engine, resources, options); };
         run.Step(session.fixedStep);
-    return 0;
+        engine.onDraw = nullptr;
+    }
+    return shotFailed ? 1 : 0;
 }
 
 }  // namespace dockyard

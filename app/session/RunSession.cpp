@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo/DemoScene.h"
-#include "game/Registration.h"
-#include "platform/Registration.h"
+#include "app/RunSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -18,7 +16,6 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
-#include "tutorial/Registration.h"
 
 namespace dockyard {
 namespace {
@@ -68,10 +65,7 @@ bool RunSession::Begin(const RunSessionOptions& options) {
     }
     Resources::SetCurrent(resources_.get());
 
-    RegisterEngineComponents();
-    RegisterGameComponents();
-    RegisterTutorialComponents();
-    RegisterDemoComponents();
+    RegisterAllComponents();
     Random::Seed(options.seed);
 
     engine_ = std::make_unique<platform::Engine>();

@@ -12,6 +12,7 @@ void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
     c.Field("mesh", &MeshRenderer::mesh);
     c.Field("material", &MeshRenderer::material);
     c.Field("visible", &MeshRenderer::visible);
+    c.Field("symbol", &MeshRenderer::symbol);
 }
 
 }  // namespace platform
