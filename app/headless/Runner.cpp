@@ -11,13 +11,9 @@
 #include "app/headless/InputScriptPlayer.h"
 #include "app/headless/RunnerOptions.h"
 #include "app/headless/Screenshot.h"
+#include "app/session/RunSession.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Trace.h"
-#include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
 
 namespace dockyard {
 namespace {
@@ -66,65 +62,26 @@ int RunDockyard(const std::vector<std::string>& args) {
         input.emplace(std::move(*script.script), options.inputPath);
     }
 
-    const fs::path assets =
+    RunSessionOptions session;
+    session.assets =
         options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
-    std::error_code ec;
-    if (!fs::is_directory(assets, ec)) {
-        std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n", assets.c_str());
+    // Without --prefs a run plays on a fresh empty store, so that its trace depends only on
+    // the scene, the assets, the input, the seed and the step.
+    if (!options.prefsDir.empty()) session.prefsFolder = fs::path(options.prefsDir);
+    session.tracePath = options.tracePath;
+    session.scene = options.scene.empty() ? kFirstScene : options.scene;
+    session.seed = options.seed;
+    session.fixedStep = 1.0 / options.fps;
+
+    RunSession run(session);
+    if (!run.Started()) {
+        std::fprintf(stderr, "dockyard: %s\n", run.Error().c_str());
         return 1;
     }
-    Resources resources(assets);
-    if (!resources.SettingsError().empty()) {
-        std::fprintf(stderr, "dockyard: %s\n", resources.SettingsError().c_str());
-        return 1;
-    }
-    Resources::SetCurrent(&resources);
-
-    RegisterAllComponents();
-    Random::Seed(options.seed);
-
-    Engine engine;
-    engine.GetClock().UseFixedStep(1.0 / options.fps);
-
-    Trace trace;
-    if (!options.tracePath.empty()) {
-        if (!trace.Open(options.tracePath)) {
-            std::fprintf(stderr, "dockyard: cannot write the trace file '%s'\n",
-                         options.tracePath.c_str());
-            return 1;
-        }
-        Trace::SetCurrent(&trace, &engine.GetClock());
-    }
-    int logSink = Log::AddSink([](const LogLine& line) {
-        Trace::Fields fields{{"level", LogLevelName(line.level)}, {"text", line.text}};
-        if (!line.context.empty()) fields["context"] = line.context;
-        Trace::Event("log", fields);
-    });
-    auto cleanUp = [&] {
-        engine.GetScene().Clear();
-        PreferenceStore::SetCurrent(nullptr);
-        Resources::SetCurrent(nullptr);
-        Log::RemoveSink(logSink);
-        Trace::SetCurrent(nullptr, nullptr);
-    };
-
-    PreferenceStore prefs(options.prefsDir.empty() ? PreferenceStore::DefaultFolder()
-                                                   : fs::path(options.prefsDir));
-    PreferenceStore::SetCurrent(&prefs);
-
-    // The first scene loads now, so that a broken one stops the run before it starts.
-    const std::string sceneName = options.scene.empty() ? kFirstScene : options.scene;
-    std::string error;
-    SceneLoader loader(resources);
-    if (!loader.LoadSceneInto(sceneName, engine.GetScene(), error)) {
-        std::fprintf(stderr, "dockyard: %s\n", error.c_str());
-        cleanUp();
-        return 1;
-    }
-    Trace::Event("scene", {{"name", sceneName}});
+    Engine& engine = run.Engine();
+    const Resources& resources = *Resources::Current();  // the session's, for the run's length
 
     if (input) engine.onInput = [&] { input->QueueDue(engine); };
-    const double step = 1.0 / options.fps;
     std::int64_t budget = FrameBudget(options);
     std::int64_t shotFrame = budget;
     if (options.screenshotAt) {
@@ -140,16 +97,10 @@ int RunDockyard(const std::vector<std::string>& args) {
     for (std::int64_t frame = 0; frame < budget && !shotFailed; ++frame) {
         if (shoot && frame + 1 == shotFrame)
             engine.onDraw = [&] { shotFailed = !Shoot(engine, resources, options); };
-        engine.Step(step);
+        run.Step(session.fixedStep);
         engine.onDraw = nullptr;
     }
-    if (shotFailed) {
-        cleanUp();
-        return 1;
-    }
-
-    cleanUp();
-    return 0;
+    return shotFailed ? 1 : 0;
 }
 
 }  // namespace dockyard

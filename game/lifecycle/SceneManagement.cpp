@@ -5,6 +5,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
@@ -13,7 +14,15 @@ namespace dockyard {
 namespace {
 
 constexpr const char* kCounterKey = "SceneSaved";
-bool maxLevelReported = false;  // a configuration fault is told once per run, not per reload
+// A configuration fault is told once per run, not per reload; a runtime part, so that a fresh
+// runtime is a fresh run.
+struct RunReports {
+    bool maxLevelReported = false;
+};
+
+bool& MaxLevelReported() {
+    return platform::Runtime::Part<RunReports>().maxLevelReported;
+}
 
 }  // namespace
 
@@ -34,8 +43,8 @@ void SceneManagement::save() {
 int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
     if (maxLevel <= 0) {
         // A remainder by zero is undefined; no value of 0 or below names authored levels.
-        if (!maxLevelReported) {
-            maxLevelReported = true;
+        if (!MaxLevelReported()) {
+            MaxLevelReported() = true;
             platform::Log::Error("SceneManagement: MaxLevel is " + std::to_string(maxLevel) +
                                  ", it must be 1 or more; playing level 1");
         }
@@ -49,7 +58,7 @@ int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
 }
 
 void SceneManagement::ResetRunReports() {
-    maxLevelReported = false;
+    MaxLevelReported() = false;
 }
 
 void SceneManagement::OnCreate() {

@@ -2,15 +2,15 @@
 
 #include <cassert>
 
-namespace platform {
-namespace {
-Engine* current = nullptr;
-}
+#include "platform/core/Runtime.h"
+#include "platform/core/Trace.h"
 
-Engine::Engine() : previous_(current), scene_(std::make_unique<Scene>()) {
+namespace platform {
+
+Engine::Engine() : scene_(std::make_unique<Scene>()) {
     scene_->SetEngine(this);
     physics_.AttachScene(scene_.get());
-    current = this;
+    Runtime::Instance().AddEngine(this);
 }
 
 Engine::~Engine() {
@@ -19,16 +19,20 @@ Engine::~Engine() {
     routines_.StopEverything();
     tweens_.KillAll();
     delayed_.Clear();
-    if (current == this) current = previous_;
+    // Out of the list wherever it stands: destroying engines out of order leaves the newest
+    // live one current, never a destroyed one.
+    Runtime::Instance().RemoveEngine(this);
+    Trace::ForgetClock(&clock_);
 }
 
 Engine& Engine::Current() {
+    Engine* current = Runtime::Instance().CurrentEngine();
     assert(current && "no engine is running");
     return *current;
 }
 
 Engine* Engine::CurrentOrNull() {
-    return current;
+    return Runtime::Instance().CurrentEngine();
 }
 
 void Engine::RequestSceneLoad(std::function<void(Scene&)> build) {

@@ -28,7 +28,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine that static services (tweens, lookups by class) act on: the most recently
-    // constructed one that is still alive.
+    // constructed one that is still alive (see Runtime).
     static Engine& Current();
     static Engine* CurrentOrNull();
 
@@ -62,7 +62,6 @@ public:
     std::function<void()> onDraw;
 
 private:
-    Engine* previous_;
     Clock clock_;
     RoutineScheduler routines_{clock_};
     DelayedCalls delayed_;

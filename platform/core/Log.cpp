@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -20,8 +21,7 @@ struct LogState {
 };
 
 LogState& State() {
-    static LogState state;
-    return state;
+    return Runtime::Part<LogState>();
 }
 
 }  // namespace

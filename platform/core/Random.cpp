@@ -1,17 +1,27 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 namespace {
-std::uint64_t state = 0x9E3779B97F4A7C15ull;
+
+struct RandomState {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+};
+
+std::uint64_t& State() {
+    return Runtime::Part<RandomState>().state;
 }
 
+}  // namespace
+
 void Random::Seed(std::uint64_t seed) {
-    state = seed;
+    State() = seed;
 }
 
 // splitmix64: small, fast and well distributed for game use.
 std::uint64_t Random::Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    std::uint64_t z = (State() += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);

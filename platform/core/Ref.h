@@ -59,7 +59,13 @@ private:
 
 class MissingReference : public std::runtime_error {
 public:
-    explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
+    explicit MissingReference(const std::string& what, SlotId handle = {})
+        : std::runtime_error(what), handle_(handle) {}
+    // The handle that was used, so that the step's guard can tell which field held it.
+    SlotId Handle() const { return handle_; }
+
+private:
+    SlotId handle_;
 };
 
 template <class T>
@@ -101,9 +107,9 @@ private:
     T& Checked() const {
         T* p = Get();
         if (!p)
-            throw MissingReference(id_.generation == 0
-                                       ? "use of an empty reference"
-                                       : "use of a reference to a destroyed object");
+            throw MissingReference(id_.generation == 0 ? "use of an empty reference"
+                                                       : "use of a reference to a destroyed object",
+                                   id_);
         return *p;
     }
 

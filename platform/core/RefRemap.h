@@ -16,15 +16,29 @@ public:
     void Add(SlotId from, SlotId to) { map_[Key(from)] = to; }
     // The copy's slot, or `id` itself when it lies outside the copied subtree.
     SlotId Map(SlotId id) const {
+        if (watching_ && id == watched_) seen_ = true;
         auto it = map_.find(Key(id));
         return it == map_.end() ? id : it->second;
     }
+
+    // A walk that maps nothing and notes whether `id` is among the handles it visits: the
+    // same walk that remaps a field finds out whether the field holds a handle.
+    static RefRemap Watching(SlotId id) {
+        RefRemap r;
+        r.watching_ = true;
+        r.watched_ = id;
+        return r;
+    }
+    bool Seen() const { return seen_; }
 
 private:
     static std::uint64_t Key(SlotId id) {
         return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
     }
     std::unordered_map<std::uint64_t, SlotId> map_;
+    bool watching_ = false;
+    SlotId watched_;
+    mutable bool seen_ = false;
 };
 
 template <class T>

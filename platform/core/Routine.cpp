@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/MissingReferences.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -108,13 +109,18 @@ void RoutineScheduler::Finish(std::uint32_t slot) {
     if (!s.live) return;
     if (s.frame.done() && s.frame.promise().error) {
         std::string what = "unknown error";
+        Component* owner = s.owner.Get();
         try {
             std::rethrow_exception(s.frame.promise().error);
+        } catch (const MissingReference& e) {
+            // Once per routine, as it ends here; named like a step's (see MissingReferences).
+            std::string field = owner ? MissingReferences::FieldHolding(*owner, e.Handle()) : "";
+            what = (field.empty() ? std::string("(field unknown)") : "field \"" + field + "\"") +
+                   ": " + e.what();
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {
         }
-        Component* owner = s.owner.Get();
         Log::Error((owner ? owner->ClassName() + ": " : std::string()) +
                        "routine stopped by an error: " + what,
                    owner ? &owner->Object() : nullptr);

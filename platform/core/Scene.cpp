@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MissingReferences.h"
 #include "platform/core/RefRemap.h"
 
 namespace platform {
@@ -24,6 +25,10 @@ double Scene::Now() const {
 
 void Scene::ReportStepError(Component& c, const char* step, const char* what) {
     Log::Error(c.ClassName() + "." + step + ": " + what, c.object_);
+}
+
+void Scene::ReportMissingReference(Component& c, const char* step, const MissingReference& e) {
+    MissingReferences::Report(c, step, e);
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -227,6 +232,7 @@ void Scene::DestroyComponentNow(Component& c) {
     SendDisable(c);
     if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed_ = true;
+    MissingReferences::Settle(c);
     c.StopAllRoutines();  // in case the destruction step started one
     components_[c.sceneIndex_] = nullptr;
     needsCompaction_ = true;
@@ -249,6 +255,7 @@ void Scene::DestroyObjectNow(SceneObject& object) {
         SendDisable(c);
         if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
         c.destroyed_ = true;
+        MissingReferences::Settle(c);
         c.StopAllRoutines();
         // One added by a step just now was never listed, and its index is not its own.
         if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)

@@ -72,11 +72,14 @@ public:
     void Clear();
 
     // Wraps a step so that an error in one component never stops the frame: a missing
-    // reference or any other exception is logged with the object and ignored.
+    // reference or any other exception is logged with the object and ignored. A missing
+    // reference is named and counted instead of logged every time (see MissingReferences).
     template <class F>
     static void Guarded(Component& c, const char* step, F&& fn) {
         try {
             fn();
+        } catch (const MissingReference& e) {
+            ReportMissingReference(c, step, e);
         } catch (const std::exception& e) {
             ReportStepError(c, step, e.what());
         } catch (...) {
@@ -107,6 +110,7 @@ private:
     };
 
     static void ReportStepError(Component& c, const char* step, const char* what);
+    static void ReportMissingReference(Component& c, const char* step, const MissingReference& e);
     void Register(Component& c);
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class RefRemap& remap,
                           std::vector<Component*>& made);

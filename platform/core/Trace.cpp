@@ -1,11 +1,20 @@
 #include "platform/core/Trace.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Runtime.h"
 
 namespace platform {
 namespace {
-Trace* current = nullptr;
-const Clock* currentClock = nullptr;
+
+struct TraceState {
+    Trace* current = nullptr;
+    const Clock* clock = nullptr;
+};
+
+TraceState& State() {
+    return Runtime::Part<TraceState>();
+}
+
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
@@ -21,7 +30,7 @@ bool Trace::Open(const std::string& path) {
 }
 
 void Trace::Close() {
-    if (current == this) current = nullptr;
+    if (State().current == this) State().current = nullptr;
     if (file_ && ownsFile_)
         std::fclose(file_);
     else if (file_)
@@ -31,22 +40,28 @@ void Trace::Close() {
 }
 
 void Trace::SetCurrent(Trace* trace, const Clock* clock) {
-    current = trace;
-    currentClock = clock;
+    State().current = trace;
+    State().clock = clock;
+}
+
+void Trace::ForgetClock(const Clock* clock) {
+    if (State().clock == clock) State().clock = nullptr;
 }
 
 bool Trace::Enabled() {
+    const Trace* current = State().current;
     return current != nullptr && current->file_ != nullptr;
 }
 
 void Trace::Event(std::string_view event, const Fields& fields) {
-    if (Enabled()) current->Write(event, fields);
+    if (Enabled()) State().current->Write(event, fields);
 }
 
 void Trace::Write(std::string_view event, const Fields& fields) {
     Fields line = Fields::object();
-    line["frame"] = currentClock ? currentClock->Frame() : 0;
-    line["time"] = currentClock ? currentClock->Time() : 0.0;
+    const Clock* clock = State().clock;
+    line["frame"] = clock ? clock->Frame() : 0;
+    line["time"] = clock ? clock->Time() : 0.0;
     line["event"] = event;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();

@@ -22,6 +22,8 @@ public:
 
     // The trace that events go to; none by default, so events cost nothing in tests.
     static void SetCurrent(Trace* trace, const Clock* clock);
+    // Events go on without frame and time once `clock` is gone (its engine destroyed).
+    static void ForgetClock(const Clock* clock);
     static bool Enabled();
     // `fields` must be an object (or null); its keys follow "frame", "time" and "event".
     static void Event(std::string_view event, const Fields& fields = Fields::object());

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -26,7 +27,13 @@ using nlohmann::json;
 
 constexpr const char* kFileName = "prefs.json";
 
-PreferenceStore* current = nullptr;
+struct CurrentStore {
+    PreferenceStore* store = nullptr;
+};
+
+PreferenceStore*& CurrentSlot() {
+    return Runtime::Part<CurrentStore>().store;
+}
 
 std::string ErrnoText(int err) {
     return std::strerror(err);
@@ -193,7 +200,7 @@ PreferenceStore::PreferenceStore(fs::path folder)
 }
 
 PreferenceStore::~PreferenceStore() {
-    if (current == this) current = nullptr;
+    if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
 fs::path PreferenceStore::DefaultFolder() {
@@ -240,18 +247,19 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 PreferenceStore* PreferenceStore::Current() {
-    return current;
+    return CurrentSlot();
 }
 void PreferenceStore::SetCurrent(PreferenceStore* store) {
-    current = store;
+    CurrentSlot() = store;
 }
 
 int PreferenceStore::GetCurrentInt(std::string_view key, int defaultValue) {
+    PreferenceStore* current = CurrentSlot();
     return current ? current->GetInt(key, defaultValue) : defaultValue;
 }
 
 void PreferenceStore::SetCurrentInt(std::string_view key, int value) {
-    if (current) current->SetInt(key, value);
+    if (PreferenceStore* current = CurrentSlot()) current->SetInt(key, value);
 }
 
 void PreferenceStore::Load() {

@@ -35,6 +35,8 @@ public:
     void DeleteKey(std::string_view key);
 
     const std::filesystem::path& File() const { return file_; }
+    // Every stored key with its value, in key order.
+    const std::map<std::string, int, std::less<>>& Values() const { return values_; }
 
     // The store game code uses; nullptr when none is set. A store clears itself from here when
     // it is destroyed.

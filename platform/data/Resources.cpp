@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
 
@@ -15,7 +16,13 @@ namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-Resources* current = nullptr;
+struct CurrentResources {
+    Resources* resources = nullptr;
+};
+
+Resources*& CurrentSlot() {
+    return Runtime::Part<CurrentResources>().resources;
+}
 
 std::string Quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
@@ -67,14 +74,14 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
 }
 
 Resources::~Resources() {
-    if (current == this) current = nullptr;
+    if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
 Resources* Resources::Current() {
-    return current;
+    return CurrentSlot();
 }
 void Resources::SetCurrent(Resources* resources) {
-    current = resources;
+    CurrentSlot() = resources;
 }
 
 std::optional<fs::path> Resources::ResolveAsset(std::string_view relative,

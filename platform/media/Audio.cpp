@@ -6,22 +6,26 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
 #include "platform/media/AudioSource.h"
 
 namespace platform {
 namespace {
 
+// A mixer's thread reads the pause flag, so it stays out of the runtime's parts (made on first
+// use, replaced by a reset); the reset that destroys the part switches it back off.
+std::atomic<bool> paused{false};
+
 struct AudioState {
-    std::atomic<bool> paused{false};
+    ~AudioState() { paused.store(false); }
     Audio::Output output;
     std::vector<Audio::Play> recorded;
     bool recording = true;
 };
 
 AudioState& State() {
-    static AudioState state;
-    return state;
+    return Runtime::Part<AudioState>();
 }
 
 }  // namespace
@@ -31,7 +35,7 @@ void Audio::PlayOneShot(const AssetRef<AudioClip>& clip, float volume, float pit
     assert(clip && "Audio::PlayOneShot needs a clip; AudioSource reports a missing one");
     if (!clip) return;
     AudioState& state = State();
-    bool paused = state.paused.load();
+    bool paused = platform::paused.load();
     Engine* engine = Engine::CurrentOrNull();
     double time = engine ? engine->GetClock().Time() : 0.0;
     if (state.recording)
@@ -48,11 +52,12 @@ void Audio::PlayOneShot(const AssetRef<AudioClip>& clip, float volume, float pit
     }
 }
 
-void Audio::SetPaused(bool paused) {
-    State().paused.store(paused);
+void Audio::SetPaused(bool on) {
+    State();  // the part exists, so that a reset switches the pause off again
+    paused.store(on);
 }
 bool Audio::IsPaused() {
-    return State().paused.load();
+    return paused.load();
 }
 
 void Audio::SetOutput(Output output) {

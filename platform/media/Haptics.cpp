@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -16,8 +17,7 @@ struct HapticsState {
 };
 
 HapticsState& State() {
-    static HapticsState state;
-    return state;
+    return Runtime::Part<HapticsState>();
 }
 
 }  // namespace

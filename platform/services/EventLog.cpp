@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/data/PreferenceStore.h"
 
 namespace platform {
@@ -24,8 +25,7 @@ struct EventLogState {
 };
 
 EventLogState& State() {
-    static EventLogState state;
-    return state;
+    return Runtime::Part<EventLogState>();
 }
 
 // Appends `text` through an O_APPEND descriptor, which writes a line of ordinary length in one

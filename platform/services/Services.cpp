@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 namespace {
 
@@ -12,8 +14,7 @@ struct Installed {
 };
 
 Installed& State() {
-    static Installed installed;
-    return installed;
+    return Runtime::Part<Installed>();
 }
 
 // The old implementation is destroyed only after the new one is in place, so a destructor

@@ -1,7 +1,7 @@
 // A harness for game-service tests: an engine on the fixed 1/60 s clock, a preference store
 // and an assets folder of their own in a temporary directory, every engine and game component
-// registered, and the process-wide services (outside SDKs, audio and haptics recordings and
-// switches, the once-per-run reports) back at their start state.
+// registered, and a fresh runtime (outside SDKs, audio and haptics recordings and switches,
+// the once-per-run reports all at their start state).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,19 +12,16 @@
 #include <string_view>
 
 #include "game/Registration.h"
-#include "game/lifecycle/SceneManagement.h"
 #include "platform/AssetsFolder.h"
 #include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/media/Audio.h"
-#include "platform/media/Haptics.h"
-#include "platform/services/Services.h"
 
 namespace gametest {
 
@@ -36,24 +33,12 @@ protected:
         platform::Log::SetStderr(false);
         platform::RegisterEngineComponents();
         dockyard::RegisterGameComponents();
-        platform::Services::Reset();
-        platform::Audio::ClearRecorded();
-        platform::Audio::SetPaused(false);
-        platform::Haptics::ClearRecorded();
-        platform::Haptics::SetEnabled(true);
-        dockyard::SceneManagement::ResetRunReports();
         engine.GetClock().UseFixedStep(kStep);
         ReopenStore();
     }
     ~GameFixture() override {
         // The scene goes first: destruction steps may still reach the store or the assets.
         engine.GetScene().Clear();
-        platform::Resources::SetCurrent(nullptr);
-        platform::PreferenceStore::SetCurrent(nullptr);
-        platform::Services::Reset();
-        platform::Audio::SetPaused(false);
-        platform::Haptics::SetEnabled(true);
-        platform::Log::SetStderr(true);
     }
 
     void Frames(int n = 1) {
@@ -107,6 +92,8 @@ protected:
     int ErrorLines() const { return LinesAt(platform::LogLevel::Error); }
     int AllLines() const { return static_cast<int>(log.Lines().size()); }
 
+    // First: reset again after everything below is gone.
+    platform::FreshRuntime runtime;
     // Declared before the engine so that they outlive its shutdown.
     platform::LogCapture log;
     testing_assets::AssetsFolder folder;

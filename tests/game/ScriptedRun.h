@@ -1,7 +1,8 @@
-// An in-process headless run of the shipped game, set up as the runner does it: a temporary
-// copy of the real assets (plus minimal level files), a temporary preference store, the fixed
-// 1/60 s clock, a trace in a temporary file with the log written into it, the first scene
-// "Boot" loaded, and an optional input script played into the input step.
+// An in-process headless run of the shipped game through the runner's own RunSession: a
+// temporary copy of the real assets (plus minimal level files), a preference store in a
+// temporary folder, the fixed 1/60 s clock, a trace in a temporary file with the log written
+// into it, the first scene "Boot" loaded, and an optional input script played into the input
+// step.
 //
 //   ScriptedRun run;
 //   run.Start("0.5 click PlayButton");
@@ -16,6 +17,7 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,11 +31,13 @@
 
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
+#include "app/session/RunSession.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
 #include "platform/data/PreferenceStore.h"
@@ -73,7 +77,7 @@ public:
 
     ~ScriptedRun() {
         Stop();
-        platform::Log::SetStderr(true);
+        platform::Runtime::Reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -97,74 +101,52 @@ public:
     // Sets up the run and loads "Boot" (frame 0); the first Frames() step then starts it.
     void Start(const std::string& inputScript = "") {
         Stop();
+        // Every run begins as a fresh program would: switches, records, services, reports.
+        platform::Runtime::Reset();
+        platform::Log::SetStderr(false);
         ++runs_;
-        resources_ = std::make_unique<platform::Resources>(Assets());
-        ASSERT_TRUE(resources_->SettingsError().empty()) << resources_->SettingsError();
-        platform::Resources::SetCurrent(resources_.get());
-        platform::RegisterEngineComponents();
-        dockyard::RegisterGameComponents();
-        platform::Random::Seed(0);
-        platform::Services::Reset();
-        // Process-wide switches and records: every run begins as a fresh program would.
-        platform::Audio::SetPaused(false);
-        platform::Audio::ClearRecorded();
-        platform::Haptics::SetEnabled(true);
-        platform::Haptics::ClearRecorded();
-        platform::EventLog::Clear();
-
-        engine_ = std::make_unique<platform::Engine>();
-        engine_->GetClock().UseFixedStep(kStep);
         lines_.clear();
-        OpenTrace();
-        logSink_ = platform::Log::AddSink([](const platform::LogLine& line) {
-            platform::Trace::Fields fields{{"level", platform::LogLevelName(line.level)},
-                                           {"text", line.text}};
-            if (!line.context.empty()) fields["context"] = line.context;
-            platform::Trace::Event("log", fields);
-        });
-        prefs_ = std::make_unique<platform::PreferenceStore>(PrefsFolder());
-        platform::PreferenceStore::SetCurrent(prefs_.get());
+        readOffset_ = 0;
 
-        std::string error;
-        platform::SceneLoader loader(*resources_);
-        ASSERT_TRUE(loader.LoadSceneInto("Boot", engine_->GetScene(), error)) << error;
-        platform::Trace::Event("scene", {{"name", "Boot"}});
+        dockyard::RunSessionOptions options;
+        options.assets = Assets();
+        options.prefsFolder = PrefsFolder();
+        options.tracePath = TraceFile().string();
+        options.scene = "Boot";
+        options.seed = 0;
+        options.fixedStep = kStep;
+        session_ = std::make_unique<dockyard::RunSession>(options);
+        ASSERT_TRUE(session_->Started()) << session_->Error();
 
         if (!inputScript.empty()) {
             platform::InputScriptParse parsed =
                 platform::InputScript::Parse(inputScript, "test script");
             ASSERT_TRUE(parsed.script) << parsed.error;
             player_.emplace(std::move(*parsed.script), "test script");
-            engine_->onInput = [this] { player_->QueueDue(*engine_); };
+            Engine().onInput = [this] { player_->QueueDue(Engine()); };
         }
     }
 
     // Ends the run as the runner does; the folders stay for a later Start.
     void Stop() {
-        if (!engine_) return;
-        engine_->GetScene().Clear();
-        ReadTrace();
-        engine_->onInput = nullptr;
+        if (!session_) return;
+        if (session_->Started()) Engine().onInput = nullptr;
+        session_.reset();  // clears the scene, then closes the trace
         player_.reset();
-        engine_.reset();
-        platform::PreferenceStore::SetCurrent(nullptr);
-        prefs_.reset();
-        platform::Resources::SetCurrent(nullptr);
-        resources_.reset();
-        platform::Log::RemoveSink(logSink_);
-        platform::Trace::SetCurrent(nullptr, nullptr);
-        platform::Audio::SetPaused(false);
-        platform::Haptics::SetEnabled(true);
+        ReadTrace();
+        // What the process held goes with it: a next Start finds a fresh program's state.
+        platform::Runtime::Reset();
+        platform::Log::SetStderr(false);
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(kStep);
+        for (int i = 0; i < n; ++i) session_->Step(kStep);
     }
 
-    platform::Engine& Engine() { return *engine_; }
-    platform::Scene& Scene() { return engine_->GetScene(); }
-    platform::PreferenceStore& Prefs() { return *prefs_; }
-    std::int64_t Frame() { return engine_->GetClock().Frame(); }
+    platform::Engine& Engine() { return session_->Engine(); }
+    platform::Scene& Scene() { return Engine().GetScene(); }
+    platform::PreferenceStore& Prefs() { return *platform::PreferenceStore::Current(); }
+    std::int64_t Frame() { return Engine().GetClock().Frame(); }
 
     // The component T on the scene object `name` (active or not), or nullptr.
     template <class T>
@@ -175,10 +157,7 @@ public:
 
     // Every trace line of this run so far (also after Stop, until the next Start).
     const std::vector<Json>& Lines() {
-        if (engine_) {
-            ReadTrace();
-            OpenTrace();  // truncates: what was read stays in lines_
-        }
+        if (session_) ReadTrace();
         return lines_;
     }
 
@@ -241,26 +220,26 @@ private:
         return folder_ / ("trace-" + std::to_string(runs_) + ".jsonl");
     }
 
+    // Reads the lines written since the last read. The session's trace is a C stream:
+    // flushing every output stream makes what it wrote so far readable.
     void ReadTrace() {
-        trace_.Close();  // flushes
-        std::ifstream in(TraceFile());
-        for (std::string line; std::getline(in, line);) lines_.push_back(Json::parse(line));
-    }
-
-    void OpenTrace() {
-        EXPECT_TRUE(trace_.Open(TraceFile().string()));
-        platform::Trace::SetCurrent(&trace_, &engine_->GetClock());
+        std::fflush(nullptr);
+        std::ifstream in(TraceFile(), std::ios::binary);
+        in.seekg(readOffset_);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::size_t done = 0;
+        for (std::size_t end; (end = text.find('\n', done)) != std::string::npos; done = end + 1)
+            lines_.push_back(Json::parse(text.substr(done, end - done)));
+        readOffset_ += static_cast<std::streamoff>(done);
     }
 
     std::filesystem::path folder_;
     int runs_ = 0;
-    std::unique_ptr<platform::Resources> resources_;
-    std::unique_ptr<platform::PreferenceStore> prefs_;
-    std::unique_ptr<platform::Engine> engine_;
+    // Before the session: its engine's input hook plays the script.
     std::optional<platform::InputScriptPlayer> player_;
-    platform::Trace trace_;
+    std::unique_ptr<dockyard::RunSession> session_;
     std::vector<Json> lines_;
-    int logSink_ = -1;
+    std::streamoff readOffset_ = 0;
 };
 
 }  // namespace gamerun

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -67,10 +68,7 @@ protected:
         engine.GetClock().UseFixedStep(kStep);
         recording = &events;
     }
-    ~EngineFixture() override {
-        recording = nullptr;
-        platform::Log::SetStderr(true);
-    }
+    ~EngineFixture() override { recording = nullptr; }
 
     platform::Scene& scene() { return engine.GetScene(); }
 
@@ -100,6 +98,8 @@ protected:
         return o;
     }
 
+    // First: every test starts from a fresh process's state and leaves one behind.
+    platform::FreshRuntime runtime;
     // Declared before the engine: the engine's tear-down may still log.
     Events events;
     platform::LogCapture log;

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -78,10 +79,7 @@ protected:
         platform::Log::SetStderr(false);
         Restart(60);
     }
-    ~FrameFixture() override {
-        engine.reset();
-        platform::Log::SetStderr(true);
-    }
+    ~FrameFixture() override { engine.reset(); }
 
     // A fresh engine at `fps` frames per second, clock at frame 0.
     void Restart(double fps) {
@@ -115,6 +113,8 @@ protected:
     int ErrorLines() const { return CountLevel(platform::LogLevel::Error); }
     int WarningLines() const { return CountLevel(platform::LogLevel::Warning); }
 
+    // First: every test starts from a fresh process's state and leaves one behind.
+    platform::FreshRuntime runtime;
     platform::LogCapture log;
     Journal journal;
     int destroyedLocals = 0;

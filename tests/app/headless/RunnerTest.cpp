@@ -68,7 +68,23 @@ protected:
     // `--prefs` comes first, so that a case that leaves the last option without a value
     // keeps it last.
     RunResult Run(const Args& args) {
-        std::string command = ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(Prefs());
+        return RunCommand(ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(Prefs()), args);
+    }
+
+    // Without --prefs, with the per-user folder and the temporary folder inside the test's
+    // own folder.
+    RunResult RunWithoutPrefs(const Args& args) {
+        fs::create_directories(Home());
+        fs::create_directories(Temp());
+        return RunCommand("env -u XDG_DATA_HOME HOME=" + ShellQuote(Home().string()) + " TMPDIR=" +
+                              ShellQuote(Temp().string()) + " " + ShellQuote(DOCKYARD_BINARY),
+                          args);
+    }
+    fs::path Home() const { return dir_ / "home"; }
+    fs::path UserPrefs() const { return Home() / ".local" / "share" / "dockyard"; }
+    fs::path Temp() const { return dir_ / "tmp"; }
+
+    RunResult RunCommand(std::string command, const Args& args) {
         for (const std::string& a : args) command += " " + ShellQuote(a);
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
@@ -395,6 +411,52 @@ TEST_F(RunnerTest, FpsSetsTheFixedStep) {
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ((*ring)["frame"], 16);
     EXPECT_LE(LastFrame(events), 30);
+}
+
+// Without --prefs the same scene, input and seed give the same trace whatever the per-user
+// store holds: the run plays on a fresh empty store in a temporary folder, removed at the end,
+// and the per-user folder is left alone.
+TEST_F(RunnerTest, WithoutPrefsARunStartsFromAFreshStoreAndLeavesNothingBehind) {
+    fs::create_directories(UserPrefs());
+    const std::string stored = "{\n  \"SceneSaved\": 3,\n  \"coin\": 500\n}\n";
+    std::ofstream(UserPrefs() / "prefs.json") << stored;
+    const Args args = {"--headless", "--seconds", "2"};
+
+    const fs::path emptyStore = Dir() / "empty";
+    fs::create_directories(emptyStore);
+    const fs::path reference = Dir() / "reference.jsonl";
+    RunResult r =
+        RunCommand(ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(emptyStore.string()),
+                   {"--headless", "--seconds", "2", "--trace", reference.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    for (const char* name : {"a.jsonl", "b.jsonl"}) {
+        SCOPED_TRACE(name);
+        Args withTrace = args;
+        withTrace.insert(withTrace.end(), {"--trace", (Dir() / name).string()});
+        r = RunWithoutPrefs(withTrace);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(Dir() / name), ReadFile(reference));
+        EXPECT_TRUE(fs::is_empty(Temp())) << "a temporary store was left behind";
+    }
+    // The game wrote its balances: into the temporary store, not the per-user one.
+    EXPECT_NE(ReadFile(reference).find("\"event\":\"pref\""), std::string::npos);
+    EXPECT_EQ(ReadFile(UserPrefs() / "prefs.json"), stored);
+    EXPECT_FALSE(fs::exists(UserPrefs() / "events.log"));
+}
+
+// With --prefs the trace begins with what the store held at the start, one event per key in
+// key order, so that the trace still tells everything the run depended on.
+TEST_F(RunnerTest, WithPrefsTheTraceBeginsWithTheStoresStartingContents) {
+    std::ofstream(fs::path(Prefs()) / "prefs.json") << R"({"zeta": -1, "alpha": 7})";
+    const std::vector<Json> events = ParseTrace(Trace("a.jsonl", {"--frames", "1"}));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], Json::parse(R"({"frame": 0, "time": 0.0, "event": "pref_loaded",
+                                         "key": "alpha", "value": 7})"));
+    EXPECT_EQ(events[1], Json::parse(R"({"frame": 0, "time": 0.0, "event": "pref_loaded",
+                                         "key": "zeta", "value": -1})"));
+    EXPECT_EQ(events[2]["event"], "scene");
+    for (std::size_t i = 2; i < events.size(); ++i) EXPECT_NE(events[i]["event"], "pref_loaded");
 }
 
 TEST_F(RunnerTest, LogLinesAlsoGoToStandardError) {

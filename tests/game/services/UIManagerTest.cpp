@@ -199,14 +199,15 @@ TEST_F(UIManagerTest, MissingTimeLabelIsCaughtAtTheStepAndTheFrameGoesOn) {
     countdown.ui = *ui;
     Frames(2);
     EXPECT_EQ(countdown.updates, 2);
-    ASSERT_EQ(ErrorLines(), 2);  // one per frame that used it
+    // Once per component and step; the label is a field of UIManager, not of Countdown.
+    ASSERT_EQ(ErrorLines(), 1);
     EXPECT_EQ(log.Lines()[0].context, "Loop");
 
     // With the label in place the same step writes it.
     Text& time = Label("Time", ui->TimeText);
     Frames(1);
     EXPECT_EQ(time.text, "0:56");
-    EXPECT_EQ(ErrorLines(), 2);
+    EXPECT_EQ(ErrorLines(), 1);
 }
 
 }  // namespace

@@ -283,8 +283,18 @@ TEST_F(LifecycleTest, MissingHandleUseIsCaughtAndLoggedByTheStep) {
     EXPECT_EQ(log.Count("LifecycleProbe.LateUpdate"), 1);
     EXPECT_EQ(log.Count("empty"), 1);
 
-    // Every run of the step is one line.
-    Frames(1);
+    // Repeats of a step are counted, not logged again, and the counts are told when the
+    // component goes.
+    Frames(2);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    scene().Destroy(a);
+    Frames(1);  // both steps fail once more, then A is destroyed
+    EXPECT_EQ(log.Count("LifecycleProbe.Update: (field unknown): missing reference repeated 3 "
+                        "more times"),
+              1);
+    EXPECT_EQ(log.Count("LifecycleProbe.LateUpdate: (field unknown): missing reference "
+                        "repeated 3 more times"),
+              1);
     EXPECT_EQ(log.Lines().size(), 4u);
 }
 

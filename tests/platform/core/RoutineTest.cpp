@@ -390,7 +390,10 @@ TEST_F(RoutineTest, DestroyingTheComponentOrItsObjectStopsItsRoutines) {
     enum class Target { Component, Object, Parent };
     const std::pair<const char*, Target> cases[] = {
         {"component", Target::Component}, {"object", Target::Object}, {"parent", Target::Parent}};
-    for (auto [name, target] : cases) {
+    for (const auto& entry : cases) {
+        // Plain locals: lambdas below capture `target`, which clang 14 refuses for a binding.
+        const char* name = entry.first;
+        const Target target = entry.second;
         SCOPED_TRACE(name);
         Restart(60);
         destroyedLocals = 0;

@@ -109,7 +109,7 @@ protected:
     Button& ButtonAt(SceneObject& parent, std::string name, Vec2 min, Vec2 size) {
         Image& image = ImageAt(parent, name, min, size);
         auto* button = image.Object().AddComponent<Button>();
-        button->onClick.AddListener([this, name] { Note(name + ".click"); });
+        button->onClick.AddListener([name] { Note(name + ".click"); });
         return *button;
     }
 
