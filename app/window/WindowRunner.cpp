@@ -7,20 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
+#include "app/session/RunSession.h"
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Trace.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
@@ -34,65 +30,20 @@ namespace fs = std::filesystem;
 constexpr const char* kFirstScene = "Boot";
 constexpr int kReferenceWidth = 1080, kReferenceHeight = 1920;
 
-// ---------------------------------------------------------------------------------------------
-// Run set-up: assets, registration, preference store, engine, trace, first scene. The shared
-// run session of the front ends takes this over; until then it mirrors the headless runner's.
-struct RunState {
-    std::unique_ptr<Resources> resources;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<Engine> engine;
-    Trace trace;
-    int logSink = -1;
-
-    ~RunState() {
-        if (engine) engine->GetScene().Clear();
-        PreferenceStore::SetCurrent(nullptr);
-        Resources::SetCurrent(nullptr);
-        if (logSink >= 0) Log::RemoveSink(logSink);
-        Trace::SetCurrent(nullptr, nullptr);
-    }
-};
-
-std::unique_ptr<RunState> SetUpRun(const RunnerOptions& options, std::string& error) {
-    auto run = std::make_unique<RunState>();
-    const fs::path assets =
+// The run's options for the shared session: the window keeps the per-user preference folder
+// (a player's progress outlives the run) and plays on the real clock.
+RunSessionOptions SessionOptions(const RunnerOptions& options) {
+    RunSessionOptions session;
+    session.assets =
         options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
-    std::error_code ec;
-    if (!fs::is_directory(assets, ec)) {
-        error = "the assets folder '" + assets.string() + "' does not exist";
-        return nullptr;
-    }
-    run->resources = std::make_unique<Resources>(assets);
-    if (!run->resources->SettingsError().empty()) {
-        error = run->resources->SettingsError();
-        return nullptr;
-    }
-    Resources::SetCurrent(run->resources.get());
-    RegisterAllComponents();
-    Random::Seed(options.seed);
-    run->engine = std::make_unique<Engine>();
-    if (!options.tracePath.empty()) {
-        if (!run->trace.Open(options.tracePath)) {
-            error = "cannot write the trace file '" + options.tracePath + "'";
-            return nullptr;
-        }
-        Trace::SetCurrent(&run->trace, &run->engine->GetClock());
-    }
-    run->logSink = Log::AddSink([](const LogLine& line) {
-        Trace::Fields fields{{"level", LogLevelName(line.level)}, {"text", line.text}};
-        if (!line.context.empty()) fields["context"] = line.context;
-        Trace::Event("log", fields);
-    });
-    run->prefs = std::make_unique<PreferenceStore>(
-        options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir));
-    PreferenceStore::SetCurrent(run->prefs.get());
-    const std::string sceneName = options.scene.empty() ? kFirstScene : options.scene;
-    SceneLoader loader(*run->resources);
-    if (!loader.LoadSceneInto(sceneName, run->engine->GetScene(), error)) return nullptr;
-    Trace::Event("scene", {{"name", sceneName}});
-    return run;
+    session.prefsFolder =
+        options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir);
+    session.tracePath = options.tracePath;
+    session.scene = options.scene.empty() ? kFirstScene : options.scene;
+    session.seed = options.seed;
+    session.fixedStep = 0;
+    return session;
 }
-// ---------------------------------------------------------------------------------------------
 
 // The SDL window and its GL context, released in reverse order.
 struct Window {
@@ -180,18 +131,21 @@ int RunWindow(const RunnerOptions& options) {
     int code = 0;
     {
         std::string error;
-        std::unique_ptr<RunState> run = SetUpRun(options, error);
+        RunSession run(SessionOptions(options));
         Window window;
         GlRenderer renderer;
         std::optional<fs::path> font;
-        if (run) font = run->resources->ResolveAsset(kFontAsset, error);
-        if (!run || !font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
+        if (run.Started())
+            font = Resources::Current()->ResolveAsset(kFontAsset, error);
+        else
+            error = run.Error();
+        if (!font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
             std::fprintf(stderr, "dockyard: %s\n", error.c_str());
             code = 1;
         } else {
             AudioDevice audio;
             audio.Open();
-            Engine& engine = *run->engine;
+            Engine& engine = run.Engine();
             SDL_Window* sdlWindow = window.window;
             EventPump events([sdlWindow] {
                 WindowGeometry g;
@@ -224,7 +178,7 @@ int RunWindow(const RunnerOptions& options) {
                     while ((SDL_GetPerformanceCounter() - last) / frequency < minimum) SDL_Delay(1);
                 }
                 Uint64 now = SDL_GetPerformanceCounter();
-                engine.Step((now - last) / frequency);
+                run.Step((now - last) / frequency);
                 last = now;
                 SDL_GL_SwapWindow(window.window);
             }
