@@ -3,12 +3,14 @@
 #include <sndfile.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 
 namespace platform {
@@ -46,9 +48,14 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
     fs::path file = root_ / "ProjectSettings.json";
     std::string text;
     if (!fs::exists(file, ec) || !ReadText(file, text)) return;
+    std::string parseError;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        settingsError_ = file.string() + ": " + parseError;
+        return;
+    }
     try {
-        auto doc = nlohmann::json::parse(text);
-        const auto& layers = doc.at("layers");
+        const auto& layers = parsed->at("layers");
         if (!layers.is_array() || layers.size() > 32) {
             settingsError_ = file.string() + " at /layers: expected a list of at most 32 names";
             return;
@@ -139,6 +146,13 @@ SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string&
     }
     if (loading_.contains(resourcePath)) {
         error = "template " + Quote(resourcePath) + " contains itself";
+        return nullptr;
+    }
+    // Templates built while building templates: no authored chain is this long, and each link
+    // costs stack.
+    if (static_cast<int>(loading_.size()) >= SceneLoader::kMaxDepth) {
+        error = "template " + Quote(resourcePath) + ": templates nest deeper than " +
+                std::to_string(SceneLoader::kMaxDepth) + " files";
         return nullptr;
     }
     auto file = ResolveResource(resourcePath, error);
@@ -232,13 +246,23 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     auto material = std::make_shared<Material>();
     material->name = file->stem().string();
     material->path = std::string(path);
+    std::string parseError;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        error = "material " + Quote(path) + ": " + parseError;
+        return nullptr;
+    }
     try {
-        auto doc = nlohmann::json::parse(text);
-        const auto& c = doc.at("color");
+        const auto& c = parsed->at("color");
         if (!c.is_array() || c.size() < 3 || c.size() > 4)
             throw std::runtime_error("expected [r, g, b(, a)] at /color");
-        material->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                           c.size() == 4 ? c[3].get<float>() : 1.0f};
+        // A double beyond float's range does not convert (undefined behaviour), so check first.
+        auto channel = [&](std::size_t i) {
+            if (!c[i].is_number() || std::fabs(c[i].get<double>()) > 3.4e38)
+                throw std::runtime_error("expected a number at /color/" + std::to_string(i));
+            return c[i].get<float>();
+        };
+        material->color = {channel(0), channel(1), channel(2), c.size() == 4 ? channel(3) : 1.0f};
     } catch (const std::exception& e) {
         error = "material " + Quote(path) + ": " + e.what();
         return nullptr;
