@@ -140,6 +140,10 @@ int RunDockyard(const std::vector<std::string>& args) {
         engine.Step(step);
 
     cleanUp();
+    if (!trace.Close()) {
+        std::fprintf(stderr, "dockyard: %s\n", trace.Error().c_str());
+        return 3;
+    }
     return 0;
 }
 
