@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libstb-dev libsndfile1-dev)
+          libpng-dev libsndfile1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

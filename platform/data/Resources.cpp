@@ -1,8 +1,5 @@
 #include "platform/data/Resources.h"
 
-#include <sndfile.h>
-#include <stb_image.h>
-
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,7 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonText.h"
+#include "platform/data/PictureFile.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/data/SoundFile.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -181,22 +180,14 @@ AssetRef<AudioClip> Resources::LoadClip(std::string_view path, std::string& erro
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(file->c_str(), SFM_READ, &info);
-    if (!sf) {
-        error = "sound " + Quote(path) + " cannot be read: " + sf_strerror(nullptr);
-        return nullptr;
-    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = file->stem().string();
     clip->path = std::string(path);
-    clip->sampleRate = info.samplerate;
-    clip->channels = info.channels;
-    clip->samples.resize(static_cast<std::size_t>(info.frames) *
-                         static_cast<std::size_t>(info.channels));
-    sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
-    sf_close(sf);
-    clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    std::string problem;
+    if (!ReadSound(*file, *clip, problem)) {
+        error = "sound " + Quote(path) + " " + problem;
+        return nullptr;
+    }
     clips_.emplace(std::string(path), clip);
     return clip;
 }
@@ -205,19 +196,14 @@ AssetRef<Texture> Resources::LoadTexture(std::string_view path, std::string& err
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        error = "picture " + Quote(path) + " cannot be read: " + stbi_failure_reason();
-        return nullptr;
-    }
     auto texture = std::make_shared<Texture>();
     texture->name = file->stem().string();
     texture->path = std::string(path);
-    texture->width = w;
-    texture->height = h;
-    texture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    std::string problem;
+    if (!ReadPicture(*file, *texture, problem)) {
+        error = "picture " + Quote(path) + " " + problem;
+        return nullptr;
+    }
     textures_.emplace(std::string(path), texture);
     return texture;
 }
