@@ -102,6 +102,25 @@ void TemplateFile(const std::uint8_t* data, std::size_t size) {
     scene.Instantiate(*root, nullptr);
 }
 
+void MaterialFile(const std::uint8_t* data, std::size_t size) {
+    Workspace& w = Workspace::Get();
+    fs::create_directories(w.Assets() / "Materials");
+    WriteFile(w.Assets() / "Materials" / "Fuzz.json", data, size);
+    Resources resources(w.Assets());
+    std::string error;
+    resources.LoadMaterial("Materials/Fuzz.json", error);
+}
+
+// The project settings of an assets folder of their own (they are read when it is opened).
+void SettingsFile(const std::uint8_t* data, std::size_t size) {
+    Workspace& w = Workspace::Get();
+    fs::path folder = w.Prefs().parent_path() / "settings";
+    fs::create_directories(folder);
+    WriteFile(folder / "ProjectSettings.json", data, size);
+    Resources resources(folder);
+    (void)resources.Settings().LayerByName("Default");
+}
+
 void PreferenceFile(const std::uint8_t* data, std::size_t size) {
     Workspace& w = Workspace::Get();
     std::error_code ec;
@@ -160,7 +179,7 @@ const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"scene", SceneFile},       {"template", TemplateFile}, {"prefs", PreferenceFile},
         {"input", InputScriptFile}, {"picture", PictureFile},   {"sound", SoundFile},
-        {"cmdline", CommandLine},
+        {"cmdline", CommandLine},   {"material", MaterialFile}, {"settings", SettingsFile},
     };
     return targets;
 }

@@ -18,7 +18,7 @@ struct Target {
     Entry entry;
 };
 
-// scene, template, prefs, input, picture, sound, cmdline.
+// scene, template, prefs, input, picture, sound, cmdline, material, settings.
 const std::vector<Target>& Targets();
 // nullptr for an unknown name.
 Entry Find(std::string_view name);
