@@ -90,6 +90,29 @@ void SceneFile(const std::uint8_t* data, std::size_t size) {
     SceneLoader(resources).BuildScene(w.Assets() / "Scenes" / "Fuzz.json", staging, roots, error);
 }
 
+// A scene file that loads is also played: its creation and start steps and two frames, with a
+// preference store, as at the start of a run.
+void SceneRun(const std::uint8_t* data, std::size_t size) {
+    Workspace& w = Workspace::Get();
+    WriteFile(w.Assets() / "Scenes" / "Fuzz.json", data, size);
+    static Resources& resources = *new Resources(w.Assets());
+    Resources::SetCurrent(&resources);
+    {
+        std::error_code ec;
+        fs::remove(w.Prefs() / "prefs.json", ec);
+        PreferenceStore prefs(w.Prefs());
+        PreferenceStore::SetCurrent(&prefs);
+        Engine engine;
+        engine.GetClock().UseFixedStep(1.0 / 60);
+        std::string error;
+        if (SceneLoader(resources).LoadSceneInto("Fuzz", engine.GetScene(), error))
+            for (int frame = 0; frame < 2; ++frame) engine.Step(1.0 / 60);
+        engine.GetScene().Clear();
+        PreferenceStore::SetCurrent(nullptr);
+    }
+    Resources::SetCurrent(nullptr);
+}
+
 void TemplateFile(const std::uint8_t* data, std::size_t size) {
     Workspace& w = Workspace::Get();
     WriteFile(w.Assets() / "Resources" / "Templates" / "Fuzz.json", data, size);
@@ -180,6 +203,7 @@ const std::vector<Target>& Targets() {
         {"scene", SceneFile},       {"template", TemplateFile}, {"prefs", PreferenceFile},
         {"input", InputScriptFile}, {"picture", PictureFile},   {"sound", SoundFile},
         {"cmdline", CommandLine},   {"material", MaterialFile}, {"settings", SettingsFile},
+        {"scenerun", SceneRun},
     };
     return targets;
 }

@@ -18,7 +18,8 @@ struct Target {
     Entry entry;
 };
 
-// scene, template, prefs, input, picture, sound, cmdline, material, settings.
+// scene, scenerun (a scene that loads is also played), template, prefs, input, picture, sound,
+// cmdline, material, settings.
 const std::vector<Target>& Targets();
 // nullptr for an unknown name.
 Entry Find(std::string_view name);
