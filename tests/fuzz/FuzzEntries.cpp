@@ -22,6 +22,7 @@
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
+#include "platform/media/AnimationClip.h"
 #include "tutorial/Registration.h"
 
 namespace fuzz {
@@ -134,6 +135,13 @@ void MaterialFile(const std::uint8_t* data, std::size_t size) {
     resources.LoadMaterial("Materials/Fuzz.json", error);
 }
 
+void AnimationFile(const std::uint8_t* data, std::size_t size) {
+    Workspace::Get();
+    AnimationClip clip;
+    std::string error;
+    AnimationClip::Parse(Text(data, size), clip, error);
+}
+
 // The project settings of an assets folder of their own (they are read when it is opened).
 void SettingsFile(const std::uint8_t* data, std::size_t size) {
     Workspace& w = Workspace::Get();
@@ -200,10 +208,10 @@ void CommandLine(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
-        {"scene", SceneFile},       {"template", TemplateFile}, {"prefs", PreferenceFile},
-        {"input", InputScriptFile}, {"picture", PictureFile},   {"sound", SoundFile},
-        {"cmdline", CommandLine},   {"material", MaterialFile}, {"settings", SettingsFile},
-        {"scenerun", SceneRun},
+        {"scene", SceneFile},       {"template", TemplateFile},   {"prefs", PreferenceFile},
+        {"input", InputScriptFile}, {"picture", PictureFile},     {"sound", SoundFile},
+        {"cmdline", CommandLine},   {"material", MaterialFile},   {"settings", SettingsFile},
+        {"scenerun", SceneRun},     {"animation", AnimationFile},
     };
     return targets;
 }
