@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build needs, when any is missing; arguments name more.
 set -euo pipefail
 
 packages=(g++ clang clang-format git cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libstb-dev libsndfile1-dev libegl-dev libgles-dev libegl-mesa0
+          nlohmann-json3-dev libstb-dev libpng-dev libsndfile1-dev libegl-dev libgles-dev libegl-mesa0
           libgl1-mesa-dri libsdl2-dev)
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,13 @@
 #include "app/headless/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -139,9 +143,13 @@ InputScriptParse InputScript::Parse(std::string_view text, std::string_view file
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
+        ++number;
+        if (end - pos > kMaxLineLength)
+            return {std::nullopt, std::string(fileName) + ":" + std::to_string(number) +
+                                      ": the line is longer than " +
+                                      std::to_string(kMaxLineLength) + " characters"};
         std::string_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
-        ++number;
         if (line.empty() || line.front() == '#') continue;
         ScriptedInput event;
         event.line = number;
@@ -155,12 +163,32 @@ InputScriptParse InputScript::Parse(std::string_view text, std::string_view file
 }
 
 InputScriptParse InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, file.string() + ": cannot open the input script"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, file.string() + ": cannot read the input script"};
-    return Parse(text.str(), file.string());
+    // O_NONBLOCK: opening a pipe must not wait for a writer before it can be refused.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {std::nullopt,
+                file.string() + ": cannot open the input script: " + std::strerror(errno)};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {std::nullopt, file.string() + ": the input script is not a regular file"};
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return {std::nullopt,
+                    file.string() + ": cannot read the input script: " + std::strerror(err)};
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return Parse(text, file.string());
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 // Times are game seconds (0 or more); screen coordinates are pixels of the 1080 x 1920
 // reference screen from the bottom-left corner. Blank lines and lines whose first non-blank
 // character is '#' are ignored. Tokens are separated by spaces or tabs; an object name is the
-// rest of the line, so it may hold spaces.
+// rest of the line, so it may hold spaces. A line holds at most kMaxLineLength bytes, and only
+// a regular file is read as a script (a folder or a device is refused).
 #pragma once
 
 #include <filesystem>
@@ -41,6 +42,7 @@ public:
     // The reference screen the script's pixel coordinates are given in.
     static constexpr float kReferenceWidth = 1080;
     static constexpr float kReferenceHeight = 1920;
+    static constexpr std::size_t kMaxLineLength = 4096;
 
     // `fileName` only names the source in error messages.
     static InputScriptParse Parse(std::string_view text, std::string_view fileName);

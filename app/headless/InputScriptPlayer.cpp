@@ -1,5 +1,7 @@
 #include "app/headless/InputScriptPlayer.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "platform/core/Clock.h"
@@ -26,22 +28,22 @@ const RectTransform* FindElement(const SceneObject& o, std::string_view name) {
 }  // namespace
 
 InputScriptPlayer::InputScriptPlayer(InputScript script, std::string fileName)
-    : script_(std::move(script)),
-      fileName_(std::move(fileName)),
-      queued_(script_.Events().size(), false),
-      remaining_(script_.Events().size()) {}
+    : script_(std::move(script)), fileName_(std::move(fileName)), byTime_(script_.Events().size()) {
+    const auto& events = script_.Events();
+    std::iota(byTime_.begin(), byTime_.end(), std::size_t{0});
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [&](std::size_t a, std::size_t b) { return events[a].time < events[b].time; });
+}
 
 void InputScriptPlayer::QueueDue(Engine& engine) {
     const auto& events = script_.Events();
     double now = engine.GetClock().Time();
-    // Times need not rise through the file: every waiting event is checked, in file order.
-    for (std::size_t i = first_; i < events.size(); ++i) {
-        if (queued_[i] || events[i].time > now + Clock::kTolerance) continue;
-        queued_[i] = true;
-        --remaining_;
-        QueueOne(engine, events[i]);
-    }
-    while (first_ < events.size() && queued_[first_]) ++first_;
+    due_.clear();
+    while (next_ < byTime_.size() && events[byTime_[next_]].time <= now + Clock::kTolerance)
+        due_.push_back(byTime_[next_++]);
+    // Times need not rise through the file: the events due in one frame go in file order.
+    std::sort(due_.begin(), due_.end());
+    for (std::size_t i : due_) QueueOne(engine, events[i]);
 }
 
 void InputScriptPlayer::QueueOne(Engine& engine, const ScriptedInput& event) {

@@ -29,16 +29,18 @@ public:
     explicit InputScriptPlayer(InputScript script, std::string fileName = "input script");
 
     void QueueDue(Engine& engine);
-    bool Finished() const { return remaining_ == 0; }
+    bool Finished() const { return next_ == byTime_.size(); }
 
 private:
     void QueueOne(Engine& engine, const ScriptedInput& event);
 
     InputScript script_;
     std::string fileName_;
-    std::vector<bool> queued_;
-    std::size_t first_ = 0;  // no event before this one is waiting
-    std::size_t remaining_ = 0;
+    // Event indices by time (file order among equal times), so that a frame looks only at
+    // the events it queues: playback stays linear in the script's length.
+    std::vector<std::size_t> byTime_;
+    std::size_t next_ = 0;  // in byTime_
+    std::vector<std::size_t> due_;
 };
 
 }  // namespace platform

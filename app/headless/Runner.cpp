@@ -100,7 +100,13 @@ int RunDockyard(const std::vector<std::string>& args) {
         run.Step(session.fixedStep);
         engine.onDraw = nullptr;
     }
-    return shotFailed ? 1 : 0;
+    if (shotFailed) return 1;
+    // A trace that could not be written is a failed run, not an empty success.
+    if (!run.Finish()) {
+        std::fprintf(stderr, "dockyard: %s\n", run.Error().c_str());
+        return 3;
+    }
+    return 0;
 }
 
 }  // namespace dockyard

@@ -7,7 +7,8 @@
 namespace dockyard {
 
 // Runs the program with its command-line arguments (without the program name) and returns
-// the exit code: 0 done, 1 could not start, 2 wrong command line.
+// the exit code: 0 done, 1 could not start, 2 wrong command line, 3 the trace could not be
+// written (a full disk).
 int RunDockyard(const std::vector<std::string>& args);
 
 }  // namespace dockyard

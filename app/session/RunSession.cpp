@@ -112,7 +112,8 @@ void RunSession::End() {
     if (PreferenceStore::Current() == prefs_.get()) PreferenceStore::SetCurrent(nullptr);
     if (Resources::Current() == resources_.get()) Resources::SetCurrent(nullptr);
     if (logSink_) Log::RemoveSink(std::exchange(logSink_, 0));
-    if (trace_) trace_->Close();  // also stops it being current
+    if (trace_ && !trace_->Close() && error_.empty())
+        error_ = trace_->Error();  // also stops it being current
     engine_.reset();
     prefs_.reset();
     resources_.reset();
@@ -122,6 +123,12 @@ void RunSession::End() {
         fs::remove_all(temporaryPrefs_, ignored);
         temporaryPrefs_.clear();
     }
+}
+
+bool RunSession::Finish() {
+    const bool started = Started();
+    End();
+    return started && error_.empty();
 }
 
 void RunSession::Step(double delta) {

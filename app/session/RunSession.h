@@ -64,6 +64,10 @@ public:
     // The run's engine, for input and draw hooks. Only once started.
     platform::Engine& Engine();
 
+    // Takes the run down now (as the destructor would) and says whether its trace reached
+    // its file whole; when not, Error() names the trace and the system's reason.
+    bool Finish();
+
 private:
     bool Begin(const RunSessionOptions& options);
     void End();

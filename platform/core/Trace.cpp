@@ -1,5 +1,8 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
 
@@ -19,6 +22,8 @@ TraceState& State() {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    path_ = path;
+    error_.clear();
     if (path == "-") {
         file_ = stdout;
         ownsFile_ = false;
@@ -29,14 +34,23 @@ bool Trace::Open(const std::string& path) {
     return file_ != nullptr;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     if (State().current == this) State().current = nullptr;
-    if (file_ && ownsFile_)
-        std::fclose(file_);
-    else if (file_)
-        std::fflush(file_);
+    if (file_) {
+        // Buffered lines reach the file only now; a full disk often shows here first.
+        if (std::fflush(file_) != 0 || std::ferror(file_)) Fail(errno);
+        if (ownsFile_ && std::fclose(file_) != 0) Fail(errno);
+    }
     file_ = nullptr;
     ownsFile_ = false;
+    return error_.empty();
+}
+
+void Trace::Fail(int err) {
+    if (!error_.empty()) return;
+    std::string where =
+        path_ == "-" ? "the trace to standard output" : "the trace file '" + path_ + "'";
+    error_ = "cannot write " + where + ": " + std::strerror(err != 0 ? err : EIO);
 }
 
 void Trace::SetCurrent(Trace* trace, const Clock* clock) {
@@ -50,7 +64,7 @@ void Trace::ForgetClock(const Clock* clock) {
 
 bool Trace::Enabled() {
     const Trace* current = State().current;
-    return current != nullptr && current->file_ != nullptr;
+    return current != nullptr && current->file_ != nullptr && current->error_.empty();
 }
 
 void Trace::Event(std::string_view event, const Fields& fields) {
@@ -66,8 +80,8 @@ void Trace::Write(std::string_view event, const Fields& fields) {
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
+    text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
 }  // namespace platform

@@ -17,8 +17,13 @@ public:
 
     // Writes to `path` ("-" for standard output). Returns false when it cannot be opened.
     bool Open(const std::string& path);
-    void Close();
+    // Flushes and closes; false when any write, the flush or the close failed (a full disk):
+    // a trace cut short must not pass for a whole one.
+    bool Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // The first failure, e.g. "cannot write the trace file 'run.jsonl': No space left on
+    // device"; empty while every write succeeded. Writing stops at the first failure.
+    const std::string& Error() const { return error_; }
 
     // The trace that events go to; none by default, so events cost nothing in tests.
     static void SetCurrent(Trace* trace, const Clock* clock);
@@ -32,9 +37,12 @@ public:
 
 private:
     void Write(std::string_view event, const Fields& fields);
+    void Fail(int err);
 
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    std::string path_;
+    std::string error_;
 };
 
 }  // namespace platform

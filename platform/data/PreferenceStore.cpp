@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +14,13 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
+#include "platform/data/JsonText.h"
 
 namespace platform {
 namespace {
@@ -58,20 +61,22 @@ bool IsStorable(std::string_view key) {
     }
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+// Corrupt: the content is wrong (kept aside). Unreadable: opening or reading failed (left alone).
+enum class ReadResult { Ok, Missing, Corrupt, Unreadable };
 
 ReadResult ReadFile(const fs::path& path, std::string& bytes, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place must not hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         problem = "cannot open it: " + ErrnoText(errno);
-        return ReadResult::Failed;
+        return ReadResult::Unreadable;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         problem = "it is not a regular file";
-        return ReadResult::Failed;
+        return ReadResult::Corrupt;
     }
     char buffer[4096];
     for (;;) {
@@ -81,7 +86,7 @@ ReadResult ReadFile(const fs::path& path, std::string& bytes, std::string& probl
             if (errno == EINTR) continue;
             problem = "cannot read it: " + ErrnoText(errno);
             ::close(fd);
-            return ReadResult::Failed;
+            return ReadResult::Unreadable;
         }
         bytes.append(buffer, static_cast<size_t>(n));
     }
@@ -102,16 +107,10 @@ std::optional<int> ToInt32(const json& value) {
 
 // Fills `values` from the file's text; returns what is wrong, or an empty string.
 std::string Parse(const std::string& bytes, std::map<std::string, int, std::less<>>& values) {
-    json doc;
-    try {
-        doc = json::parse(bytes);
-    } catch (const json::parse_error& e) {
-        // what() is "[json.exception.parse_error.101] parse error at line 1, column 9: ...";
-        // the bracketed id means nothing to a reader of the log.
-        std::string what = e.what();
-        auto end = what.find("] ");
-        return end == std::string::npos ? what : what.substr(end + 2);
-    }
+    std::string error;
+    std::optional<json> parsed = ParseJsonText(bytes, error);
+    if (!parsed) return error;
+    const json& doc = *parsed;
     if (!doc.is_object())
         return std::string("expected an object of integers, found ") + doc.type_name();
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -145,6 +144,34 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
     return std::nullopt;
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
+// prefs.json.tmp-<pid>-<sequence>-<random>: the process id lets a later start tell a file left
+// by a killed writer from one being written right now.
+fs::path TemporaryName(const fs::path& file) {
+    static std::uint64_t sequence = 0;
+    static std::mt19937_64 random(std::random_device{}());
+    fs::path temp = file;
+    temp += std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(++sequence) +
+            "-" + std::to_string(random() % 1000000000);
+    return temp;
+}
+
+// Removes temporary files whose writer no longer runs (killed mid-write); a live writer's file
+// is left alone.
+void RemoveAbandonedTemporaries(const fs::path& folder, const fs::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kTempMark);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || pid > INT_MAX) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
 // Replaces `file` with `text` so that at every moment the file on disk is either the old or the
 // new one. Returns what failed, or an empty string.
 std::string WriteAtomically(const fs::path& folder, const fs::path& file, const std::string& text) {
@@ -153,12 +180,17 @@ std::string WriteAtomically(const fs::path& folder, const fs::path& file, const 
     fs::create_directories(folder, ec);
     if (ec) return "cannot create the folder: " + ec.message();
 
-    // One fixed temporary name: one store object owns a folder, and a temporary file left by a
-    // crash is simply overwritten by the next write.
-    fs::path temp = file;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + QuotedPath(temp) + ": " + ErrnoText(errno);
+    // Each write has its own temporary file: two processes sharing the folder (two windows, a
+    // test run) would otherwise truncate each other's half-written file and publish it.
+    // O_EXCL | O_NOFOLLOW: never write through a link or into a file someone else made.
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = TemporaryName(file);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            return "cannot create " + QuotedPath(temp) + ": " + ErrnoText(errno);
+    }
     auto fail = [&](const char* step) {
         std::string message = std::string(step) + " " + QuotedPath(temp) + ": " + ErrnoText(errno);
         if (fd >= 0) ::close(fd);
@@ -272,10 +304,20 @@ void PreferenceStore::Load() {
         return;
     }
 
+    RemoveAbandonedTemporaries(folder_, file_);
+
     std::string bytes;
     std::string problem;
     ReadResult read = ReadFile(file_, bytes, problem);
     if (read == ReadResult::Missing) return;
+    if (read == ReadResult::Unreadable) {
+        // Permissions or the system, not the file's content: the next run may read it, so it
+        // stays where it is and nothing is written over it.
+        diskEnabled_ = false;
+        Log::Error("Preference store " + QuotedPath(file_) + " cannot be read (" + problem +
+                   "); it is left in place and preferences are kept in memory only");
+        return;
+    }
     if (read == ReadResult::Ok) {
         std::map<std::string, int, std::less<>> loaded;
         problem = Parse(bytes, loaded);

@@ -1,11 +1,15 @@
 // The preference store: 32-bit integers by string key, kept in one JSON file per user
 // (`prefs.json`, an object of key -> integer). Every change is written to disk at once and
 // atomically, so a crash or a kill leaves either the old or the new file, never a broken one.
-// A file that cannot be read is kept aside (prefs.json.corrupt, .corrupt-2, ...), reported once
-// on the log, and replaced by an empty store. When the folder cannot be written, the values live
-// on in memory and one error is logged.
+// A file whose content is broken is kept aside (prefs.json.corrupt, .corrupt-2, ...), reported
+// once on the log, and replaced by an empty store. A file that cannot be opened or read (its
+// permissions, the system) is reported and left in place; its values are not known, so nothing
+// is written over it and this run's values live in memory only. When the folder cannot be
+// written, the values live on in memory and one error is logged.
 //
-// One store object owns a folder; the store is not meant to be shared between threads.
+// Several processes may share a folder: each write goes through its own temporary file, so the
+// store on disk is always one writer's whole file (the last rename wins). A store object is not
+// meant to be shared between threads.
 #pragma once
 
 #include <filesystem>
@@ -54,7 +58,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path file_;
     std::map<std::string, int, std::less<>> values_;
-    // False when an unreadable file could not be moved aside: writing would destroy it.
+    // False when the file on disk could not be read and stays: writing would destroy it.
     bool diskEnabled_ = true;
     // A failing folder is reported once, not on every write; a successful write re-arms it.
     bool writeErrorReported_ = false;

@@ -1,8 +1,6 @@
 #include "platform/data/Resources.h"
 
-#include <sndfile.h>
-#include <stb_image.h>
-
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,7 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/PictureFile.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/data/SoundFile.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -53,9 +54,14 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
     fs::path file = root_ / "ProjectSettings.json";
     std::string text;
     if (!fs::exists(file, ec) || !ReadText(file, text)) return;
+    std::string parseError;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        settingsError_ = file.string() + ": " + parseError;
+        return;
+    }
     try {
-        auto doc = nlohmann::json::parse(text);
-        const auto& layers = doc.at("layers");
+        const auto& layers = parsed->at("layers");
         if (!layers.is_array() || layers.size() > 32) {
             settingsError_ = file.string() + " at /layers: expected a list of at most 32 names";
             return;
@@ -148,6 +154,13 @@ SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string&
         error = "template " + Quote(resourcePath) + " contains itself";
         return nullptr;
     }
+    // Templates built while building templates: no authored chain is this long, and each link
+    // costs stack.
+    if (static_cast<int>(loading_.size()) >= SceneLoader::kMaxDepth) {
+        error = "template " + Quote(resourcePath) + ": templates nest deeper than " +
+                std::to_string(SceneLoader::kMaxDepth) + " files";
+        return nullptr;
+    }
     auto file = ResolveResource(resourcePath, error);
     if (!file) return nullptr;
     auto holder = std::make_unique<Scene>(Scene::Dormant{});
@@ -174,22 +187,14 @@ AssetRef<AudioClip> Resources::LoadClip(std::string_view path, std::string& erro
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(file->c_str(), SFM_READ, &info);
-    if (!sf) {
-        error = "sound " + Quote(path) + " cannot be read: " + sf_strerror(nullptr);
-        return nullptr;
-    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = file->stem().string();
     clip->path = std::string(path);
-    clip->sampleRate = info.samplerate;
-    clip->channels = info.channels;
-    clip->samples.resize(static_cast<std::size_t>(info.frames) *
-                         static_cast<std::size_t>(info.channels));
-    sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
-    sf_close(sf);
-    clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    std::string problem;
+    if (!ReadSound(*file, *clip, problem)) {
+        error = "sound " + Quote(path) + " " + problem;
+        return nullptr;
+    }
     clips_.emplace(std::string(path), clip);
     return clip;
 }
@@ -198,19 +203,14 @@ AssetRef<Texture> Resources::LoadTexture(std::string_view path, std::string& err
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        error = "picture " + Quote(path) + " cannot be read: " + stbi_failure_reason();
-        return nullptr;
-    }
     auto texture = std::make_shared<Texture>();
     texture->name = file->stem().string();
     texture->path = std::string(path);
-    texture->width = w;
-    texture->height = h;
-    texture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    std::string problem;
+    if (!ReadPicture(*file, *texture, problem)) {
+        error = "picture " + Quote(path) + " " + problem;
+        return nullptr;
+    }
     textures_.emplace(std::string(path), texture);
     return texture;
 }
@@ -239,13 +239,23 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     auto material = std::make_shared<Material>();
     material->name = file->stem().string();
     material->path = std::string(path);
+    std::string parseError;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        error = "material " + Quote(path) + ": " + parseError;
+        return nullptr;
+    }
     try {
-        auto doc = nlohmann::json::parse(text);
-        const auto& c = doc.at("color");
+        const auto& c = parsed->at("color");
         if (!c.is_array() || c.size() < 3 || c.size() > 4)
             throw std::runtime_error("expected [r, g, b(, a)] at /color");
-        material->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                           c.size() == 4 ? c[3].get<float>() : 1.0f};
+        // A double beyond float's range does not convert (undefined behaviour), so check first.
+        auto channel = [&](std::size_t i) {
+            if (!c[i].is_number() || std::fabs(c[i].get<double>()) > 3.4e38)
+                throw std::runtime_error("expected a number at /color/" + std::to_string(i));
+            return c[i].get<float>();
+        };
+        material->color = {channel(0), channel(1), channel(2), c.size() == 4 ? channel(3) : 1.0f};
     } catch (const std::exception& e) {
         error = "material " + Quote(path) + ": " + e.what();
         return nullptr;

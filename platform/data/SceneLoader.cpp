@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/data/FieldReader.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/Resources.h"
 
 namespace platform {
@@ -22,7 +24,10 @@ class FileBuild : public FieldReader {
 public:
     FileBuild(Resources& resources, Scene& into) : resources_(resources), into_(into) {}
 
-    SceneObject& BuildObject(const json& v, SceneObject* parent) {
+    // `depth` is the object's level in the hierarchy it joins, 1 for a root.
+    SceneObject& BuildObject(const json& v, SceneObject* parent, int depth) {
+        if (depth > SceneLoader::kMaxDepth)
+            Fail("objects nest deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
         if (!v.is_object()) Fail("expected an object, found " + JsonTypeName(v));
         for (auto it = v.begin(); it != v.end(); ++it) {
             static const char* known[] = {"id",         "name",     "tag",
@@ -39,6 +44,11 @@ public:
             const json& path = v["template"];
             if (!path.is_string()) Fail("expected a resource path, found " + JsonTypeName(path));
             SceneObject* prototype = LoadTemplate(path.get<std::string>());
+            int height = Height(*prototype);
+            if (depth - 1 + height > SceneLoader::kMaxDepth)
+                Fail("with the template's " + std::to_string(height) +
+                     " levels, objects nest deeper than " + std::to_string(SceneLoader::kMaxDepth) +
+                     " levels");
             object = &into_.Instantiate(*prototype, parent);
         } else {
             object = &into_.CreateObject("", parent);
@@ -93,7 +103,7 @@ public:
             if (!list.is_array()) Fail("expected a list of objects, found " + JsonTypeName(list));
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Scope item(*this, i);
-                BuildObject(list[i], object);
+                BuildObject(list[i], object, depth + 1);
             }
         }
         return *object;
@@ -148,6 +158,13 @@ public:
     }
 
 private:
+    // Levels of `o` and its children; built trees are never deeper than the limit.
+    static int Height(const SceneObject& o) {
+        int below = 0;
+        for (const SceneObject* child : o.Children()) below = std::max(below, Height(*child));
+        return below + 1;
+    }
+
     struct Target {
         SceneObject* object;
         Component* component;
@@ -244,15 +261,13 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
         error = name + ": cannot be read";
         return false;
     }
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto end = what.find("] ");
-        error = name + ": " + (end == std::string::npos ? what : what.substr(end + 2));
+    std::string parseError;
+    std::optional<json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        error = name + ": " + parseError;
         return false;
     }
+    const json& doc = *parsed;
     FileBuild build(resources_, into);
     try {
         if (!doc.is_object())
@@ -266,7 +281,7 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
         if (isTemplate) {
             FieldReader::Scope s(build, "root");
             if (!doc.contains("root")) build.Fail("a template file needs a \"root\" object");
-            roots.push_back(&build.BuildObject(doc["root"], nullptr));
+            roots.push_back(&build.BuildObject(doc["root"], nullptr, 1));
         } else {
             FieldReader::Scope s(build, "objects");
             if (!doc.contains("objects") || !doc["objects"].is_array())
@@ -274,7 +289,7 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
             const json& list = doc["objects"];
             for (std::size_t i = 0; i < list.size(); ++i) {
                 FieldReader::Scope item(build, i);
-                roots.push_back(&build.BuildObject(list[i], nullptr));
+                roots.push_back(&build.BuildObject(list[i], nullptr, 1));
             }
         }
         build.ReadFields();

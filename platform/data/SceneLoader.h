@@ -11,6 +11,8 @@
 //                   "children": [object, ...]}
 //   template use   {"template": "Templates/Boat", plus any object key above but "template"}
 //
+// Objects nest at most kMaxDepth levels (a root is level 1), templates' own levels included;
+// a deeper file is refused, naming the place.
 // Ids are unique within a file and name objects and components for references. A file is
 // built completely in a dormant staging scene first, so a fault anywhere leaves nothing
 // behind; errors name the file and the JSON pointer (or line and column) of the fault.
@@ -29,6 +31,10 @@ class SceneObject;
 
 class SceneLoader {
 public:
+    // Deep enough for any authored hierarchy; the limit keeps the builder's recursion (and that
+    // of every walk over the built objects) far from the end of the stack.
+    static constexpr int kMaxDepth = 256;
+
     explicit SceneLoader(Resources& resources) : resources_(resources) {}
 
     // Builds a template file's root into `holder` (a dormant scene).

@@ -1,10 +1,13 @@
 #include "platform/media/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/SceneObject.h"
+#include "platform/data/JsonText.h"
 
 namespace platform {
 
@@ -33,9 +36,13 @@ SceneObject* FindPath(SceneObject& root, std::string_view path) {
     return at;
 }
 
+// A double beyond float's range does not convert (undefined behaviour), so check first.
+bool IsFloat(const nlohmann::json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= 3.4e38;
+}
+
 Vec3 ReadVec3(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
+    if (!v.is_array() || v.size() != 3 || !IsFloat(v[0]) || !IsFloat(v[1]) || !IsFloat(v[2]))
         throw std::runtime_error("expected [x, y, z] at " + where);
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
@@ -62,15 +69,16 @@ void AnimationClip::Apply(SceneObject& root, float time) const {
 }
 
 bool AnimationClip::Parse(std::string_view text, AnimationClip& out, std::string& error) {
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, error);
+    if (!parsed) return false;
     try {
-        auto doc = nlohmann::json::parse(text);
+        const nlohmann::json& doc = *parsed;
         if (!doc.is_object()) throw std::runtime_error("expected an object at the top");
         if (doc.contains("name")) {
             if (!doc["name"].is_string()) throw std::runtime_error("expected a string at /name");
             out.name = doc["name"].get<std::string>();
         }
-        if (!doc.contains("length") || !doc["length"].is_number() ||
-            doc["length"].get<double>() < 0)
+        if (!doc.contains("length") || !IsFloat(doc["length"]) || doc["length"].get<double>() < 0)
             throw std::runtime_error("expected a length of 0 or more seconds at /length");
         out.length = doc["length"].get<float>();
         const auto& tracks = doc.value("tracks", nlohmann::json::array());
@@ -103,7 +111,7 @@ bool AnimationClip::Parse(std::string_view text, AnimationClip& out, std::string
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 std::string kat = at + "/keys/" + std::to_string(k);
                 const auto& key = keys[k];
-                if (!key.is_array() || key.size() != 2 || !key[0].is_number())
+                if (!key.is_array() || key.size() != 2 || !IsFloat(key[0]))
                     throw std::runtime_error("expected [time, [x, y, z]] at " + kat);
                 Key parsed{key[0].get<float>(), ReadVec3(key[1], kat + "/1")};
                 if (!track.keys.empty() && parsed.time < track.keys.back().time)

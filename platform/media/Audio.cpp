@@ -21,6 +21,7 @@ struct AudioState {
     ~AudioState() { paused.store(false); }
     Audio::Output output;
     std::vector<Audio::Play> recorded;
+    std::uint64_t recordedCount = 0;
     bool recording = true;
 };
 
@@ -38,8 +39,15 @@ void Audio::PlayOneShot(const AssetRef<AudioClip>& clip, float volume, float pit
     bool paused = platform::paused.load();
     Engine* engine = Engine::CurrentOrNull();
     double time = engine ? engine->GetClock().Time() : 0.0;
-    if (state.recording)
+    if (state.recording) {
+        // Dropping the older half at once keeps a play's cost constant and the record
+        // contiguous, so RecordedPlays stays a plain vector.
+        if (state.recorded.size() >= 2 * kKeptPlays)
+            state.recorded.erase(state.recorded.begin(),
+                                 state.recorded.begin() + static_cast<std::ptrdiff_t>(kKeptPlays));
         state.recorded.push_back({clip->name, volume, pitch, time, paused, std::move(source)});
+        ++state.recordedCount;
+    }
 
     Trace::Fields fields{{"clip", clip->name}, {"volume", volume}, {"pitch", pitch}};
     if (paused) fields["paused"] = true;
@@ -67,8 +75,12 @@ void Audio::SetOutput(Output output) {
 const std::vector<Audio::Play>& Audio::RecordedPlays() {
     return State().recorded;
 }
+std::uint64_t Audio::RecordedCount() {
+    return State().recordedCount;
+}
 void Audio::ClearRecorded() {
     State().recorded.clear();
+    State().recordedCount = 0;
 }
 void Audio::SetRecording(bool on) {
     State().recording = on;

@@ -1,12 +1,14 @@
-// The process-wide audio output. Every play is recorded (for tests and the headless runner)
-// and written to the trace as "sound"; a front end that really mixes subscribes with SetOutput.
-// A global pause silences all output: plays made while paused are recorded and traced with
-// their paused flag, and never reach the output, not even once the pause ends, so that sound
-// switched off does not burst out when it is switched back on.
+// The process-wide audio output. Every play is counted, the recent ones are kept (for tests
+// and the headless runner), and each is written to the trace as "sound"; a front end that really
+// mixes subscribes with SetOutput. A global pause silences all output: plays made while paused are
+// recorded and traced with their paused flag, and never reach the output, not even once the pause
+// ends, so that sound switched off does not burst out when it is switched back on.
 //
 // Main thread only, except IsPaused, which a mixer may read from its own thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +40,14 @@ public:
 
     static void SetOutput(Output output);
 
+    // How many recent plays are kept at least: the record keeps the last kKeptPlays to
+    // 2 * kKeptPlays plays, oldest first, so that a long run does not grow it without bound.
+    static constexpr std::size_t kKeptPlays = 4096;
+    // The recent plays, oldest first: every play since the last ClearRecorded while fewer
+    // than 2 * kKeptPlays, and never fewer than the last kKeptPlays.
     static const std::vector<Play>& RecordedPlays();
+    // Every play recorded since the last ClearRecorded, kept or not.
+    static std::uint64_t RecordedCount();
     static void ClearRecorded();
     // On by default; a front end that mixes for hours may turn it off to keep memory flat.
     static void SetRecording(bool on);

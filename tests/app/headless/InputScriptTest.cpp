@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -124,6 +125,31 @@ TEST(InputScriptParse, LoadReadsAFileAndNamesItInErrors) {
     EXPECT_NE(none.error.find(missing), std::string::npos);
 }
 
+TEST(InputScriptParse, OnlyARegularFileIsReadAsAScript) {
+    testing_assets::AssetsFolder folder;
+    std::filesystem::path fifo = folder.Assets() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A folder once ran as an empty script, and /dev/zero was read without end.
+    for (const std::filesystem::path& file :
+         {folder.Assets(), std::filesystem::path("/dev/zero"), fifo}) {
+        SCOPED_TRACE(file.string());
+        InputScriptParse parsed = InputScript::Load(file);
+        EXPECT_FALSE(parsed.script);
+        EXPECT_EQ(parsed.error, file.string() + ": the input script is not a regular file");
+    }
+}
+
+TEST(InputScriptParse, ALineLongerThanTheLimitIsRefusedNamingIt) {
+    const std::string event = "0 key A down";
+    const std::string exact = event + std::string(InputScript::kMaxLineLength - event.size(), ' ');
+    std::string text = event + "\n" + exact + "\n";
+    EXPECT_TRUE(InputScript::Parse(text, "s.txt").script);
+    text += "1 click " + std::string(InputScript::kMaxLineLength, 'x') + "\n";
+    InputScriptParse parsed = InputScript::Parse(text, "s.txt");
+    EXPECT_FALSE(parsed.script);
+    EXPECT_EQ(parsed.error, "s.txt:3: the line is longer than 4096 characters");
+}
+
 // --- playing a script
 
 std::vector<std::string>* journal = nullptr;
@@ -208,6 +234,18 @@ TEST_F(InputScriptPlayerTest, EventsApplyInTheFirstFrameAtOrAfterTheirTimeInFile
     EXPECT_EQ(entries,
               (std::vector<std::string>{"down 100,200@1", "key 0@3", "key 1@4", "down 500,600@6",
                                         "up 500,600@6", "key 2@12", "key 3@18"}));
+    EXPECT_TRUE(player.Finished());
+}
+
+TEST_F(InputScriptPlayerTest, EventsDueTogetherGoInFileOrderWhateverTheirTimes) {
+    // Both are due in frame 1 (1/60 s); the later time comes first in the file.
+    Play(
+        "0.01 key A down\n"
+        "0.001 key D down\n"
+        "0.02 key W down\n"
+        "0.02 key S down\n",
+        3);
+    EXPECT_EQ(entries, (std::vector<std::string>{"key 0@1", "key 1@1", "key 2@2", "key 3@2"}));
     EXPECT_TRUE(player.Finished());
 }
 

@@ -249,6 +249,29 @@ TEST_F(RunnerTest, TraceThatCannotBeWrittenExitsWithOneNamingTheFile) {
     EXPECT_NE(r.err.find(trace), std::string::npos) << r.err;
 }
 
+// A full disk: the trace's writes fail, so the run must not end as if it had been written.
+TEST_F(RunnerTest, TraceWriteFailureIsOneMessageAndANonZeroExit) {
+    for (const std::string& trace : {std::string("/dev/full"), std::string("-")}) {
+        SCOPED_TRACE(trace);
+        // "-" goes to standard output, sent to /dev/full by the shell.
+        std::string command = ShellQuote(DOCKYARD_BINARY) + " --prefs " + ShellQuote(Prefs()) +
+                              " --headless --scene Demo --frames 120 --trace " + ShellQuote(trace) +
+                              (trace == "-" ? " >/dev/full" : " >/dev/null") + " 2>" +
+                              ShellQuote((Dir() / "err.txt").string());
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        std::string err = ReadFile(Dir() / "err.txt");
+        // The demo's own log lines go to standard error too; the runner says one thing.
+        int messages = 0;
+        for (const std::string& line : SplitLines(err)) messages += line.rfind("dockyard:", 0) == 0;
+        EXPECT_EQ(messages, 1) << err;
+        EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+        EXPECT_NE(err.find(trace == "-" ? "standard output" : "/dev/full"), std::string::npos)
+            << err;
+    }
+}
+
 struct StartFailure {
     Args args;
     int exitCode;
@@ -271,6 +294,11 @@ TEST_F(RunnerTest, StartFailuresGiveOneMessageAndTheirExitCode) {
         {{"--assets", assets.string(), "--scene", "Cut"}, 1, {"Cut.json", "line"}},
         {{"--scene", "Demo", "--input", script.string()}, 2, {"input.txt:4"}},
         {{"--scene", "Demo", "--input", (Dir() / "no script.txt").string()}, 2, {"no script.txt"}},
+        // Only a regular file is a script: a folder is not an empty one, a device never ends.
+        {{"--scene", "Demo", "--input", assets.string()},
+         2,
+         {assets.string(), "not a regular file"}},
+        {{"--scene", "Demo", "--input", "/dev/zero"}, 2, {"/dev/zero", "not a regular file"}},
     };
     for (const StartFailure& c : cases) {
         SCOPED_TRACE(Describe(c.args));

@@ -196,6 +196,10 @@ TEST_F(PreferenceStoreTest, BrokenFileIsKeptAsideReportedOnceAndReplaced) {
         {"fraction", R"({"coin": 1.5})", R"(value of key "coin" is not a 32-bit)"},
         {"boolean", R"({"n\u00e9e": true})", "value of key \"n\u00e9e\" is not a 32-bit"},
         {"nested", R"({"coin": {"value": 1}})", R"(value of key "coin" is not a 32-bit)"},
+        // The parser reports these as out of range, not as a syntax error.
+        {"beyond double", "1e400", "number out of range at line 1, column 1: '1e400'"},
+        {"beyond double inside", "{\"coin\": 5,\n \"gem\": -1e999}",
+         "number out of range at line 2, column 9: '-1e999'"},
     };
     for (const BrokenFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,10 +419,122 @@ TEST_F(PreferenceStoreTest, KilledWriterAlwaysLeavesTheOldOrTheNewStore) {
         onDisk = counter;
     }
     RecordProperty("writes", onDisk);
-    // Nothing was ever kept aside; at most a temporary file from an interrupted write remains.
-    std::set<std::string> names = Names(temp_);
-    names.erase("prefs.json.tmp");
-    EXPECT_EQ(names, std::set<std::string>{"prefs.json"});
+    // Nothing was ever kept aside, and opening removed the temporary files of killed writers.
+    EXPECT_EQ(Names(temp_), std::set<std::string>{"prefs.json"});
+}
+
+// Child side of the shared-folder test: writes base + 1, base + 2, ... under "value" (and a
+// key whose length changes, so that files differ in size), acknowledging each.
+[[noreturn]] void RunSharingWriter(const fs::path& folder, int base, int ack) {
+    Log::SetStderr(false);
+    PreferenceStore store(folder);
+    for (int i = 1; i < 1000000; ++i) {
+        store.SetInt("value", base + i);
+        store.SetInt("pad" + std::string(static_cast<std::size_t>(i % 40), 'x'), i);
+        if (::write(ack, &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+TEST_F(PreferenceStoreTest, TwoWritersKilledAtRandomAlwaysLeaveAWrittenValue) {
+    constexpr int kRounds = 60;
+    constexpr int kBase[2] = {1000000, 2000000};
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    PreferenceStore(temp_).SetInt("value", 7);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t child[2];
+        int ack[2][2];
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(::pipe(ack[c]), 0);
+            child[c] = ::fork();
+            ASSERT_GE(child[c], 0);
+            if (child[c] == 0) {
+                ::close(ack[c][0]);
+                RunSharingWriter(temp_, kBase[c], ack[c][1]);
+            }
+            ::close(ack[c][1]);
+        }
+        int acked[2] = {0, 0};
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(::read(ack[c][0], &acked[c], sizeof acked[c]),
+                      static_cast<ssize_t>(sizeof acked[c]))
+                << "writer " << c << " never wrote";
+        for (int c = 0; c < 2; ++c) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+            ::kill(child[c], SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child[c], &status, 0), child[c]);
+            acked[c] = LastAck(ack[c][0], acked[c]);
+            ::close(ack[c][0]);
+        }
+
+        LogCapture log;
+        PreferenceStore store(temp_);
+        ASSERT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        ASSERT_TRUE(store.HasKey("value"));
+        int value = store.GetInt("value");
+        bool written = value == 7;
+        for (int c = 0; c < 2; ++c)
+            written = written || (value > kBase[c] && value <= kBase[c] + acked[c] + 1);
+        ASSERT_TRUE(written) << "value " << value << " was never written";
+    }
+    EXPECT_EQ(Names(temp_), std::set<std::string>{"prefs.json"});
+}
+
+// Permissions, unlike corruption, may change by the next run: the file stays where it is and
+// nothing is written over it. As root every file is readable, so the check runs as nobody.
+TEST_F(PreferenceStoreTest, FileUnreadableByPermissionsIsReportedAndLeftInPlace) {
+    const std::string saved = "{\"coin\": 42}\n";
+    WriteBytes(temp_ / "prefs.json", saved);
+    fs::permissions(temp_ / "prefs.json", fs::perms::none);
+    // The folder itself stays writable, so that keeping the file aside would be possible.
+    fs::permissions(temp_, fs::perms::all);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        Log::SetStderr(false);
+        LogCapture log;
+        PreferenceStore store(temp_);
+        store.SetInt("gem", 3);
+        std::string text = log.Lines().empty() ? "" : log.Lines()[0].text;
+        (void)!::write(report[1], text.data(), text.size());
+        bool inMemory = store.GetInt("gem") == 3 && !store.HasKey("coin");
+        ::_exit(log.Lines().size() == 1 && inMemory ? 0 : 11);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ": " << text;
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    EXPECT_NE(text.find("left in place"), std::string::npos) << text;
+    fs::permissions(temp_ / "prefs.json", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Names(temp_), std::set<std::string>{"prefs.json"});
+    EXPECT_EQ(ReadBytes(temp_ / "prefs.json"), saved);
+    EXPECT_EQ(PreferenceStore(temp_).GetInt("coin"), 42);
+}
+
+// A link at a temporary file's place is never written through: each write makes a new file.
+TEST_F(PreferenceStoreTest, WritesNeverFollowALinkPlantedInTheFolder) {
+    fs::path victim = temp_ / "victim";
+    WriteBytes(victim, "keep me");
+    PreferenceStore store(temp_);
+    for (int i = 0; i < 5; ++i) store.SetInt("coin", i);
+    // Plant links at every name a leftover writer of this process could have used before.
+    fs::create_symlink(victim, temp_ / "prefs.json.tmp");
+    store.SetInt("coin", 9);
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_EQ(PreferenceStore(temp_).GetInt("coin"), 9);
 }
 
 }  // namespace

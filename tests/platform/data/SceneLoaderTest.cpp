@@ -337,7 +337,12 @@ INSTANTIATE_TEST_SUITE_P(
             "IntOutOfRange",
             R"({"objects": [{"components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
             "out of range"},
-        Malformed{"NotAnObject", R"([1, 2])", "expected an object with \"objects\""}),
+        Malformed{"NotAnObject", R"([1, 2])", "expected an object with \"objects\""},
+        // The parser throws these as out of range, not as a syntax error.
+        Malformed{"NumberBeyondDouble", "[1e400]", "number out of range at line 1, column 2"},
+        Malformed{"FieldBeyondDouble",
+                  R"({"objects": [{"transform": {"position": [1e999, 0, 0]}}]})",
+                  "number out of range at line 1, column 42: '1e999'"}),
     [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
 TEST_F(SceneLoaderTest, LinkLeavingTheAssetsFolderIsRefused) {
@@ -361,6 +366,82 @@ TEST_F(SceneLoaderTest, BrokenTemplateNamesItsOwnFileAndPlace) {
     EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
 }
 
+TEST_F(SceneLoaderTest, TemplateWithANumberBeyondDoubleIsRefusedNamingIt) {
+    folder.Write("Resources/Templates/Huge.json", R"({"root": {"name": "A", "tag": 1e999}})");
+    std::string error = LoadScene(R"({"objects": [{"template": "Templates/Huge"}]})");
+    EXPECT_NE(error.find("Resources/Templates/Huge.json: number out of range"), std::string::npos)
+        << error;
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+}
+
+TEST_F(SceneLoaderTest, MaterialAndSettingsBeyondRangeAreRefused) {
+    folder.Write("Materials/Huge.json", R"({"color": [1e400, 0, 0]})");
+    folder.Write("Materials/Wide.json", R"({"color": [1e39, 0, 0]})");
+    std::string error;
+    EXPECT_FALSE(resources->LoadMaterial("Materials/Huge.json", error));
+    EXPECT_NE(error.find("number out of range"), std::string::npos) << error;
+    EXPECT_FALSE(resources->LoadMaterial("Materials/Wide.json", error));
+    EXPECT_NE(error.find("/color/0"), std::string::npos) << error;
+
+    AssetsFolder other;
+    other.Write("ProjectSettings.json", R"({"layers": ["Default"], "gravity": -1e400})");
+    Resources settings(other.Assets());
+    EXPECT_NE(settings.SettingsError().find("number out of range"), std::string::npos)
+        << settings.SettingsError();
+}
+
+// Nested objects {"children": [{"children": [...]}]}, `levels` deep.
+std::string Nested(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(SceneLoaderTest, NestingBeyondTheLimitIsRefusedNamingThePlace) {
+    constexpr int kLimit = SceneLoader::kMaxDepth;
+    EXPECT_EQ(LoadScene(R"({"objects": [)" + Nested(kLimit) + "]}"), "");
+    EXPECT_EQ(engine.GetScene().ObjectCount(), static_cast<std::size_t>(kLimit));
+    engine.GetScene().Clear();
+
+    std::string pointer = "/objects/0";
+    for (int i = 1; i <= kLimit; ++i) pointer += "/children/0";
+    // One level over the limit and far over it (the stack ran out at about 23,000 levels).
+    for (int levels : {kLimit + 1, 40000}) {
+        SCOPED_TRACE(levels);
+        std::string error = LoadScene(R"({"objects": [)" + Nested(levels) + "]}");
+        EXPECT_NE(error.find("Scenes/Test.json at " + pointer + ": objects nest deeper than 256"),
+                  std::string::npos)
+            << error.substr(0, 200);
+        EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+    }
+}
+
+TEST_F(SceneLoaderTest, TemplatesCountTowardsTheNestingLimit) {
+    // A template 200 levels deep, used 100 levels down: 299 levels in all.
+    folder.Write("Resources/Templates/Deep.json", R"({"root": )" + Nested(200) + "}");
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 99; ++i) text += R"({"children": [)";
+    text += R"({"template": "Templates/Deep"})";
+    for (int i = 0; i < 99; ++i) text += "]}";
+    std::string error = LoadScene(text + "]}");
+    EXPECT_NE(error.find("with the template's 200 levels, objects nest deeper than 256"),
+              std::string::npos)
+        << error.substr(0, 200);
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+
+    // A chain of templates each using the next.
+    for (int i = 0; i < 300; ++i)
+        folder.Write("Resources/Templates/Chain" + std::to_string(i) + ".json",
+                     R"({"root": {"children": [{"template": "Templates/Chain)" +
+                         std::to_string(i + 1) + R"("}]}})");
+    folder.Write("Resources/Templates/Chain300.json", R"({"root": {}})");
+    error = LoadScene(R"({"objects": [{"template": "Templates/Chain0"}]})");
+    EXPECT_NE(error.find("nest deeper than 256"), std::string::npos) << error.substr(0, 200);
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+}
+
 TEST_F(SceneLoaderTest, TemplateThatContainsItselfIsRefused) {
     folder.Write("Resources/Templates/Loop.json",
                  R"({"root": {"children": [{"template": "Templates/Loop"}]}})");
@@ -378,6 +459,13 @@ TEST_F(SceneLoaderTest, SceneLoadByNameReplacesTheSceneNextFrameAndKeepsItOnFail
     RequestSceneByName(engine, "Bad");
     engine.Step(1.0 / 60);
     EXPECT_EQ(log.Count("Scenes/Bad.json at /objects/0/components/0/type"), 1);
+    EXPECT_TRUE(engine.GetScene().FindByName("Old"));
+
+    // A number the parser cannot hold, in a scene loaded during play.
+    folder.Write("Scenes/Huge.json", R"({"objects": [{"name": "Huge", "tag": 1e400}]})");
+    RequestSceneByName(engine, "Huge");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(log.Count("Scenes/Huge.json: number out of range"), 1);
     EXPECT_TRUE(engine.GetScene().FindByName("Old"));
 
     RequestSceneByName(engine, "Good");

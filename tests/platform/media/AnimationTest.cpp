@@ -119,6 +119,12 @@ TEST_F(AnimationTest, ABrokenClipFileIsRefusedWithItsNameAndPlace) {
         {R"({"length": 1, "tracks": [{"property": "localScale", "keys": [[1, [0, 0, 0]], [0.5, [1, 1, 1]]]}]})",
          "/tracks/0/keys/1"},
         {R"({"length": 1, "tracks": [)", "parse"},
+        // Beyond a double (the parser's out-of-range error) and beyond a float.
+        {R"({"length": 1e400})", "number out of range at line 1, column 12"},
+        {R"({"length": 1, "tracks": [{"property": "localScale", "keys": [[0, [1e39, 0, 0]]]}]})",
+         "/tracks/0/keys/0/1"},
+        {R"({"length": 1, "tracks": [{"property": "localScale", "keys": [[-1e39, [0, 0, 0]]]}]})",
+         "/tracks/0/keys/0"},
     };
     for (const Case& c : cases) {
         folder.Write("Animations/Bad.json", c.text);

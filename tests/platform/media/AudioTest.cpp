@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -200,6 +201,29 @@ TEST_F(AudioTest, RegisteredFieldsAreCopiedByInstantiate) {
     EXPECT_EQ(copied->volume, 0.3f);
     EXPECT_EQ(copied->pitch, 2.5f);
     EXPECT_EQ(ErrorLines(), 0);
+}
+
+// A long headless run plays sounds for hours: the record keeps the recent plays and a count.
+TEST(AudioWithoutEngineTest, TheRecordKeepsTheRecentPlaysAndCountsThemAll) {
+    Audio::ClearRecorded();
+    const AssetRef<AudioClip> clip = MakeClip("tick");
+    const std::size_t kept = Audio::kKeptPlays;
+    const std::size_t total = 5 * kept + 123;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        Audio::PlayOneShot(clip, 1.0f, static_cast<float>(i));
+        largest = std::max(largest, Audio::RecordedPlays().size());
+    }
+    EXPECT_EQ(Audio::RecordedCount(), total);
+    EXPECT_LE(largest, 2 * kept);
+    const auto& plays = Audio::RecordedPlays();
+    ASSERT_GE(plays.size(), kept);
+    // The newest plays, in order, none missing.
+    for (std::size_t i = 0; i < plays.size(); ++i)
+        ASSERT_EQ(plays[i].pitch, static_cast<float>(total - plays.size() + i)) << i;
+    Audio::ClearRecorded();
+    EXPECT_EQ(Audio::RecordedCount(), 0u);
+    EXPECT_TRUE(Audio::RecordedPlays().empty());
 }
 
 TEST(AudioWithoutEngineTest, PlaysAtTimeZero) {
