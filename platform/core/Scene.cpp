@@ -237,11 +237,39 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyObjectNow(SceneObject& object) {
     if (object.destroyed_) return;
+    // Nothing is freed until every step of the subtree has run, so the steps may still read
+    // any part of it, and a parent's list of children is dropped whole instead of child by
+    // child (which made a wide parent quadratic).
+    std::vector<SceneObject*>& gone = goneScratch_;
+    const std::size_t first = gone.size();  // a destruction step may destroy another tree
+    RunDestroySteps(object, gone);
+    // Objects attached under the subtree after their new parent's steps ran go too, or
+    // they would keep a freed parent.
+    for (std::size_t i = first; i < gone.size(); ++i)
+        for (std::size_t k = 0; k < gone[i]->children_.size(); ++k)
+            RunDestroySteps(*gone[i]->children_[k], gone);
+    for (std::size_t i = first; i < gone.size(); ++i) {
+        SceneObject* o = gone[i];
+        // Only a parent outside the subtree (the root's, or one a step moved it under) keeps
+        // its list; the subtree's own lists go with their owners.
+        if (o->parent_ && !o->parent_->destroyed_) Detach(*o);
+        o->parent_ = nullptr;
+        o->children_.clear();
+    }
+    for (std::size_t i = first; i < gone.size(); ++i)
+        objects_[gone[i]->sceneIndex_].reset();  // frees the object and its components
+    gone.resize(first);
+    needsCompaction_ = true;
+}
+
+void Scene::RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone) {
+    if (object.destroyed_) return;
     object.destroyed_ = true;
     object.destroyRequested_ = true;
-    // Children first, as their steps may still read their parent.
-    std::vector<SceneObject*> children = object.children_;
-    for (SceneObject* child : children) DestroyObjectNow(*child);
+    // Children first, as their steps may still read their parent. Index loops: steps may
+    // attach more children, which go too.
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        RunDestroySteps(*object.children_[i], gone);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.destroyed_) continue;
@@ -254,19 +282,11 @@ void Scene::DestroyObjectNow(SceneObject& object) {
         if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
             components_[c.sceneIndex_] = nullptr;
     }
-    // Children attached by the steps above go too, or they would keep a freed parent.
-    while (!object.children_.empty()) {
-        SceneObject* late = object.children_.front();
-        if (late->destroyed_) {
-            Detach(*late);  // already on its way out
-        } else {
-            DestroyObjectNow(*late);
-        }
-    }
+    // Children attached by the steps above.
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        RunDestroySteps(*object.children_[i], gone);
     object.activeInHierarchy_ = false;
-    Detach(object);
-    needsCompaction_ = true;
-    objects_[object.sceneIndex_].reset();  // frees the object and its components
+    gone.push_back(&object);
 }
 
 void Scene::Detach(SceneObject& object) {

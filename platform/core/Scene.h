@@ -116,6 +116,9 @@ private:
     void SendActivationSteps(const std::vector<Ref<SceneObject>>& changed);
     void SendDisable(Component& c);
     void DestroyObjectNow(SceneObject& object);
+    // Disable and destruction steps of `object`'s subtree, children first; lists what it
+    // destroyed in `gone`, to be freed once every step has run.
+    void RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone);
     void DestroyComponentNow(Component& c);
     void Detach(SceneObject& object);
     void Compact();
@@ -128,6 +131,7 @@ private:
     std::vector<Ref<Component>> startScratch_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Ref<SceneObject>> moved_;
+    std::vector<SceneObject*> goneScratch_;
     bool needsCompaction_ = false;
     bool clearing_ = false;
     bool dormant_ = false;
