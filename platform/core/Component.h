@@ -88,6 +88,7 @@ private:
     bool created_ = false;
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
+    bool startQueued_ = false;  // in the scene's list for the next start pass
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::vector<RoutineHandle> routines_;  // pruned as routines end

@@ -43,7 +43,6 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Register(Component& c) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
-    pendingStart_.push_back(Ref<Component>(c));
 }
 
 void Scene::OnAddComponent(Component& c) {
@@ -60,6 +59,12 @@ void Scene::CreateAndEnable(Component& c) {
     // The creation step may have switched the object or component off.
     if (c.enabled_ && !c.enableSent_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
         c.enableSent_ = true;
+        // Only now can it start: the start pass looks at these alone, so components of
+        // inactive objects cost it nothing.
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.emplace_back(c);
+        }
         Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
@@ -323,26 +328,37 @@ void Scene::Clear() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (SceneObject* o = objects_[i].get()) DestroyObjectNow(*o);
     pendingDestroy_.clear();
-    pendingStart_.clear();
+    startQueue_.clear();
     Compact();
     clearing_ = false;
 }
 
 void Scene::RunStartPass() {
-    // Components created during this pass start in it too: the list grows under the loop.
-    std::vector<Ref<Component>>& waiting = startScratch_;  // a member: no allocation per frame
-    waiting.clear();
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i].Get();
-        if (!c || c->destroyed_ || c->started_) continue;
-        if (c->created_ && c->enabled_ && c->object_->activeInHierarchy_) {
+    // Rounds, each in creation order: components enabled during a round (made by a start
+    // step, say) start in the next round of this same pass.
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>>& round = startRound_;  // members: no allocation per frame
+        round.clear();
+        round.swap(startQueue_);
+        // Enabled in any order (an older object activated later); started by creation. A
+        // destroyed one sorts last and is skipped.
+        std::stable_sort(round.begin(), round.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b) {
+                             const Component* x = a.Get();
+                             const Component* y = b.Get();
+                             return x && (!y || x->sceneIndex_ < y->sceneIndex_);
+                         });
+        for (const Ref<Component>& r : round) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            // Switched off again since its enable step: its next enable step queues it anew.
+            if (c->destroyed_ || c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_)
+                continue;
             c->started_ = true;
             Guarded(*c, "Start", [c] { c->Start(); });
-        } else {
-            waiting.push_back(pendingStart_[i]);
         }
     }
-    pendingStart_.swap(waiting);
 }
 
 void Scene::RunUpdatePass() {
@@ -364,9 +380,9 @@ void Scene::RunLateUpdatePass() {
     }
 }
 
-std::vector<SceneObject*> Scene::TakeMovedObjects() {
-    std::vector<SceneObject*> out;
-    out.reserve(moved_.size());
+const std::vector<SceneObject*>& Scene::TakeMovedObjects() {
+    std::vector<SceneObject*>& out = movedOut_;
+    out.clear();
     for (const Ref<SceneObject>& r : moved_)
         if (SceneObject* o = r.Get()) {
             o->moved_ = false;

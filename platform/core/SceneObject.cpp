@@ -100,15 +100,10 @@ Vec3 SceneObject::TransformPoint(Vec3 local) const {
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
-    // Undo each level from the root down.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
-    Vec3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const SceneObject* o = *it;
-        p = DivideSafe(o->localRotation_.Inverse() * (p - o->localPosition_), o->localScale_);
-    }
-    return p;
+    // Undo each level from the root down; recursion instead of a list of the chain, so that
+    // moving a child (SetPosition, a tween) allocates nothing.
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return DivideSafe(localRotation_.Inverse() * (p - localPosition_), localScale_);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {

@@ -1229,7 +1229,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& b) {
 
 void PhysicsWorld::Sync() {
     if (!scene_) return;
-    std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
+    const std::vector<SceneObject*>& moved = scene_->TakeMovedObjects();
     if (moved.empty() || (index_->d3.live == 0 && index_->d2.live == 0)) return;
     if (++epoch_ == 0) epoch_ = 1;
     for (SceneObject* o : moved) RefreshTree(*o);
