@@ -148,6 +148,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, R
         for (const FieldInfo* f : info->Fields()) f->copy(*source, *c);
         c->enabled_ = source->enabled_;
         c->object_ = &copy;
+        c->KnowOwnClass();
         remap.Add(source->Slot(), c->Slot());
         made.push_back(c.get());
         copy.components_.push_back(std::move(c));

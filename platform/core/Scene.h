@@ -52,7 +52,7 @@ public:
     T* FindFirstActive() const {
         for (Component* c : components_)
             if (c && !c->destroyed_ && c->object_->activeInHierarchy_)
-                if (T* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
     // The first active object carrying `tag`, in creation order.

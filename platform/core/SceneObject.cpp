@@ -42,7 +42,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         localScale_ = parent ? DivideSafe(worldScale, parent->LossyScale()) : worldScale;
     }
     Moved();
-    if (scene_ && !destroyed_) scene_->ActivationChanged(*this);
+    if (!scene_ || destroyed_) return;
+    scene_->ActivationChanged(*this);
+    Ref<SceneObject> live(this);
+    // Index loop: the step may add components.
+    for (std::size_t i = 0; live && i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.destroyed_) Scene::Guarded(c, "OnParentChanged", [&] { c.OnParentChanged(); });
+    }
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
@@ -109,6 +116,7 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->KnowOwnClass();
     components_.push_back(std::move(component));
     if (scene_ && !destroyed_) scene_->OnAddComponent(*c);
     return c;
