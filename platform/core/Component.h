@@ -7,6 +7,7 @@
 //   LateUpdate after the tweens, while active and enabled
 //   OnDisable on every deactivation / disabling, and before destruction
 //   OnDestroy once, when the object or component is destroyed (only if it was created)
+// and two notices: OnParentChanged (SetParent) and OnActiveSelfChanged (SetActive).
 #pragma once
 
 #include <cstdint>
@@ -115,6 +116,9 @@ protected:
     virtual void OnDestroy() {}
     // The object was given another parent (SceneObject::SetParent); the new one is in place.
     virtual void OnParentChanged() {}
+    // The object's own active flag was switched (SetActive, after the enable or disable
+    // steps it caused). Sent to every component of the object, created yet or not.
+    virtual void OnActiveSelfChanged() {}
 
 private:
     friend class Scene;

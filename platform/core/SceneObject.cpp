@@ -12,7 +12,18 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (scene_ && !destroyed_) scene_->ActivationChanged(*this);
+    if (!scene_ || destroyed_) return;
+    scene_->ActivationChanged(*this);
+    Notify(&Component::OnActiveSelfChanged, "OnActiveSelfChanged");
+}
+
+void SceneObject::Notify(void (Component::*notice)(), const char* step) {
+    Ref<SceneObject> live(this);
+    // Index loop: the notice may add components.
+    for (std::size_t i = 0; live && i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.destroyed_) Scene::Guarded(c, step, [&] { (c.*notice)(); });
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
@@ -44,12 +55,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     Moved();
     if (!scene_ || destroyed_) return;
     scene_->ActivationChanged(*this);
-    Ref<SceneObject> live(this);
-    // Index loop: the step may add components.
-    for (std::size_t i = 0; live && i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (!c.destroyed_) Scene::Guarded(c, "OnParentChanged", [&] { c.OnParentChanged(); });
-    }
+    Notify(&Component::OnParentChanged, "OnParentChanged");
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {

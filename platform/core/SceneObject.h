@@ -131,6 +131,8 @@ private:
     explicit SceneObject(Scene* scene) : scene_(scene) {}
     // Tells the scene that this subtree's world placement changed (spatial indexes listen).
     void Moved();
+    // Sends a notice step to every live component, each guarded like a step.
+    void Notify(void (Component::*notice)(), const char* step);
 
     template <class T>
     static void CollectInChildren(const SceneObject& o, bool includeInactive,
