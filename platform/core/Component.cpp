@@ -21,9 +21,11 @@ Engine* EngineOf(const SceneObject& o) {
     return o.GetScene() ? o.GetScene()->GetEngine() : nullptr;
 }
 
-// The IsA answers of each component class, for as long as the program runs.
+// The IsA answers of each component class, for as long as the program runs (never torn
+// down, so that components outliving static destruction still read valid tables).
 std::vector<std::int8_t>& AnswersOf(const std::type_info& type) {
-    static std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::int8_t>>> all;
+    using Table = std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::int8_t>>>;
+    static Table& all = *new Table;
     auto& slot = all[std::type_index(type)];
     if (!slot) slot = std::make_unique<std::vector<std::int8_t>>();
     return *slot;
