@@ -110,8 +110,10 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Reaching these base steps tells the scene that the component's class has no per-frame
+    // step of its own, and the passes skip it from then on; overrides never call them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The object was given another parent (SceneObject::SetParent); the new one is in place.
@@ -141,6 +143,8 @@ private:
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;  // in the scene's list for the next start pass
+    bool noUpdate_ = false;     // the class has no Update, nor LateUpdate, of its own
+    bool noLateUpdate_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::vector<RoutineHandle> routines_;  // pruned as routines end

@@ -367,7 +367,8 @@ void Scene::RunUpdatePass() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
+            c->object_->activeInHierarchy_)
             Guarded(*c, "Update", [c] { c->Update(); });
     }
 }
@@ -376,7 +377,8 @@ void Scene::RunLateUpdatePass() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+        if (c && !c->noLateUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
+            c->object_->activeInHierarchy_)
             Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
