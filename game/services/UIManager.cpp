@@ -9,7 +9,6 @@
 
 #include "game/lifecycle/GameManager.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/Trace.h"
 
 namespace dockyard {
 namespace {
@@ -91,10 +90,8 @@ std::string UIManager::FormatCash(double Value) {
 }
 
 void UIManager::Switch(const platform::Ref<platform::SceneObject>& panel, bool activate) {
-    platform::SceneObject* o = panel.Get();
-    if (!o) return;
-    o->SetActive(activate);
-    platform::Trace::Event("panel", {{"name", o->name}, {"active", activate}});
+    // The engine traces the switch when the object is a panel and its state changes.
+    if (platform::SceneObject* o = panel.Get()) o->SetActive(activate);
 }
 
 void UIManager::UpdateCoinText(float value) {

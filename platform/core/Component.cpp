@@ -3,6 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/DelayedCalls.h"
@@ -18,7 +21,36 @@ Engine* EngineOf(const SceneObject& o) {
     return o.GetScene() ? o.GetScene()->GetEngine() : nullptr;
 }
 
+// The IsA answers of each component class, for as long as the program runs (never torn
+// down, so that components outliving static destruction still read valid tables).
+std::vector<std::int8_t>& AnswersOf(const std::type_info& type) {
+    using Table = std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::int8_t>>>;
+    static Table& all = *new Table;
+    auto& slot = all[std::type_index(type)];
+    if (!slot) slot = std::make_unique<std::vector<std::int8_t>>();
+    return *slot;
+}
+
 }  // namespace
+
+namespace detail {
+std::uint32_t NewClassId() {
+    static std::uint32_t next = 0;
+    return next++;
+}
+}  // namespace detail
+
+void Component::KnowOwnClass() const {
+    if (!answers_) answers_ = &AnswersOf(typeid(*this));
+}
+
+bool Component::LearnIsA(std::uint32_t classId, Probe probe) const {
+    KnowOwnClass();
+    if (classId >= answers_->size()) answers_->resize(classId + 1, 0);
+    const bool is = probe(*this);
+    (*answers_)[classId] = is ? 1 : -1;
+    return is;
+}
 
 Component::~Component() = default;
 

@@ -7,10 +7,13 @@
 //   LateUpdate after the tweens, while active and enabled
 //   OnDisable on every deactivation / disabling, and before destruction
 //   OnDestroy once, when the object or component is destroyed (only if it was created)
+// and two notices: OnParentChanged (SetParent) and OnActiveSelfChanged (SetActive).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -25,6 +28,16 @@ template <class T>
 class ClassBuilder;
 class Collider;
 class Collider2D;
+
+namespace detail {
+// A small number per class that lookups ask about, handed out at the first question.
+std::uint32_t NewClassId();
+template <class T>
+std::uint32_t ClassId() {
+    static const std::uint32_t id = NewClassId();
+    return id;
+}
+}  // namespace detail
 
 class Component : public Referable {
 public:
@@ -59,6 +72,29 @@ public:
     const ClassInfo* Class() const;
     std::string ClassName() const;
 
+    // This component as a T (its own class or one it derives from), else nullptr: what
+    // dynamic_cast answers, but asked once per pair of classes and then read from a table of
+    // the component's class, as lookups by class run every frame. The engine runs on one
+    // thread.
+    template <class T>
+    T* As() {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_same_v<U, Component>) {
+            return this;
+        } else if constexpr (requires(Component * c) { static_cast<T*>(c); }) {
+            const bool is = IsA(detail::ClassId<U>(), [](const Component& c) {
+                return dynamic_cast<const U*>(&c) != nullptr;
+            });
+            return is ? static_cast<T*>(this) : nullptr;
+        } else {
+            return dynamic_cast<T*>(this);  // an interface beside Component: no table
+        }
+    }
+    template <class T>
+    const T* As() const {
+        return const_cast<Component*>(this)->As<const T>();
+    }
+
     // Contact-begin callbacks, sent to every component of both objects; `other` is the other
     // side's collider.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -74,24 +110,48 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Reaching these base steps tells the scene that the component's class has no per-frame
+    // step of its own, and the passes skip it from then on; overrides never call them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The object was given another parent (SceneObject::SetParent); the new one is in place.
+    virtual void OnParentChanged() {}
+    // The object's own active flag was switched (SetActive, after the enable or disable
+    // steps it caused). Sent to every component of the object, created yet or not.
+    virtual void OnActiveSelfChanged() {}
 
 private:
     friend class Scene;
     friend class SceneObject;
+
+    using Probe = bool (*)(const Component&);
+    bool IsA(std::uint32_t classId, Probe probe) const {
+        if (answers_ && classId < answers_->size())
+            if (const std::int8_t known = (*answers_)[classId]) return known > 0;
+        return LearnIsA(classId, probe);
+    }
+    bool LearnIsA(std::uint32_t classId, Probe probe) const;
+    // Finds the class's table while the component is whole (typeid of a component under
+    // construction or destruction names a base).
+    void KnowOwnClass() const;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
+    bool startQueued_ = false;  // in the scene's list for the next start pass
+    bool noUpdate_ = false;     // the class has no Update, nor LateUpdate, of its own
+    bool noLateUpdate_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::vector<RoutineHandle> routines_;  // pruned as routines end
-    std::size_t sceneIndex_ = 0;           // place in the scene's creation-order list
+    // Answers of IsA for this component's class, by class id: 1 yes, -1 no, 0 not asked yet.
+    // Shared by every component of the class; found at the first question.
+    mutable std::vector<std::int8_t>* answers_ = nullptr;
+    std::size_t sceneIndex_ = 0;  // place in the scene's creation-order list
 };
 
 }  // namespace platform

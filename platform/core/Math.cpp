@@ -126,6 +126,45 @@ Quat Slerp(Quat a, Quat b, float t) {
         .Normalized();
 }
 
+Quat Nlerp(Quat a, Quat b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    const float s = 1 - t;
+    return Quat{a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t, a.w * s + b.w * t}
+        .Normalized();
+}
+
+Vec3 Slerp(Vec3 a, Vec3 b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (t <= 0) return a;
+    if (t >= 1) return b;
+    const float la = a.Length(), lb = b.Length();
+    if (la < 1e-12f || lb < 1e-12f) return Lerp(a, b, t);
+    const Vec3 ua = a / la, ub = b / lb;
+    const float cosine = std::clamp(Dot(ua, ub), -1.0f, 1.0f);
+    if (cosine > 1 - 1e-6f) return Lerp(a, b, t);  // parallel: the linear step is exact
+    const float length = la + (lb - la) * t;
+    const float angle = std::acos(cosine);
+    Vec3 direction;
+    if (cosine < -1 + 1e-6f) {
+        // Opposite: every plane through both will do; take one by a perpendicular axis.
+        Vec3 axis = Cross(ua, std::fabs(ua.x) < 0.9f ? Vec3::Right() : Vec3::Up()).Normalized();
+        direction = ua * std::cos(angle * t) + Cross(axis, ua) * std::sin(angle * t);
+    } else {
+        const float sine = std::sin(angle);
+        direction = (ua * std::sin((1 - t) * angle) + ub * std::sin(t * angle)) / sine;
+    }
+    return direction * length;
+}
+
+float PingPong(float t, float length) {
+    if (!(length > 0)) return 0;
+    const float period = 2 * length;
+    float x = std::fmod(t, period);
+    if (x < 0) x += period;
+    return length - std::fabs(x - length);
+}
+
 float Angle(Quat a, Quat b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
     return 2.0f * std::acos(d) * kRadToDeg;

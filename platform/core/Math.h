@@ -69,6 +69,15 @@ inline float Distance(Vec3 a, Vec3 b) {
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
 }
+// Spherical interpolation of vectors: the direction turns from a's towards b's by the
+// fraction t of the angle between them, and the length moves linearly; t is clamped to 0..1.
+// Parallel vectors (and a zero one) interpolate linearly; opposite ones turn about an axis
+// perpendicular to a.
+Vec3 Slerp(Vec3 a, Vec3 b, float t);
+
+// The triangle wave that rises from 0 to `length` as t goes from 0 to `length`, falls back to
+// 0 at 2 * `length` and repeats (also for negative t); 0 when `length` is not positive.
+float PingPong(float t, float length);
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -93,6 +102,9 @@ struct Quat {
 float Dot(Quat a, Quat b);
 // Spherical interpolation along the shorter arc.
 Quat Slerp(Quat a, Quat b, float t);
+// Normalised linear interpolation along the shorter arc, t clamped to 0..1: cheaper than
+// Slerp, the same path, but not at constant angular speed.
+Quat Nlerp(Quat a, Quat b, float t);
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
 

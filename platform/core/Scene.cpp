@@ -48,7 +48,6 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Register(Component& c) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
-    pendingStart_.push_back(Ref<Component>(c));
 }
 
 void Scene::OnAddComponent(Component& c) {
@@ -65,6 +64,12 @@ void Scene::CreateAndEnable(Component& c) {
     // The creation step may have switched the object or component off.
     if (c.enabled_ && !c.enableSent_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
         c.enableSent_ = true;
+        // Only now can it start: the start pass looks at these alone, so components of
+        // inactive objects cost it nothing.
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.emplace_back(c);
+        }
         Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
@@ -148,6 +153,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, R
         for (const FieldInfo* f : info->Fields()) f->copy(*source, *c);
         c->enabled_ = source->enabled_;
         c->object_ = &copy;
+        c->KnowOwnClass();
         remap.Add(source->Slot(), c->Slot());
         made.push_back(c.get());
         copy.components_.push_back(std::move(c));
@@ -243,11 +249,39 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyObjectNow(SceneObject& object) {
     if (object.destroyed_) return;
+    // Nothing is freed until every step of the subtree has run, so the steps may still read
+    // any part of it, and a parent's list of children is dropped whole instead of child by
+    // child (which made a wide parent quadratic).
+    std::vector<SceneObject*>& gone = goneScratch_;
+    const std::size_t first = gone.size();  // a destruction step may destroy another tree
+    RunDestroySteps(object, gone);
+    // Objects attached under the subtree after their new parent's steps ran go too, or
+    // they would keep a freed parent.
+    for (std::size_t i = first; i < gone.size(); ++i)
+        for (std::size_t k = 0; k < gone[i]->children_.size(); ++k)
+            RunDestroySteps(*gone[i]->children_[k], gone);
+    for (std::size_t i = first; i < gone.size(); ++i) {
+        SceneObject* o = gone[i];
+        // Only a parent outside the subtree (the root's, or one a step moved it under) keeps
+        // its list; the subtree's own lists go with their owners.
+        if (o->parent_ && !o->parent_->destroyed_) Detach(*o);
+        o->parent_ = nullptr;
+        o->children_.clear();
+    }
+    for (std::size_t i = first; i < gone.size(); ++i)
+        objects_[gone[i]->sceneIndex_].reset();  // frees the object and its components
+    gone.resize(first);
+    needsCompaction_ = true;
+}
+
+void Scene::RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone) {
+    if (object.destroyed_) return;
     object.destroyed_ = true;
     object.destroyRequested_ = true;
-    // Children first, as their steps may still read their parent.
-    std::vector<SceneObject*> children = object.children_;
-    for (SceneObject* child : children) DestroyObjectNow(*child);
+    // Children first, as their steps may still read their parent. Index loops: steps may
+    // attach more children, which go too.
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        RunDestroySteps(*object.children_[i], gone);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.destroyed_) continue;
@@ -261,19 +295,11 @@ void Scene::DestroyObjectNow(SceneObject& object) {
         if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
             components_[c.sceneIndex_] = nullptr;
     }
-    // Children attached by the steps above go too, or they would keep a freed parent.
-    while (!object.children_.empty()) {
-        SceneObject* late = object.children_.front();
-        if (late->destroyed_) {
-            Detach(*late);  // already on its way out
-        } else {
-            DestroyObjectNow(*late);
-        }
-    }
+    // Children attached by the steps above.
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        RunDestroySteps(*object.children_[i], gone);
     object.activeInHierarchy_ = false;
-    Detach(object);
-    needsCompaction_ = true;
-    objects_[object.sceneIndex_].reset();  // frees the object and its components
+    gone.push_back(&object);
 }
 
 void Scene::Detach(SceneObject& object) {
@@ -310,26 +336,37 @@ void Scene::Clear() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (SceneObject* o = objects_[i].get()) DestroyObjectNow(*o);
     pendingDestroy_.clear();
-    pendingStart_.clear();
+    startQueue_.clear();
     Compact();
     clearing_ = false;
 }
 
 void Scene::RunStartPass() {
-    // Components created during this pass start in it too: the list grows under the loop.
-    std::vector<Ref<Component>>& waiting = startScratch_;  // a member: no allocation per frame
-    waiting.clear();
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i].Get();
-        if (!c || c->destroyed_ || c->started_) continue;
-        if (c->created_ && c->enabled_ && c->object_->activeInHierarchy_) {
+    // Rounds, each in creation order: components enabled during a round (made by a start
+    // step, say) start in the next round of this same pass.
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>>& round = startRound_;  // members: no allocation per frame
+        round.clear();
+        round.swap(startQueue_);
+        // Enabled in any order (an older object activated later); started by creation. A
+        // destroyed one sorts last and is skipped.
+        std::stable_sort(round.begin(), round.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b) {
+                             const Component* x = a.Get();
+                             const Component* y = b.Get();
+                             return x && (!y || x->sceneIndex_ < y->sceneIndex_);
+                         });
+        for (const Ref<Component>& r : round) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            // Switched off again since its enable step: its next enable step queues it anew.
+            if (c->destroyed_ || c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_)
+                continue;
             c->started_ = true;
             Guarded(*c, "Start", [c] { c->Start(); });
-        } else {
-            waiting.push_back(pendingStart_[i]);
         }
     }
-    pendingStart_.swap(waiting);
 }
 
 void Scene::RunUpdatePass() {
@@ -337,7 +374,8 @@ void Scene::RunUpdatePass() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
+            c->object_->activeInHierarchy_)
             Guarded(*c, "Update", [c] { c->Update(); });
     }
 }
@@ -346,14 +384,15 @@ void Scene::RunLateUpdatePass() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
+        if (c && !c->noLateUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
+            c->object_->activeInHierarchy_)
             Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
 
-std::vector<SceneObject*> Scene::TakeMovedObjects() {
-    std::vector<SceneObject*> out;
-    out.reserve(moved_.size());
+const std::vector<SceneObject*>& Scene::TakeMovedObjects() {
+    std::vector<SceneObject*>& out = movedOut_;
+    out.clear();
     for (const Ref<SceneObject>& r : moved_)
         if (SceneObject* o = r.Get()) {
             o->moved_ = false;

@@ -52,7 +52,7 @@ public:
     T* FindFirstActive() const {
         for (Component* c : components_)
             if (c && !c->destroyed_ && c->object_->activeInHierarchy_)
-                if (T* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
     // The first active object carrying `tag`, in creation order.
@@ -93,8 +93,9 @@ public:
     void EnabledChanged(Component& c);
     double Now() const;
     // Objects whose world placement changed since the last call (their subtrees moved with
-    // them), in the order they first moved. Destroyed ones are left out.
-    std::vector<SceneObject*> TakeMovedObjects();
+    // them), in the order they first moved. Destroyed ones are left out. The list is the
+    // scene's own (no allocation per frame) and holds until the next call.
+    const std::vector<SceneObject*>& TakeMovedObjects();
     void QueueMoved(SceneObject& o) { moved_.push_back(Ref<SceneObject>(o)); }
     // The engine whose routines, delayed calls and clock this scene's components use.
     class Engine* GetEngine() const {
@@ -120,6 +121,9 @@ private:
     void SendActivationSteps(const std::vector<Ref<SceneObject>>& changed);
     void SendDisable(Component& c);
     void DestroyObjectNow(SceneObject& object);
+    // Disable and destruction steps of `object`'s subtree, children first; lists what it
+    // destroyed in `gone`, to be freed once every step has run.
+    void RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone);
     void DestroyComponentNow(Component& c);
     void Detach(SceneObject& object);
     void Compact();
@@ -128,10 +132,12 @@ private:
     class Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
     std::vector<Component*> components_;                 // creation order; null once removed
-    std::vector<Ref<Component>> pendingStart_;
-    std::vector<Ref<Component>> startScratch_;
+    std::vector<Ref<Component>> startQueue_;  // enabled, not started: the start pass's work
+    std::vector<Ref<Component>> startRound_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Ref<SceneObject>> moved_;
+    std::vector<SceneObject*> movedOut_;
+    std::vector<SceneObject*> goneScratch_;
     bool needsCompaction_ = false;
     bool clearing_ = false;
     bool dormant_ = false;

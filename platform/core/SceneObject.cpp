@@ -12,7 +12,18 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (scene_ && !destroyed_) scene_->ActivationChanged(*this);
+    if (!scene_ || destroyed_) return;
+    scene_->ActivationChanged(*this);
+    Notify(&Component::OnActiveSelfChanged, "OnActiveSelfChanged");
+}
+
+void SceneObject::Notify(void (Component::*notice)(), const char* step) {
+    Ref<SceneObject> live(this);
+    // Index loop: the notice may add components.
+    for (std::size_t i = 0; live && i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.destroyed_) Scene::Guarded(c, step, [&] { (c.*notice)(); });
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
@@ -42,7 +53,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         localScale_ = parent ? DivideSafe(worldScale, parent->LossyScale()) : worldScale;
     }
     Moved();
-    if (scene_ && !destroyed_) scene_->ActivationChanged(*this);
+    if (!scene_ || destroyed_) return;
+    scene_->ActivationChanged(*this);
+    Notify(&Component::OnParentChanged, "OnParentChanged");
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
@@ -100,20 +113,16 @@ Vec3 SceneObject::TransformPoint(Vec3 local) const {
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
-    // Undo each level from the root down.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
-    Vec3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const SceneObject* o = *it;
-        p = DivideSafe(o->localRotation_.Inverse() * (p - o->localPosition_), o->localScale_);
-    }
-    return p;
+    // Undo each level from the root down; recursion instead of a list of the chain, so that
+    // moving a child (SetPosition, a tween) allocates nothing.
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return DivideSafe(localRotation_.Inverse() * (p - localPosition_), localScale_);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->KnowOwnClass();
     components_.push_back(std::move(component));
     if (scene_ && !destroyed_) scene_->OnAddComponent(*c);
     return c;

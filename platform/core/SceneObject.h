@@ -92,7 +92,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
@@ -100,7 +100,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     // This object and its descendants, depth first in hierarchy order; inactive objects
@@ -131,6 +131,8 @@ private:
     explicit SceneObject(Scene* scene) : scene_(scene) {}
     // Tells the scene that this subtree's world placement changed (spatial indexes listen).
     void Moved();
+    // Sends a notice step to every live component, each guarded like a step.
+    void Notify(void (Component::*notice)(), const char* step);
 
     template <class T>
     static void CollectInChildren(const SceneObject& o, bool includeInactive,

@@ -100,6 +100,10 @@ Tween TweenSystem::Rotate(SceneObject& target, Quat end, float duration) {
     return Add(std::move(e));
 }
 
+Tween TweenSystem::LocalRotate(SceneObject& target, Vec3 endDegrees, float duration) {
+    return LocalRotate(target, Quat::Euler(endDegrees), duration);
+}
+
 Tween TweenSystem::LocalRotate(SceneObject& target, Quat end, float duration) {
     Entry e = Make(target, Kind::LocalRotation, duration);
     e.endRotation = end.Normalized();
@@ -262,6 +266,12 @@ Tween Scale(SceneObject& t, Vec3 end, float d) {
 }
 Tween Rotate(SceneObject& t, Vec3 endDegrees, float d) {
     return Engine::Current().Tweens().Rotate(t, endDegrees, d);
+}
+Tween LocalRotate(SceneObject& t, Vec3 endDegrees, float d) {
+    return Engine::Current().Tweens().LocalRotate(t, endDegrees, d);
+}
+Tween LocalRotate(SceneObject& t, Quat end, float d) {
+    return Engine::Current().Tweens().LocalRotate(t, end, d);
 }
 Tween LookAt(SceneObject& t, Vec3 point, float d) {
     return Engine::Current().Tweens().LookAt(t, point, d);

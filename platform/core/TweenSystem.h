@@ -54,6 +54,7 @@ public:
     // World rotation, by Euler degrees or a quaternion, along the shorter arc.
     Tween Rotate(SceneObject& target, Vec3 endDegrees, float duration);
     Tween Rotate(SceneObject& target, Quat end, float duration);
+    Tween LocalRotate(SceneObject& target, Vec3 endDegrees, float duration);
     Tween LocalRotate(SceneObject& target, Quat end, float duration);
     // Turns the forward axis towards a world point (world up).
     Tween LookAt(SceneObject& target, Vec3 point, float duration);
@@ -108,6 +109,9 @@ Tween LocalMove(SceneObject& target, Vec3 end, float duration);
 Tween Scale(SceneObject& target, float end, float duration);
 Tween Scale(SceneObject& target, Vec3 end, float duration);
 Tween Rotate(SceneObject& target, Vec3 endDegrees, float duration);
+// Local rotation (relative to the parent), by Euler degrees or a quaternion.
+Tween LocalRotate(SceneObject& target, Vec3 endDegrees, float duration);
+Tween LocalRotate(SceneObject& target, Quat end, float duration);
 Tween LookAt(SceneObject& target, Vec3 point, float duration);
 Tween Jump(SceneObject& target, Vec3 end, float height, int jumps, float duration);
 int Kill(const SceneObject& target);

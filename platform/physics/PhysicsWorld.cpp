@@ -583,7 +583,7 @@ void PhysicsWorld::Sync() {
     const Layer<World3>& d3 = index_->d3;
     const Layer<World2>& d2 = index_->d2;
     if (scene_) {
-        std::vector<SceneObject*> moved = scene_->TakeMovedObjects();
+        const std::vector<SceneObject*>& moved = scene_->TakeMovedObjects();
         // Right after a scene was built every collider is to be built anyway.
         if (d3.dirtyCount < d3.live || d2.dirtyCount < d2.live)
             for (SceneObject* o : moved) RefreshTree(*o);

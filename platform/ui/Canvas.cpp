@@ -71,10 +71,23 @@ void Canvas::Place() const {
 }
 
 void Canvas::OnEnable() {
-    RectTransform::LayoutTree(Object());
+    LayOut();
 }
 
 void Canvas::LateUpdate() {
+    // Elements lay themselves and their children out when their own rectangle changes, and a
+    // move of an element is read back lazily: only the screen, the reference resolution and
+    // a change of parents ask for the whole tree. Placing is cheap and keeps the canvas object
+    // where it belongs whoever moved it.
+    Place();
+    if (layoutDirty_ || ScreenPixels() != laidScreen_ || referenceResolution != laidReference_)
+        LayOut();
+}
+
+void Canvas::LayOut() {
+    layoutDirty_ = false;
+    laidScreen_ = ScreenPixels();
+    laidReference_ = referenceResolution;
     RectTransform::LayoutTree(Object());
 }
 

@@ -38,6 +38,10 @@ public:
     // Puts the canvas object at the centre of the screen, unrotated, scaled by the factor.
     void Place() const;
 
+    // Lays the whole tree out again at the next after-updates step (an element changed
+    // parents). A new screen size or reference resolution is noticed without this.
+    void SetLayoutDirty() { layoutDirty_ = true; }
+
     // Active, enabled canvases of the scene in draw order.
     static std::vector<Canvas*> InDrawOrder(const Scene& scene);
     // This canvas's active, enabled graphics in draw order, without nested canvases.
@@ -49,8 +53,17 @@ public:
 
 protected:
     void OnEnable() override;
-    // Keeps the layout current after the frame's moves and tweens.
+    // Keeps the layout current after the frame's moves and tweens: lays the tree out only
+    // when something it depends on changed since the last layout.
     void LateUpdate() override;
+
+private:
+    void LayOut();
+
+    // What the last layout of the tree was made for.
+    bool layoutDirty_ = true;
+    Vec2 laidScreen_;
+    Vec2 laidReference_;
 };
 
 // Registers the camera and the UI components (Canvas, RectTransform, Graphic, Image,

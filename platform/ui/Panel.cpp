@@ -1,3 +1,13 @@
 #include "platform/ui/Panel.h"
 
-// Panel is a marker; showing and hiding is the object's active flag.
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+
+void Panel::OnActiveSelfChanged() {
+    // SetActive sends this only when the flag really changed.
+    Trace::Event("panel", {{"name", Object().name}, {"active", Object().ActiveSelf()}});
+}
+
+}  // namespace platform

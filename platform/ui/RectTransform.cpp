@@ -167,6 +167,11 @@ void RectTransform::LayoutTree(SceneObject& root) {
     LayoutChildren(root, rect);
 }
 
+void RectTransform::OnParentChanged() {
+    for (SceneObject* o = &Object(); o; o = o->Parent())
+        if (Canvas* canvas = o->GetComponent<Canvas>()) canvas->SetLayoutDirty();
+}
+
 void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
     c.Field("anchorMin", &RectTransform::anchorMin);
     c.Field("anchorMax", &RectTransform::anchorMax);

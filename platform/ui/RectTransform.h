@@ -68,6 +68,8 @@ public:
 
 protected:
     void OnEnable() override { Layout(); }
+    // Under another parent the rectangle is another: the canvas lays it out after the updates.
+    void OnParentChanged() override;
 
 private:
     // The parent's rectangle in the parent's local units (laid out first).

@@ -12,6 +12,7 @@
 #include "platform/TraceCapture.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -85,6 +86,7 @@ protected:
     SceneObject& Panel(const std::string& name, platform::Ref<SceneObject>& field, bool active) {
         SceneObject& p = GetScene().CreateObject(name);
         p.SetActive(active);
+        p.AddComponent<platform::Panel>();  // a panel from here on, as if loaded so
         field = p;
         return p;
     }
@@ -145,6 +147,9 @@ TEST_F(UIManagerTest, EachPanelSwitchMovesOnlyItsOwnPanel) {
     ui->MenuActivate(true);
     EXPECT_EQ(states(), (std::vector<bool>{true, false, true, true}));
 
+    // A switch to the state a panel already has writes nothing.
+    ui->WinActivate(true);
+    ui->GameActivate(false);
     auto panels = trace.Fields("panel");
     ASSERT_EQ(panels.size(), 6u);
     EXPECT_EQ(panels[0].dump(), R"({"name":"Menu","active":false})");

@@ -94,6 +94,17 @@ TEST_F(LifecycleTest, WorkCreatedDuringTheStartPassStartsInThatPass) {
                       "A.2.Update", "A.1.LateUpdate", "B.1.LateUpdate", "A.2.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartStepsFollowCreationOrderNotTheOrderOfActivation) {
+    SceneObject& old = CreateInactive("Old");
+    AddProbe(old, "1");
+    Frames(3);  // waits, inactive, through several start passes
+    AddProbe(scene().CreateObject("New"), "1");
+    old.SetActive(true);
+    Take();
+    EXPECT_EQ(Frame(), (Events{"Old.1.Start", "New.1.Start", "Old.1.Update", "New.1.Update",
+                               "Old.1.LateUpdate", "New.1.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectIsCreatedOnFirstActivationOnly) {
     SceneObject& x = CreateInactive("X");
     AddProbe(x, "1");

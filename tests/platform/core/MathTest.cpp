@@ -122,4 +122,64 @@ TEST(MathTest, SlerpEndsOnItsEndsAndTakesTheShorterArc) {
     EXPECT_NEAR(Angle(Quat::Identity(), Quat::Euler({0, 90, 0})), 90, 1e-3f);
 }
 
+TEST(MathTest, VectorSlerpTurnsTheDirectionAndMovesTheLengthLinearly) {
+    const float r = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        Vec3 a, b;
+        float t;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"quarter turn halfway", {1, 0, 0}, {0, 1, 0}, 0.5f, {r, r, 0}},
+        {"lengths 2 to 4", {2, 0, 0}, {0, 4, 0}, 0.5f, Vec3{r, r, 0} * 3},
+        {"a third of the way", {0, 0, 3}, {3, 0, 0}, 1 / 3.0f, {1.5f, 0, 3 * std::sqrt(0.75f)}},
+        {"clamped below", {1, 0, 0}, {0, 1, 0}, -1, {1, 0, 0}},
+        {"clamped above", {1, 0, 0}, {0, 2, 0}, 3, {0, 2, 0}},
+        {"parallel is the linear step",
+         {1, 1, 1},
+         {0.75f, 0.75f, 0.75f},
+         0.25f,
+         Vec3{1, 1, 1} * 0.9375f},
+        {"from zero is linear", {0, 0, 0}, {0, 2, 0}, 0.5f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNear(platform::Slerp(c.a, c.b, c.t), c.expected);
+    }
+    // Opposite vectors: some half turn, perpendicular halfway, of the interpolated length.
+    const Vec3 half = platform::Slerp(Vec3{2, 0, 0}, Vec3{-4, 0, 0}, 0.5f);
+    EXPECT_NEAR(half.Length(), 3, 1e-5f);
+    EXPECT_NEAR(half.x, 0, 1e-5f);
+    ExpectNear(platform::Slerp(Vec3{2, 0, 0}, Vec3{-4, 0, 0}, 1), {-4, 0, 0});
+}
+
+TEST(MathTest, NlerpFollowsTheShorterArcAndIsNormalised) {
+    const Quat a = Quat::Identity(), b = Quat::Euler({0, 90, 0});
+    // Halfway it meets Slerp; elsewhere it lies on the same arc.
+    ExpectSameRotation(platform::Nlerp(a, b, 0.5f), Quat::Euler({0, 45, 0}));
+    const Quat quarter = platform::Nlerp(a, b, 0.25f);
+    EXPECT_NEAR(std::sqrt(platform::Dot(quarter, quarter)), 1, 1e-6f);
+    EXPECT_NEAR(quarter.x, 0, 1e-6f);
+    EXPECT_NEAR(quarter.z, 0, 1e-6f);
+    EXPECT_GT(quarter.y, 0);
+    // The negated end is the same rotation: the path stays the short one.
+    const Quat negated{-b.x, -b.y, -b.z, -b.w};
+    ExpectSameRotation(platform::Nlerp(a, negated, 0.5f), Quat::Euler({0, 45, 0}));
+    ExpectSameRotation(platform::Nlerp(a, b, 2), b);   // clamped
+    ExpectSameRotation(platform::Nlerp(a, b, -1), a);  // clamped
+}
+
+TEST(MathTest, PingPongIsATriangleWaveOfTheLength) {
+    struct Case {
+        float t, length, expected;
+    };
+    const Case cases[] = {{0, 2, 0},          {1, 2, 1},          {2, 2, 2},  {3, 2, 1},
+                          {4, 2, 0},          {5.5f, 2, 1.5f},    {-1, 2, 1}, {-3, 2, 1},
+                          {2.5f, 0.5f, 0.5f}, {0.3f, 0.5f, 0.3f}, {7, 0, 0},  {7, -1, 0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(platform::PingPong(c.t, c.length), c.expected, 1e-5f)
+            << "t " << c.t << ", length " << c.length;
+}
+
 }  // namespace

@@ -134,6 +134,29 @@ TEST_F(TweenTest, RotateWritesTheWorldRotationUnderATurnedParent) {
     ExpectSameRotation(child.LocalRotation(), Quat::Euler({0, -90, 0}));
 }
 
+TEST_F(TweenTest, LocalRotateTurnsRelativeToTheParentWhileTheParentTurnsToo) {
+    for (bool byDegrees : {true, false}) {
+        SCOPED_TRACE(byDegrees ? "Euler degrees" : "quaternion");
+        Restart(60);
+        SceneObject& parent = MakeObject("Parent");
+        parent.SetEulerAngles({0, 90, 0});
+        SceneObject& child = MakeObject("Child", &parent);
+        child.SetLocalEulerAngles({0, 10, 0});
+        if (byDegrees)
+            platform::tween::LocalRotate(child, Vec3{0, 70, 0}, 1.0f).SetEase(Ease::Linear);
+        else
+            platform::tween::LocalRotate(child, Quat::Euler({0, 70, 0}), 1.0f)
+                .SetEase(Ease::Linear);
+        RunTo(30);
+        ExpectSameRotation(child.LocalRotation(), Quat::Euler({0, 40, 0}));
+        parent.SetEulerAngles({0, 0, 0});  // the tween writes the local value only
+        RunTo(60);
+        ExpectSameRotation(child.LocalRotation(), Quat::Euler({0, 70, 0}));
+        ExpectSameRotation(child.Rotation(), Quat::Euler({0, 70, 0}));
+        EXPECT_EQ(Count(), 0u);
+    }
+}
+
 TEST_F(TweenTest, LookAtTurnsTowardsThePointFromWhereTheTweenStarts) {
     SceneObject& o = MakeObject("Looker");
     platform::tween::LookAt(o, {2, 0, 1}, 1.0f).SetEase(Ease::Linear);

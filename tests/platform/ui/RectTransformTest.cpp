@@ -222,6 +222,39 @@ TEST_F(RectTransformTest, AnElementMovedToAnotherParentKeepsItsWorldPlace) {
     EXPECT_EQ(rt.AnchoredPosition(), (Vec2{-495, -695}));
 }
 
+// The canvas lays its tree out only when something changed; each of these must still reach
+// elements that nobody queries (their positions are read directly, which lays out nothing).
+TEST_F(RectTransformTest, TheCanvasLaysOutAgainAfterAParentOrReferenceChangeOrAMovedCanvas) {
+    SceneObject& canvas = MakeCanvas();
+    RectTransform& a = Element(canvas, {{0, 0}, {0, 0}, {0, 0}, {400, 300}, {100, 200}}, "A");
+    RectTransform& b = Element(canvas, {{0, 0}, {0, 0}, {0, 0}, {200, 100}, {600, 900}}, "B");
+    RectTransform& band = Element(a.Object(), {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {}}, "Band");
+    RectTransform& corner =
+        Element(band.Object(), {{1, 1}, {1, 1}, {1, 1}, {10, 10}, {}}, "Corner");
+    engine.Step(1.0 / 60);
+    EXPECT_NEAR(corner.Object().Position().x, 500, 1e-3f);
+    EXPECT_NEAR(corner.Object().Position().y, 500, 1e-3f);
+
+    // A stretched band under another parent takes that parent's size after the frame.
+    band.Object().SetParent(&b.Object(), false);
+    engine.Step(1.0 / 60);
+    EXPECT_NEAR(corner.Object().Position().x, 800, 1e-3f);
+    EXPECT_NEAR(corner.Object().Position().y, 1000, 1e-3f);
+
+    // A reference resolution twice the screen halves every element.
+    canvas.GetComponent<Canvas>()->referenceResolution = {2160, 3840};
+    engine.Step(1.0 / 60);
+    EXPECT_NEAR(corner.Object().Position().x, 400, 1e-3f);
+    EXPECT_NEAR(corner.Object().Position().y, 500, 1e-3f);
+
+    // A canvas object moved away is put back at the centre of the screen.
+    canvas.SetPosition({0, 0, 0});
+    engine.Step(1.0 / 60);
+    EXPECT_NEAR(canvas.Position().x, 540, 1e-3f);
+    EXPECT_NEAR(canvas.Position().y, 960, 1e-3f);
+    EXPECT_NEAR(corner.Object().Position().x, 400, 1e-3f);
+}
+
 TEST_F(RectTransformTest, ARootElementWithoutACanvasUsesTheScreen) {
     SceneObject& o = engine.GetScene().CreateObject("Loose");
     auto* rt = o.AddComponent<RectTransform>();
