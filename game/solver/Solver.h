@@ -1,0 +1,137 @@
+// Plays a puzzle model under the game's rules and searches it for the fewest drags.
+//
+// The rules, as the game applies them once a board change has settled and the player waits:
+// - A drag pushes one block whole cells along its axis; every cell on the way must be on the
+//   board and hold neither an obstacle nor another block's tile (a completed block still holds
+//   its cells). A block with a tile that is linked to no cell never settles, so it never moves.
+// - After the start and after every drag the dispatch runs until it sends nobody: the front
+//   passenger waits while the entry cell holds an obstacle or a tile that is not a gate of its
+//   colour; otherwise it takes the first gate tile of its colour, in block order then tile
+//   order, whose block has a seat left, whose gate is open (the cell in front is on the board
+//   and free) and whose cell a path of free cells reaches from the entry cell. A gate on the
+//   entry cell itself gives an empty path, which does not count.
+// - The level is won when the queue empties after a departure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/solver/PuzzleModel.h"
+
+namespace dockyard::solver {
+
+struct TileRef {
+    int block = 0;
+    int tile = 0;
+    friend bool operator==(const TileRef&, const TileRef&) = default;
+};
+
+struct Departure {
+    int passenger = 0;  // place in the original queue
+    int block = 0;
+    int tile = 0;
+    friend bool operator==(const Departure&, const Departure&) = default;
+};
+
+struct ColourCount {
+    int colour = 0;
+    int passengers = 0;
+    int seats = 0;
+};
+
+struct LevelReport {
+    std::string name;
+    bool searched = false;      // the search ran (the model is one the rules can play)
+    bool solvable = false;      // a sequence of drags empties the queue
+    bool limitReached = false;  // the search stopped at its state limit without an answer
+    int par = -1;               // fewest drags, when solvable
+    std::vector<Move> moves;    // one solution with `par` drags
+    std::size_t states = 0;     // distinct positions met
+    std::vector<ColourCount> colours;
+    std::vector<TileRef> tilesOffBoard;  // on no cell of the board
+    std::vector<TileRef> tilesUnlinked;  // on an obstacle or a cell another tile took first
+    std::vector<TileRef> gatesOffBoard;  // looking past the board's edge
+    std::vector<int> blocksWithoutGate;
+    std::vector<std::string> problems;  // why the level cannot be won or was not searched
+
+    // What the level checker demands of an authored level.
+    bool Passes() const {
+        return solvable && tilesOffBoard.empty() && tilesUnlinked.empty() && gatesOffBoard.empty();
+    }
+};
+
+// One report as lines of text, the first naming the level.
+std::vector<std::string> FormatReport(const LevelReport& report, const PuzzleModel& model);
+
+struct ReplayResult {
+    bool legal = true;    // every drag could be made
+    int failedMove = -1;  // index of the first drag that could not, when not legal
+    bool won = false;
+    std::vector<std::vector<Departure>> departures;  // [0]: at the start; [k + 1]: after drag k
+};
+
+class Solver {
+public:
+    explicit Solver(const PuzzleModel& model);
+
+    // Breadth-first over block positions and seats taken; the first solution met is one of
+    // the fewest drags. Stops after `stateLimit` distinct positions.
+    LevelReport Check(std::size_t stateLimit = 4'000'000);
+
+    // Plays the drags in order, with the dispatch after the start and after each drag. A model
+    // the search refuses (tiles sharing a cell) replays as not legal.
+    ReplayResult Replay(std::span<const Move> moves);
+
+private:
+    struct BlockInfo {
+        int firstTile = 0, tileCount = 0;
+        int colour = 0, seats = 0;
+        platform::Vec2i axisStep;
+        bool movable = true;
+    };
+    struct TileInfo {
+        int block = 0;
+        platform::Vec2i base;  // cell at offset 0
+        bool onBoard = true;   // linked at the start; a tile off the board stays off it
+        bool gate = false;
+        platform::Vec2i facing;
+        int colour = 0;  // the block's colour for a gate, 0 otherwise
+    };
+
+    static constexpr std::int16_t kFree = -1;
+    static constexpr std::int16_t kObstacle = -2;
+
+    int CellIndex(platform::Vec2i c) const { return c.x * sizeY_ + c.y; }
+    bool OnBoard(platform::Vec2i c) const {
+        return c.x >= 0 && c.x < sizeX_ && c.y >= 0 && c.y < sizeY_;
+    }
+    platform::Vec2i TileCell(int tile, int offset) const;
+    void Place(int block, int offset, bool on);
+    void BuildOccupancy(const std::int8_t* offsets);
+    bool CanShift(int block, int offset) const;
+    // Sends passengers until nobody leaves; `guests` are the seats taken per block, `next` the
+    // queue's front. Returns the new front. Records departures when `log` is given.
+    int Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
+                 std::vector<Departure>* log);
+    bool Reachable(int cell);
+
+    const PuzzleModel& model_;
+    int sizeX_ = 0, sizeY_ = 0;
+    int entry_ = -1;
+    std::vector<BlockInfo> blocks_;
+    std::vector<TileInfo> tiles_;
+    std::vector<std::int16_t> base_, occ_;
+    // Flood from the entry cell, computed at most once per dispatch (the board stands still
+    // while passengers leave).
+    std::vector<std::uint32_t> reached_;
+    std::vector<int> flood_;
+    std::uint32_t stamp_ = 0;
+    bool floodDone_ = false;
+    bool modelOk_ = true;
+    LevelReport findings_;
+};
+
+}  // namespace dockyard::solver
