@@ -18,67 +18,85 @@ Vec2i operator*(Vec2i a, int s) {
     return {a.x * s, a.y * s};
 }
 
-// Positions are byte strings: one offset per block (biased by 128), then the seats taken per
-// block. They live back to back in one arena; an open-addressing table of ids finds them.
+// Positions are packed into a few 64-bit words: per block its offset along its axis and its
+// seats taken. The positions are kept in the order met (their ids) and, for the membership
+// test, in an open-addressing table of the packed words themselves: most positions met are
+// old ones, and a table of bare keys answers those in one cache line. All-zero words mark an
+// empty slot; the all-zero position itself is remembered apart.
 class StateTable {
 public:
-    explicit StateTable(std::size_t width) : width_(width) { slots_.assign(1u << 12, kEmpty); }
+    explicit StateTable(int words) : words_(std::size_t(words)) {
+        capacity_ = 1u << 12;
+        slots_.assign(capacity_ * words_, 0);
+    }
 
-    std::size_t Size() const { return count_; }
-    const std::uint8_t* At(std::uint32_t id) const { return arena_.data() + id * width_; }
+    std::size_t Size() const { return keys_.size() / words_; }
+    const std::uint64_t* At(std::uint32_t id) const { return keys_.data() + id * words_; }
 
-    // The id of the state, and whether it was new.
-    std::pair<std::uint32_t, bool> Insert(const std::uint8_t* key) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
-        const std::uint64_t h = Hash(key);
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-            const std::uint32_t id = slots_[i];
-            if (id == kEmpty) {
-                const auto fresh = std::uint32_t(count_++);
-                arena_.insert(arena_.end(), key, key + width_);
-                hashes_.push_back(h);
-                slots_[i] = fresh;
-                return {fresh, true};
+    // True when the position was new; it then has the id Size() - 1.
+    bool Insert(const std::uint64_t* key) {
+        if (IsZero(key)) {
+            if (hasZero_) return false;
+            hasZero_ = true;
+            keys_.insert(keys_.end(), key, key + words_);
+            return true;
+        }
+        if ((used_ + 1) * 10 > capacity_ * 7) Grow();
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            std::uint64_t* slot = slots_.data() + i * words_;
+            if (std::equal(key, key + words_, slot)) return false;
+            if (IsZero(slot)) {
+                std::copy(key, key + words_, slot);
+                ++used_;
+                keys_.insert(keys_.end(), key, key + words_);
+                return true;
             }
-            if (hashes_[id] == h && std::memcmp(At(id), key, width_) == 0) return {id, false};
         }
     }
 
 private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    bool IsZero(const std::uint64_t* key) const {
+        for (std::size_t w = 0; w < words_; ++w)
+            if (key[w] != 0) return false;
+        return true;
+    }
 
-    std::uint64_t Hash(const std::uint8_t* key) const {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ width_;
-        std::size_t i = 0;
-        for (; i + 8 <= width_; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, key + i, 8);
-            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t Hash(const std::uint64_t* key) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::size_t i = 0; i < words_; ++i) {
+            h = (h ^ key[i]) * 0xBF58476D1CE4E5B9ull;
             h ^= h >> 31;
         }
-        for (; i < width_; ++i) h = (h ^ key[i]) * 0x100000001B3ull;
-        h ^= h >> 29;
         return h * 0x94D049BB133111EBull;
     }
 
     void Grow() {
-        std::vector<std::uint32_t> bigger(slots_.size() * 2, kEmpty);
-        const std::size_t mask = bigger.size() - 1;
-        for (std::uint32_t id = 0; id < count_; ++id) {
-            std::size_t i = hashes_[id] & mask;
-            while (bigger[i] != kEmpty) i = (i + 1) & mask;
-            bigger[i] = id;
+        std::vector<std::uint64_t> old;
+        old.swap(slots_);
+        capacity_ *= 2;
+        slots_.assign(capacity_ * words_, 0);
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t j = 0; j < old.size(); j += words_) {
+            if (IsZero(&old[j])) continue;
+            std::size_t i = Hash(&old[j]) & mask;
+            while (!IsZero(&slots_[i * words_])) i = (i + 1) & mask;
+            std::copy(&old[j], &old[j] + words_, &slots_[i * words_]);
         }
-        slots_.swap(bigger);
     }
 
-    std::size_t width_;
-    std::size_t count_ = 0;
-    std::vector<std::uint8_t> arena_;
-    std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint32_t> slots_;
+    std::size_t words_;
+    std::size_t capacity_ = 0, used_ = 0;
+    bool hasZero_ = false;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint64_t> slots_;
 };
+
+int BitsFor(int values) {
+    int bits = 0;
+    while ((1 << bits) < values) ++bits;
+    return bits;
+}
 
 Direction DirectionAlong(Axis axis, int sign) {
     if (axis == Axis::X) return sign > 0 ? Direction::PlusX : Direction::MinusX;
@@ -114,6 +132,21 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         if (OnBoard(o)) base_[std::size_t(CellIndex(o))] = kObstacle;
     reached_.assign(std::size_t(cells), 0);
     flood_.resize(std::size_t(cells));
+    useBits_ = cells <= 64;
+    if (useBits_) {
+        entryBit_ = std::uint64_t(1) << entry_;
+        neighbourBits_.assign(std::size_t(cells), 0);
+        for (int x = 0; x < sizeX_; ++x)
+            for (int y = 0; y < sizeY_; ++y) {
+                const std::uint64_t bit = std::uint64_t(1) << CellIndex({x, y});
+                if (y < sizeY_ - 1) belowTop_ |= bit;
+                if (y > 0) aboveBottom_ |= bit;
+                std::uint64_t& n = neighbourBits_[std::size_t(CellIndex({x, y}))];
+                for (const Vec2i d : {Vec2i{0, -1}, Vec2i{0, 1}, Vec2i{-1, 0}, Vec2i{1, 0}})
+                    if (OnBoard({x + d.x, y + d.y}))
+                        n |= std::uint64_t(1) << CellIndex({x + d.x, y + d.y});
+            }
+    }
 
     // Link the tiles the way the blocks' initialisation does: in block order, then tile order,
     // a tile takes its cell when the cell is free.
@@ -127,6 +160,7 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         info.colour = b.colour;
         info.seats = b.seats;
         info.axisStep = b.axis == Axis::X ? Vec2i{1, 0} : Vec2i{0, 1};
+        info.indexStep = b.axis == Axis::X ? sizeY_ : 1;
         info.movable = !b.tiles.empty();
         if (b.seats > 255) {
             f.problems.push_back("block " + std::to_string(bi) + " has more than 255 seats");
@@ -139,6 +173,7 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
             TileInfo tile;
             tile.block = int(bi);
             tile.base = t.cell;
+            tile.baseIndex = t.cell.x * sizeY_ + t.cell.y;
             tile.gate = t.gate;
             tile.facing = StepOf(t.facing);
             tile.colour = t.gate ? b.colour : 0;
@@ -174,6 +209,7 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         f.problems.push_back("more than 255 blocks");
         modelOk_ = false;
     }
+    if (modelOk_) LayOutPositions();
     for (const int colour : model.queue) {
         ColourCount& c = colours[colour];
         c.colour = colour;
@@ -191,6 +227,71 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         f.problems.push_back("no passengers: the win test runs only after a departure");
 }
 
+void Solver::LayOutPositions() {
+    int word = 0, shift = 0;
+    const auto field = [&](int bits, int& w, int& sh) {
+        if (shift + bits > 64) {
+            ++word;
+            shift = 0;
+        }
+        w = word;
+        sh = shift;
+        shift += bits;
+    };
+    for (BlockInfo& b : blocks_) {
+        // The offsets that keep every linked tile on the board; other tiles and obstacles are
+        // tested move by move.
+        b.minOffset = -127;
+        b.maxOffset = 127;
+        for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
+            const TileInfo& tile = tiles_[std::size_t(t)];
+            if (!tile.onBoard) continue;
+            const int along = b.axisStep.x != 0 ? tile.base.x : tile.base.y;
+            const int side = b.axisStep.x != 0 ? sizeX_ : sizeY_;
+            b.minOffset = std::max(b.minOffset, -along);
+            b.maxOffset = std::min(b.maxOffset, side - 1 - along);
+        }
+        if (!b.movable) b.minOffset = b.maxOffset = 0;
+        b.offsetBits = BitsFor(b.maxOffset - b.minOffset + 1);
+        b.guestBits = BitsFor(b.seats + 1);
+        field(b.offsetBits, b.offsetWord, b.offsetShift);
+        field(b.guestBits, b.guestWord, b.guestShift);
+        if (useBits_) {
+            b.maskBase = int(cellMasks_.size());
+            for (int off = b.minOffset; off <= b.maxOffset; ++off) {
+                std::uint64_t m = 0;
+                for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+                    if (tiles_[std::size_t(t)].onBoard)
+                        m |= std::uint64_t(1)
+                             << (tiles_[std::size_t(t)].baseIndex + off * b.indexStep);
+                cellMasks_.push_back(m);
+            }
+        }
+    }
+    keyWords_ = word + 1;
+}
+
+void Solver::Encode(const std::int8_t* offsets, const std::uint8_t* guests,
+                    std::uint64_t* key) const {
+    std::fill(key, key + keyWords_, std::uint64_t(0));
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const BlockInfo& b = blocks_[i];
+        key[b.offsetWord] |= std::uint64_t(offsets[i] - b.minOffset) << b.offsetShift;
+        key[b.guestWord] |= std::uint64_t(guests[i]) << b.guestShift;
+    }
+}
+
+void Solver::Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const {
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const BlockInfo& b = blocks_[i];
+        const auto bits = [&](int word, int shift, int count) {
+            return int((key[word] >> shift) & ((std::uint64_t(1) << count) - 1));
+        };
+        offsets[i] = std::int8_t(b.minOffset + bits(b.offsetWord, b.offsetShift, b.offsetBits));
+        guests[i] = std::uint8_t(bits(b.guestWord, b.guestShift, b.guestBits));
+    }
+}
+
 Vec2i Solver::TileCell(int tile, int offset) const {
     const TileInfo& t = tiles_[std::size_t(tile)];
     return t.base + blocks_[std::size_t(t.block)].axisStep * offset;
@@ -199,26 +300,53 @@ Vec2i Solver::TileCell(int tile, int offset) const {
 void Solver::Place(int block, int offset, bool on) {
     const BlockInfo& b = blocks_[std::size_t(block)];
     for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
-        if (!tiles_[std::size_t(t)].onBoard) continue;
-        occ_[std::size_t(CellIndex(TileCell(t, offset)))] = on ? std::int16_t(t) : kFree;
+        const TileInfo& tile = tiles_[std::size_t(t)];
+        if (!tile.onBoard) continue;
+        occ_[std::size_t(tile.baseIndex + offset * b.indexStep)] = on ? std::int16_t(t) : kFree;
+    }
+    if (useBits_) {
+        const std::uint64_t m = cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)];
+        freeBits_ = on ? freeBits_ & ~m : freeBits_ | m;
     }
 }
 
 void Solver::BuildOccupancy(const std::int8_t* offsets) {
     occ_ = base_;
+    if (useBits_) {
+        freeBits_ = 0;
+        for (std::size_t c = 0; c < occ_.size(); ++c)
+            if (occ_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+    }
     for (int b = 0; b < int(blocks_.size()); ++b) Place(b, offsets[b], true);
 }
 
 bool Solver::CanShift(int block, int offset) const {
     const BlockInfo& b = blocks_[std::size_t(block)];
-    for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
-        const Vec2i c = TileCell(t, offset);
-        if (!OnBoard(c) || occ_[std::size_t(CellIndex(c))] != kFree) return false;
-    }
+    if (!b.movable || offset < b.minOffset || offset > b.maxOffset) return false;
+    if (useBits_)
+        return (cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)] & ~freeBits_) == 0;
+    for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+        if (occ_[std::size_t(tiles_[std::size_t(t)].baseIndex + offset * b.indexStep)] != kFree)
+            return false;
     return true;
 }
 
 bool Solver::Reachable(int cell) {
+    if (useBits_) {
+        if (!floodDone_) {
+            floodDone_ = true;
+            std::uint64_t r = entryBit_;
+            for (;;) {
+                const std::uint64_t grown = (((r & belowTop_) << 1) | ((r & aboveBottom_) >> 1) |
+                                             (r << sizeY_) | (r >> sizeY_)) &
+                                            freeBits_;
+                if ((grown & ~r) == 0) break;
+                r |= grown;
+            }
+            reachedBits_ = r;
+        }
+        return cell != entry_ && (neighbourBits_[std::size_t(cell)] & reachedBits_) != 0;
+    }
     if (!floodDone_) {
         floodDone_ = true;
         if (++stamp_ == 0) {
@@ -294,71 +422,68 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     if (queueSize == 0) return report;
 
     const int nb = int(blocks_.size());
-    const std::size_t width = std::size_t(2 * nb);
-    StateTable table(width);
+    const auto blockCount = static_cast<std::size_t>(nb);
+    const auto words = static_cast<std::size_t>(keyWords_);
+    StateTable table(keyWords_);
     std::vector<std::uint32_t> parent;
     std::vector<Move> via;
-    std::vector<std::uint8_t> key(width), child(width);
-    const auto blockCount = static_cast<std::size_t>(nb);
-    std::vector<std::int8_t> offsets(blockCount), childOffsets(blockCount);
-    const auto encode = [nb](const std::int8_t* off, std::uint8_t* out) {
-        for (int b = 0; b < nb; ++b) out[b] = std::uint8_t(off[b] + 128);
-    };
+    std::vector<std::uint64_t> key(words), child(words);
+    std::vector<std::int8_t> offsets(blockCount);
+    std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
 
     // The start: the dispatch runs once the level has settled, before any drag.
     BuildOccupancy(offsets.data());
-    std::fill(key.begin(), key.end(), std::uint8_t(0));
-    encode(offsets.data(), key.data());
-    int front = Dispatch(offsets.data(), key.data() + nb, 0, nullptr);
+    int front = Dispatch(offsets.data(), guests.data(), 0, nullptr);
+    Encode(offsets.data(), guests.data(), key.data());
     table.Insert(key.data());
     parent.push_back(0);
     via.push_back({});
-    std::uint32_t goal = 0xFFFFFFFFu;
-    if (front == queueSize) goal = 0;
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t goal = front == queueSize ? 0 : kNone;
 
-    for (std::uint32_t id = 0; goal == 0xFFFFFFFFu && id < table.Size(); ++id) {
-        std::memcpy(key.data(), table.At(id), width);
+    for (std::uint32_t id = 0; goal == kNone && id < table.Size(); ++id) {
+        std::memcpy(key.data(), table.At(id), words * 8);
+        Decode(key.data(), offsets.data(), guests.data());
         int taken = 0;
-        for (int b = 0; b < nb; ++b) {
-            offsets[std::size_t(b)] = std::int8_t(int(key[std::size_t(b)]) - 128);
-            taken += key[std::size_t(nb + b)];
-        }
+        for (const std::uint8_t g : guests) taken += g;
         BuildOccupancy(offsets.data());
-        for (int b = 0; b < nb && goal == 0xFFFFFFFFu; ++b) {
-            if (!blocks_[std::size_t(b)].movable) continue;
-            Place(b, offsets[std::size_t(b)], false);
+        for (int b = 0; b < nb && goal == kNone; ++b) {
+            const BlockInfo& block = blocks_[std::size_t(b)];
+            if (!block.movable) continue;
+            const int from = offsets[std::size_t(b)];
+            Place(b, from, false);
             for (const int sign : {1, -1}) {
-                for (int steps = 1;; ++steps) {
-                    const int off = offsets[std::size_t(b)] + sign * steps;
-                    if (off < -127 || off > 127 || !CanShift(b, off)) break;
-                    childOffsets = offsets;
-                    childOffsets[std::size_t(b)] = std::int8_t(off);
-                    std::memcpy(child.data(), key.data(), width);
-                    child[std::size_t(b)] = std::uint8_t(off + 128);
+                for (int steps = 1; goal == kNone; ++steps) {
+                    const int off = from + sign * steps;
+                    if (!CanShift(b, off)) break;
+                    offsets[std::size_t(b)] = std::int8_t(off);
+                    childGuests = guests;
                     Place(b, off, true);
-                    front = Dispatch(childOffsets.data(), child.data() + nb, taken, nullptr);
+                    front = Dispatch(offsets.data(), childGuests.data(), taken, nullptr);
                     Place(b, off, false);
-                    const auto [cid, fresh] = table.Insert(child.data());
-                    if (!fresh) continue;
+                    std::memcpy(child.data(), key.data(), words * 8);
+                    child[std::size_t(block.offsetWord)] &=
+                        ~(((std::uint64_t(1) << block.offsetBits) - 1) << block.offsetShift);
+                    child[std::size_t(block.offsetWord)] |= std::uint64_t(off - block.minOffset)
+                                                            << block.offsetShift;
+                    if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
+                    if (!table.Insert(child.data())) continue;
                     parent.push_back(id);
                     via.push_back(
                         {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), steps});
-                    if (front == queueSize) {
-                        goal = cid;
-                        break;
-                    }
+                    if (front == queueSize) goal = std::uint32_t(table.Size() - 1);
                 }
-                if (goal != 0xFFFFFFFFu) break;
             }
-            Place(b, offsets[std::size_t(b)], true);
+            offsets[std::size_t(b)] = std::int8_t(from);
+            Place(b, from, true);
         }
-        if (goal == 0xFFFFFFFFu && table.Size() >= stateLimit) {
+        if (goal == kNone && table.Size() >= stateLimit) {
             report.limitReached = true;
             break;
         }
     }
     report.states = table.Size();
-    if (goal == 0xFFFFFFFFu) {
+    if (goal == kNone) {
         report.problems.push_back(report.limitReached
                                       ? "search stopped at " + std::to_string(stateLimit) +
                                             " positions without a solution"
@@ -401,7 +526,7 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
         Place(m.block, from, false);
         for (int s = 1; s <= m.steps; ++s) {
             const int off = from + sign * s;
-            if (off < -127 || off > 127 || !CanShift(m.block, off)) {
+            if (!CanShift(m.block, off)) {
                 Place(m.block, from, true);
                 result.legal = false;
                 result.failedMove = int(k);

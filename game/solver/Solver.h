@@ -90,12 +90,19 @@ private:
         int firstTile = 0, tileCount = 0;
         int colour = 0, seats = 0;
         platform::Vec2i axisStep;
+        int indexStep = 0;  // node-number change per step along the axis
         bool movable = true;
+        int minOffset = 0, maxOffset = 0;  // every linked tile on the board in between
+        int maskBase = 0;                  // into cellMasks_, by offset - minOffset
+        // Where the block's offset and seats taken sit in a packed position.
+        int offsetWord = 0, offsetShift = 0, offsetBits = 0;
+        int guestWord = 0, guestShift = 0, guestBits = 0;
     };
     struct TileInfo {
         int block = 0;
         platform::Vec2i base;  // cell at offset 0
-        bool onBoard = true;   // linked at the start; a tile off the board stays off it
+        int baseIndex = 0;
+        bool onBoard = true;  // linked at the start; a tile off the board stays off it
         bool gate = false;
         platform::Vec2i facing;
         int colour = 0;  // the block's colour for a gate, 0 otherwise
@@ -117,6 +124,9 @@ private:
     int Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
                  std::vector<Departure>* log);
     bool Reachable(int cell);
+    void LayOutPositions();
+    void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
+    void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const;
 
     const PuzzleModel& model_;
     int sizeX_ = 0, sizeY_ = 0;
@@ -124,8 +134,15 @@ private:
     std::vector<BlockInfo> blocks_;
     std::vector<TileInfo> tiles_;
     std::vector<std::int16_t> base_, occ_;
+    std::vector<std::uint64_t> cellMasks_;  // a block's cells per offset, on small boards
+    int keyWords_ = 1;
     // Flood from the entry cell, computed at most once per dispatch (the board stands still
-    // while passengers leave).
+    // while passengers leave). Boards of up to 64 cells flood as one word of bits, one bit per
+    // cell in node order, so that a column step is a shift by one and a row step by sizeY.
+    bool useBits_ = false;
+    std::uint64_t freeBits_ = 0, reachedBits_ = 0, entryBit_ = 0;
+    std::uint64_t belowTop_ = 0, aboveBottom_ = 0;
+    std::vector<std::uint64_t> neighbourBits_;
     std::vector<std::uint32_t> reached_;
     std::vector<int> flood_;
     std::uint32_t stamp_ = 0;

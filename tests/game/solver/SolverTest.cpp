@@ -2,10 +2,12 @@
 // drags, and the level checker's findings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "game/passengers/PathSearch.h"
 #include "game/solver/Solver.h"
 
 namespace {
@@ -292,11 +294,13 @@ bool WinsWithin(Solver& solver, const PuzzleModel& m, std::vector<Move>& seq, in
 
 TEST(SolverTest, SearchFindsFewestDragsOnRandomLevels) {
     std::mt19937 rng(5);
-    int solved = 0, deep = 0;
+    int solved = 0, deep = 0, largeSolved = 0;
     for (int k = 0; k < 300; ++k) {
         PuzzleModel m;
-        m.sizeX = 3 + int(rng() % 2);
-        m.sizeY = 3 + int(rng() % 2);
+        // Every fourth board has more than 64 cells, where the flood leaves the bit board.
+        const bool large = k % 4 == 0;
+        m.sizeX = large ? 9 : 3 + int(rng() % 2);
+        m.sizeY = large ? 8 : 3 + int(rng() % 2);
         std::vector<std::vector<bool>> used(std::size_t(m.sizeX),
                                             std::vector<bool>(std::size_t(m.sizeY)));
         const auto freeCell = [&](int x, int y) {
@@ -336,16 +340,108 @@ TEST(SolverTest, SearchFindsFewestDragsOnRandomLevels) {
         if (!r.solvable) continue;
         ++solved;
         deep += r.par >= 2;
+        largeSolved += large && r.par >= 1;
         const ReplayResult play = solver.Replay(r.moves);
         ASSERT_TRUE(play.legal) << "level " << k;
         ASSERT_TRUE(play.won) << "level " << k;
         std::vector<Move> seq;
-        if (r.par > 0 && r.par <= 4) {
+        if (r.par > 0 && r.par <= (large ? 2 : 4)) {
             ASSERT_FALSE(WinsWithin(solver, m, seq, r.par - 1)) << "level " << k;
         }
     }
     EXPECT_GT(solved, 50);
     EXPECT_GT(deep, 5);
+    EXPECT_GT(largeSolved, 5);
+}
+
+// The dispatch written plainly on top of the path finder's search, as the game loop runs it:
+// free cells walkable, the target's cell opened for its own search only.
+std::vector<Departure> DispatchWithPathFinder(const PuzzleModel& m) {
+    dockyard::PathSearch finder(m.sizeX, m.sizeY);
+    std::vector<std::vector<int>> owner(std::size_t(m.sizeX),
+                                        std::vector<int>(std::size_t(m.sizeY), -1));
+    for (const Vec2i o : m.obstacles) owner[std::size_t(o.x)][std::size_t(o.y)] = -2;
+    for (std::size_t b = 0; b < m.blocks.size(); ++b)
+        for (const Tile& t : m.blocks[b].tiles)
+            owner[std::size_t(t.cell.x)][std::size_t(t.cell.y)] = int(b);
+    const auto freeCell = [&](Vec2i c) {
+        return m.OnBoard(c) && owner[std::size_t(c.x)][std::size_t(c.y)] == -1;
+    };
+    for (int x = 0; x < m.sizeX; ++x)
+        for (int y = 0; y < m.sizeY; ++y) finder.SetWalkable(x, y, freeCell({x, y}));
+    std::vector<int> guests(m.blocks.size(), 0);
+    std::vector<Departure> sent;
+    std::vector<Vec2i> path;
+    const Vec2i entry = m.EntryCell();
+    for (std::size_t p = 0; p < m.queue.size(); ++p) {
+        const int colour = m.queue[p];
+        const int atEntry = owner[std::size_t(entry.x)][std::size_t(entry.y)];
+        if (atEntry == -2) break;
+        if (atEntry >= 0) {
+            int entryColour = 0;
+            for (const Tile& t : m.blocks[std::size_t(atEntry)].tiles)
+                if (t.cell == entry && t.gate) entryColour = m.blocks[std::size_t(atEntry)].colour;
+            if (entryColour != colour) break;
+        }
+        bool left = false;
+        for (std::size_t b = 0; b < m.blocks.size() && !left; ++b) {
+            const Block& block = m.blocks[b];
+            for (std::size_t t = 0; t < block.tiles.size() && !left; ++t) {
+                const Tile& tile = block.tiles[t];
+                if (block.colour != colour || !tile.gate || guests[b] >= block.seats) continue;
+                const Vec2i step = dockyard::solver::StepOf(tile.facing);
+                if (!freeCell({tile.cell.x + step.x, tile.cell.y + step.y})) continue;
+                finder.SetWalkable(tile.cell.x, tile.cell.y, true);
+                const auto out = finder.FindPath(entry, tile.cell, path);
+                finder.SetWalkable(tile.cell.x, tile.cell.y, false);
+                if (!out.found || path.empty()) continue;
+                ++guests[b];
+                sent.push_back({int(p), int(b), int(t)});
+                left = true;
+            }
+        }
+        if (!left) break;
+    }
+    return sent;
+}
+
+TEST(SolverTest, DispatchAgreesWithThePathFinder) {
+    std::mt19937 rng(9);
+    int departures = 0, large = 0;
+    for (int k = 0; k < 4000; ++k) {
+        PuzzleModel m;
+        m.sizeX = 1 + int(rng() % 12);
+        m.sizeY = 1 + int(rng() % 12);
+        large += m.sizeX * m.sizeY > 64;
+        std::vector<std::vector<bool>> used(std::size_t(m.sizeX),
+                                            std::vector<bool>(std::size_t(m.sizeY)));
+        const int blocks = int(rng() % 7);
+        for (int b = 0; b < blocks; ++b) {
+            Block block = MakeBlock(rng() % 2 ? Axis::X : Axis::Z, 1 + int(rng() % 2),
+                                    1 + int(rng() % 3), {});
+            const int x = int(rng() % unsigned(m.sizeX)), y = int(rng() % unsigned(m.sizeY));
+            const int len = 1 + int(rng() % 3);
+            for (int i = 0; i < len; ++i) {
+                const Vec2i c = block.axis == Axis::X ? Vec2i{x + i, y} : Vec2i{x, y + i};
+                if (!m.OnBoard(c) || used[std::size_t(c.x)][std::size_t(c.y)]) break;
+                used[std::size_t(c.x)][std::size_t(c.y)] = true;
+                block.tiles.push_back({c, rng() % 2 == 0, Direction(rng() % 4)});
+            }
+            if (!block.tiles.empty()) m.blocks.push_back(block);
+        }
+        for (int x = 0; x < m.sizeX; ++x)
+            for (int y = 0; y < m.sizeY; ++y)
+                if (!used[std::size_t(x)][std::size_t(y)] && rng() % 8 == 0)
+                    m.obstacles.push_back({x, y});
+        const int passengers = int(rng() % 8);
+        for (int p = 0; p < passengers; ++p) m.queue.push_back(1 + int(rng() % 2));
+
+        const auto want = DispatchWithPathFinder(m);
+        departures += int(want.size());
+        ASSERT_EQ(Solver(m).Replay({}).departures[0], want) << "level " << k;
+    }
+    EXPECT_GT(departures, 1000);
+    EXPECT_GT(large, 300);
 }
 
 }  // namespace
