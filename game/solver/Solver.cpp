@@ -205,8 +205,8 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         c.seats += b.seats;
         blocks_.push_back(info);
     }
-    if (blocks_.size() > 255) {
-        f.problems.push_back("more than 255 blocks");
+    if (blocks_.size() > 255 || tiles_.size() > 32000) {
+        f.problems.push_back("more than 255 blocks or 32000 tiles");
         modelOk_ = false;
     }
     if (modelOk_) LayOutPositions();

@@ -52,6 +52,20 @@ PuzzleModel OneMoveLevel() {
     return m;
 }
 
+TEST(SolverTest, GateDirectionAfterTheBoatsTurn) {
+    using dockyard::solver::DirectionFromWorld;
+    // A gate looking `forward` (local +Z) on a boat turned 90 degrees about the vertical axis
+    // looks along world +X; turned -90, along -X; 180, along -Z.
+    const platform::Vec3 forward{0, 0, 1};
+    EXPECT_EQ(DirectionFromWorld(forward), Direction::PlusZ);
+    EXPECT_EQ(DirectionFromWorld(platform::Quat::Euler({0, 90, 0}) * forward), Direction::PlusX);
+    EXPECT_EQ(DirectionFromWorld(platform::Quat::Euler({0, -90, 0}) * forward), Direction::MinusX);
+    EXPECT_EQ(DirectionFromWorld(platform::Quat::Euler({0, 180, 0}) * forward), Direction::MinusZ);
+    // `left` (the opposite of local +X) on the turned boat.
+    EXPECT_EQ(DirectionFromWorld(platform::Quat::Euler({0, 90, 0}) * platform::Vec3{-1, 0, 0}),
+              Direction::PlusZ);
+}
+
 TEST(SolverTest, OneMoveLevel) {
     const PuzzleModel m = OneMoveLevel();
     Solver solver(m);
