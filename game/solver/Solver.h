@@ -53,7 +53,9 @@ struct LevelReport {
     std::vector<ColourCount> colours;
     std::vector<TileRef> tilesOffBoard;  // on no cell of the board
     std::vector<TileRef> tilesUnlinked;  // on an obstacle or a cell another tile took first
-    std::vector<TileRef> gatesOffBoard;  // looking past the board's edge
+    // Looking past the board's edge at the start. Such a gate keeps its authored state until
+    // its boat is first grabbed (nothing answers its ray), where the model takes it as closed.
+    std::vector<TileRef> gatesOffBoard;
     std::vector<int> blocksWithoutGate;
     std::vector<std::string> problems;  // why the level cannot be won or was not searched
 
