@@ -1,5 +1,6 @@
 #include "game/solver/PuzzleModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dockyard::solver {
@@ -16,6 +17,18 @@ platform::Vec2i StepOf(Direction d) {
             return {0, -1};
     }
     return {0, 0};
+}
+
+std::optional<platform::Vec2i> PuzzleModel::CellUnder(platform::Vec3 p, platform::Vec3 origin,
+                                                      float radius) const {
+    if (sizeX < 1 || sizeY < 1) return std::nullopt;
+    const float u = p.x - origin.x, v = p.z - origin.z;
+    const int i = std::clamp(int(std::lround(u)), 0, sizeX - 1);
+    const int j = std::clamp(int(std::lround(v)), 0, sizeY - 1);
+    const float dx = std::max(std::abs(u - float(i)) - 0.5f, 0.0f);
+    const float dz = std::max(std::abs(v - float(j)) - 0.5f, 0.0f);
+    if (dx * dx + dz * dz > radius * radius) return std::nullopt;
+    return platform::Vec2i{i, j};
 }
 
 Direction DirectionFromWorld(platform::Vec3 v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct PuzzleModel {
     bool OnBoard(platform::Vec2i c) const {
         return c.x >= 0 && c.x < sizeX && c.y >= 0 && c.y < sizeY;
     }
+    // The cell whose one-unit footprint a sphere of `radius` at p touches, for a board whose
+    // first cell stands at `origin` (height ignored): the tiles' initialisation looks with 0.25.
+    // Nothing when it touches none; where it touches two, the cell under p.
+    std::optional<platform::Vec2i> CellUnder(platform::Vec3 p, platform::Vec3 origin,
+                                             float radius) const;
 };
 
 // One drag: a block pushed `steps` cells one way along its axis and released.

@@ -66,6 +66,20 @@ TEST(SolverTest, GateDirectionAfterTheBoatsTurn) {
               Direction::PlusZ);
 }
 
+TEST(SolverTest, CellUnderATile) {
+    // A 5 x 4 board whose first cell stands at (-2, 0, -1).
+    PuzzleModel m;
+    m.sizeX = 5;
+    m.sizeY = 4;
+    const platform::Vec3 origin{-2, 0, -1};
+    const auto under = [&](float x, float z) { return m.CellUnder({x, 0.6f, z}, origin, 0.25f); };
+    EXPECT_EQ(under(0, 2), (Vec2i{2, 3}));
+    EXPECT_EQ(under(-1.6f, -0.6f), (Vec2i{0, 0}));  // off-centre, still on the first cell
+    EXPECT_EQ(under(2.7f, 0), (Vec2i{4, 1}));       // 0.2 past the edge: the sphere touches
+    EXPECT_FALSE(under(2.8f, 0).has_value());       // 0.3 past it: on no cell
+    EXPECT_FALSE(under(0, 3.9f).has_value());
+}
+
 TEST(SolverTest, OneMoveLevel) {
     const PuzzleModel m = OneMoveLevel();
     Solver solver(m);
