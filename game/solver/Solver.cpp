@@ -45,7 +45,7 @@ public:
         const std::size_t mask = capacity_ - 1;
         for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             std::uint64_t* slot = slots_.data() + i * words_;
-            if (std::equal(key, key + words_, slot)) return false;
+            if (Same(slot, key)) return false;
             if (IsZero(slot)) {
                 std::copy(key, key + words_, slot);
                 ++used_;
@@ -56,9 +56,17 @@ public:
     }
 
 private:
+    // Most levels pack into one word; the loops below are for the rest.
     bool IsZero(const std::uint64_t* key) const {
+        if (words_ == 1) return key[0] == 0;
         for (std::size_t w = 0; w < words_; ++w)
             if (key[w] != 0) return false;
+        return true;
+    }
+    bool Same(const std::uint64_t* a, const std::uint64_t* b) const {
+        if (words_ == 1) return a[0] == b[0];
+        for (std::size_t w = 0; w < words_; ++w)
+            if (a[w] != b[w]) return false;
         return true;
     }
 
@@ -297,27 +305,50 @@ Vec2i Solver::TileCell(int tile, int offset) const {
     return t.base + blocks_[std::size_t(t.block)].axisStep * offset;
 }
 
+// On a bit board only the free-cell bits are kept; the tile on a cell is looked up when asked.
 void Solver::Place(int block, int offset, bool on) {
     const BlockInfo& b = blocks_[std::size_t(block)];
+    if (useBits_) {
+        const std::uint64_t m = cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)];
+        freeBits_ = on ? freeBits_ & ~m : freeBits_ | m;
+        return;
+    }
     for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
         const TileInfo& tile = tiles_[std::size_t(t)];
         if (!tile.onBoard) continue;
         occ_[std::size_t(tile.baseIndex + offset * b.indexStep)] = on ? std::int16_t(t) : kFree;
     }
-    if (useBits_) {
-        const std::uint64_t m = cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)];
-        freeBits_ = on ? freeBits_ & ~m : freeBits_ | m;
-    }
 }
 
 void Solver::BuildOccupancy(const std::int8_t* offsets) {
-    occ_ = base_;
     if (useBits_) {
         freeBits_ = 0;
-        for (std::size_t c = 0; c < occ_.size(); ++c)
-            if (occ_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+        for (std::size_t c = 0; c < base_.size(); ++c)
+            if (base_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+    } else {
+        occ_ = base_;
     }
     for (int b = 0; b < int(blocks_.size()); ++b) Place(b, offsets[b], true);
+}
+
+bool Solver::CellFree(int cell) const {
+    if (useBits_) return (freeBits_ >> cell & 1) != 0;
+    return occ_[std::size_t(cell)] == kFree;
+}
+
+std::int16_t Solver::Occupant(int cell, const std::int8_t* offsets) const {
+    if (!useBits_) return occ_[std::size_t(cell)];
+    if (CellFree(cell)) return kFree;
+    if (base_[std::size_t(cell)] == kObstacle) return kObstacle;
+    for (int b = 0; b < int(blocks_.size()); ++b) {
+        const BlockInfo& block = blocks_[std::size_t(b)];
+        for (int t = block.firstTile; t < block.firstTile + block.tileCount; ++t) {
+            const TileInfo& tile = tiles_[std::size_t(t)];
+            if (tile.onBoard && tile.baseIndex + offsets[b] * block.indexStep == cell)
+                return std::int16_t(t);
+        }
+    }
+    return kFree;
 }
 
 bool Solver::CanShift(int block, int offset) const {
@@ -326,7 +357,8 @@ bool Solver::CanShift(int block, int offset) const {
     if (useBits_)
         return (cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)] & ~freeBits_) == 0;
     for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
-        if (occ_[std::size_t(tiles_[std::size_t(t)].baseIndex + offset * b.indexStep)] != kFree)
+        if (tiles_[std::size_t(t)].onBoard &&
+            occ_[std::size_t(tiles_[std::size_t(t)].baseIndex + offset * b.indexStep)] != kFree)
             return false;
     return true;
 }
@@ -386,7 +418,7 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
     const int queueSize = int(model_.queue.size());
     while (next < queueSize) {
         const int colour = model_.queue[std::size_t(next)];
-        const std::int16_t atEntry = occ_[std::size_t(entry_)];
+        const std::int16_t atEntry = Occupant(entry_, offsets);
         if (atEntry == kObstacle) return next;
         if (atEntry != kFree && tiles_[std::size_t(atEntry)].colour != colour) return next;
         bool sent = false;
@@ -398,7 +430,7 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
                 if (!tile.gate || !tile.onBoard) continue;
                 const Vec2i cell = TileCell(t, offsets[b]);
                 const Vec2i front = cell + tile.facing;
-                if (!OnBoard(front) || occ_[std::size_t(CellIndex(front))] != kFree) continue;
+                if (!OnBoard(front) || !CellFree(CellIndex(front))) continue;
                 if (!Reachable(CellIndex(cell))) continue;
                 if (log) log->push_back({next, b, t - block.firstTile});
                 ++guests[b];

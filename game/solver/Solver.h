@@ -121,6 +121,8 @@ private:
     void Place(int block, int offset, bool on);
     void BuildOccupancy(const std::int8_t* offsets);
     bool CanShift(int block, int offset) const;
+    bool CellFree(int cell) const;
+    std::int16_t Occupant(int cell, const std::int8_t* offsets) const;
     // Sends passengers until nobody leaves; `guests` are the seats taken per block, `next` the
     // queue's front. Returns the new front. Records departures when `log` is given.
     int Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
