@@ -77,6 +77,7 @@ struct ReplayResult {
 
 class Solver {
 public:
+    // The solver reads the model where it stands: keep the model alive while using the solver.
     explicit Solver(const PuzzleModel& model);
 
     // Breadth-first over block positions and seats taken; the first solution met is one of
