@@ -223,11 +223,28 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         c.colour = colour;
         ++c.passengers;
     }
+    // Only a boat with a gate on the board can take passengers.
+    std::map<int, int> gatedSeats;
+    for (std::size_t bi = 0; bi < model.blocks.size(); ++bi) {
+        const BlockInfo& b = blocks_[bi];
+        for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+            if (tiles_[std::size_t(t)].gate && tiles_[std::size_t(t)].onBoard) {
+                gatedSeats[b.colour] += b.seats;
+                break;
+            }
+    }
     for (const auto& [colour, c] : colours) {
         f.colours.push_back(c);
-        if (c.passengers > c.seats)
+        if (c.passengers > c.seats) {
             f.problems.push_back(std::to_string(c.passengers) + " " + ColourName(colour) +
                                  " passengers for " + std::to_string(c.seats) + " seats");
+            seatsShort_ = true;
+        } else if (c.passengers > gatedSeats[colour]) {
+            f.problems.push_back(std::to_string(c.passengers) + " " + ColourName(colour) +
+                                 " passengers for " + std::to_string(gatedSeats[colour]) +
+                                 " seats on boats with a gate");
+            seatsShort_ = true;
+        }
     }
     if (!f.tilesUnlinked.empty())
         f.problems.push_back("tiles share a cell with an obstacle or another tile");
@@ -449,8 +466,7 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     if (!modelOk_) return report;
     report.searched = true;
     const int queueSize = int(model_.queue.size());
-    for (const ColourCount& c : report.colours)
-        if (c.passengers > c.seats) return report;  // some passenger can never sit
+    if (seatsShort_) return report;  // some passenger can never sit
     if (queueSize == 0) return report;
 
     const int nb = int(blocks_.size());
@@ -458,7 +474,7 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     const auto words = static_cast<std::size_t>(keyWords_);
     StateTable table(keyWords_);
     std::vector<std::uint32_t> parent;
-    std::vector<Move> via;
+    std::vector<std::uint32_t> via;  // block, direction and steps of the drag that led here
     std::vector<std::uint64_t> key(words), child(words);
     std::vector<std::int8_t> offsets(blockCount);
     std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
@@ -469,7 +485,7 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     Encode(offsets.data(), guests.data(), key.data());
     table.Insert(key.data());
     parent.push_back(0);
-    via.push_back({});
+    via.push_back(0);
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint32_t goal = front == queueSize ? 0 : kNone;
 
@@ -501,8 +517,8 @@ LevelReport Solver::Check(std::size_t stateLimit) {
                     if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
                     if (!table.Insert(child.data())) continue;
                     parent.push_back(id);
-                    via.push_back(
-                        {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), steps});
+                    via.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
+                                  std::uint32_t(steps));
                     if (front == queueSize) goal = std::uint32_t(table.Size() - 1);
                 }
             }
@@ -523,7 +539,12 @@ LevelReport Solver::Check(std::size_t stateLimit) {
         return report;
     }
     report.solvable = true;
-    for (std::uint32_t id = goal; id != 0; id = parent[id]) report.moves.push_back(via[id]);
+    for (std::uint32_t id = goal; id != 0; id = parent[id]) {
+        const auto b = int(via[id] >> 16);
+        const int sign = (via[id] & 1u << 15) != 0 ? 1 : -1;
+        report.moves.push_back(
+            {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), int(via[id] & 0x7FFF)});
+    }
     std::reverse(report.moves.begin(), report.moves.end());
     report.par = int(report.moves.size());
     return report;

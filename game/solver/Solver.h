@@ -153,6 +153,7 @@ private:
     std::uint32_t stamp_ = 0;
     bool floodDone_ = false;
     bool modelOk_ = true;
+    bool seatsShort_ = false;
     LevelReport findings_;
 };
 

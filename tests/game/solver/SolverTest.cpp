@@ -150,6 +150,16 @@ TEST(SolverTest, UnsolvableLevels) {
         EXPECT_EQ(r.colours[1].seats, 2);
     }
     {
+        // A red passenger and two red seats, but on a boat without a gate.
+        PuzzleModel m = OneMoveLevel();
+        m.queue = {kRed};
+        const LevelReport r = Solver(m).Check();
+        EXPECT_FALSE(r.solvable);
+        EXPECT_EQ(r.blocksWithoutGate, (std::vector<int>{1}));
+        ASSERT_FALSE(r.problems.empty());
+        EXPECT_EQ(r.problems[0], "1 Red passengers for 0 seats on boats with a gate");
+    }
+    {
         // Without passengers the win test never runs.
         PuzzleModel m = OneMoveLevel();
         m.queue.clear();
