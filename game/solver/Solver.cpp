@@ -22,8 +22,8 @@ Vec2i operator*(Vec2i a, int s) {
 // seats taken. The positions are kept in the order met (their ids) and, for the membership
 // test, in an open-addressing table of the packed words themselves: most positions met are
 // old ones, and a table of bare keys answers those in one cache line (a node-based hash set
-// spends an allocation and a pointer chase per position, which made the search several times
-// slower). All-zero words mark an empty slot; the all-zero position itself is remembered apart.
+// spends an allocation and a pointer chase per position). All-zero words mark an empty slot;
+// the all-zero position itself is remembered apart.
 class StateTable {
 public:
     explicit StateTable(int words) : words_(std::size_t(words)) {
