@@ -300,6 +300,53 @@ TEST(SolverTest, TilesOnNoCellAndGatesOffTheBoard) {
     EXPECT_FALSE(s.Passes());
 }
 
+TEST(SolverTest, OddModelsGiveReportsNotCrashes) {
+    struct Case {
+        const char* name;
+        PuzzleModel model;
+        bool searched;
+    };
+    std::vector<Case> cases;
+    {
+        PuzzleModel m = OneMoveLevel();
+        m.sizeX = 0;
+        cases.push_back({"no columns", m, false});
+    }
+    {
+        PuzzleModel m = OneMoveLevel();
+        m.sizeY = 200;
+        cases.push_back({"too many rows", m, false});
+    }
+    {
+        PuzzleModel m = OneMoveLevel();
+        m.blocks.push_back(MakeBlock(Axis::X, kBlue, -3, {}));
+        m.obstacles.push_back({-4, 9});
+        cases.push_back({"a boat without tiles or seats, an obstacle off the board", m, true});
+    }
+    {
+        PuzzleModel m;
+        m.sizeX = m.sizeY = 1;
+        m.blocks.push_back(MakeBlock(Axis::Z, kBlue, 1, {Gate(0, 0, Direction::PlusZ)}));
+        m.queue = {kBlue};
+        cases.push_back({"one cell holding the only boat", m, true});
+    }
+    {
+        PuzzleModel m;
+        m.blocks.push_back(MakeBlock(Axis::X, kBlue, 300, {Gate(0, 0, Direction::PlusZ)}));
+        m.queue = {kBlue};
+        cases.push_back({"more seats than a position can count", m, false});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solver solver(c.model);
+        const LevelReport r = solver.Check();
+        EXPECT_EQ(r.searched, c.searched);
+        EXPECT_FALSE(dockyard::solver::FormatReport(r, c.model).empty());
+        const Move move{0, Direction::PlusX, 1};
+        solver.Replay({&move, 1});
+    }
+}
+
 TEST(SolverTest, ReportLines) {
     const PuzzleModel m = OneMoveLevel();
     const auto lines = dockyard::solver::FormatReport(Solver(m).Check(), m);
