@@ -12,14 +12,13 @@
 namespace dockyard {
 namespace {
 
-std::string StageName(int tutorialIndex, int stageIndex) {
+TutorialStage* StageAt(int tutorialIndex, int stageIndex) {
     TutorialManager* manager = TutorialManager::Instance.Get();
     if (!manager || tutorialIndex < 0 ||
         tutorialIndex >= static_cast<int>(manager->Tutorials.size()))
-        return "";
+        return nullptr;
     Tutorial* tutorial = manager->Tutorials[static_cast<std::size_t>(tutorialIndex)].Get();
-    TutorialStage* stage = tutorial ? tutorial->StageAt(stageIndex) : nullptr;
-    return stage ? stage->TutorialStageName : "";
+    return tutorial ? tutorial->StageAt(stageIndex) : nullptr;
 }
 
 CollisionListener& ListenerOn(platform::SceneObject& object) {
@@ -49,7 +48,10 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
             else
                 manager->StageCompleted(tutorialIndex, stageIndex);
         });
-    const std::string stageName = StageName(tutorialIndex, stageIndex);
+    TutorialStage* stage = StageAt(tutorialIndex, stageIndex);
+    const std::string stageName = stage ? stage->TutorialStageName : "";
+    const platform::Ref<platform::SceneObject> stageObject =
+        stage ? platform::Ref<platform::SceneObject>(stage->Object()) : nullptr;
 
     if (Collider2D) {
         platform::Collider2D* collider = YourCollider2D.Get();
@@ -60,7 +62,7 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
                     " is Collision but " +
                     (startTheStage ? "StartCollisionTarget" : "EndCollisionTarget") +
                     ".YourCollider2D is not set; the trigger is not armed",
-                nullptr, DebugType::Error);
+                stageObject, DebugType::Error);
             return;
         }
         platform::SceneObject& object = collider->Object();
@@ -83,7 +85,7 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
                                  " is Collision but " +
                                  (startTheStage ? "StartCollisionTarget" : "EndCollisionTarget") +
                                  ".YourCollider is not set; the trigger is not armed",
-                             nullptr, DebugType::Error);
+                             stageObject, DebugType::Error);
         return;
     }
     platform::SceneObject& object = collider->Object();
