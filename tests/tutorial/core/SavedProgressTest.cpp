@@ -25,10 +25,10 @@ class SavedProgressTest : public tutorialtest::TutorialFixture {
 protected:
     // T0 with two stages, T1 and T2 with one.
     void BuildThree(Json fields) {
-        ASSERT_TRUE(Build({MakeManager(std::move(fields),
-                                       {MakeTutorial("T0", {Manual("S0.0"), Manual("S0.1")}),
-                                        MakeTutorial("T1", {Manual("S1.0")}),
-                                        MakeTutorial("T2", {Manual("S2.0")})})}));
+        ASSERT_TRUE(Build(
+            {MakeManager(std::move(fields), {MakeTutorial("T0", {Manual("S0.0"), Manual("S0.1")}),
+                                             MakeTutorial("T1", {Manual("S1.0")}),
+                                             MakeTutorial("T2", {Manual("S2.0")})})}));
     }
     // The next launch of the game: what reached the disk, and the scene built anew.
     void Relaunch(Json fields) {
@@ -66,15 +66,15 @@ TEST_P(ReplayTest, PassedTutorialsRaiseTheirEventsAndTheStoredOneRunsFromItsFirs
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayTest,
     testing::Values(
-        ReplayCase{"IndexTwoOfThreeWithStages",
-                   {{"vk_savedTutorialIndex_", 2},
-                    {"vk_savedStageIndex_0_", 1},
-                    {"vk_savedStageIndex_1_", 0}},
-                   true,
-                   {"T0 started", "S0.0 start", "S0.0 end", "S0.1 start", "S0.1 end",
-                    "T0 completed", "T1 started", "S1.0 start", "S1.0 end", "T1 completed",
-                    "T2 started"},
-                   3},
+        ReplayCase{
+            "IndexTwoOfThreeWithStages",
+            {{"vk_savedTutorialIndex_", 2},
+             {"vk_savedStageIndex_0_", 1},
+             {"vk_savedStageIndex_1_", 0}},
+            true,
+            {"T0 started", "S0.0 start", "S0.0 end", "S0.1 start", "S0.1 end", "T0 completed",
+             "T1 started", "S1.0 start", "S1.0 end", "T1 completed", "T2 started"},
+            3},
         ReplayCase{"IndexTwoOfThreeWithoutStages",
                    {{"vk_savedTutorialIndex_", 2}, {"vk_savedStageIndex_0_", 1}},
                    false,
@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"StageIndexBeyondTheStages",
                    {{"vk_savedTutorialIndex_", 1}, {"vk_savedStageIndex_0_", 4}},
                    true,
-                   {"T0 started", "S0.0 start", "S0.0 end", "S0.1 start", "S0.1 end",
-                    "T0 started"},
+                   {"T0 started", "S0.0 start", "S0.0 end", "S0.1 start", "S0.1 end", "T0 started"},
                    1},
         // No run writes a negative index; a hand-edited store must not index before the list.
         ReplayCase{"NegativeIndex", {{"vk_savedTutorialIndex_", -3}}, false, {"T0 started"}, 1},
@@ -119,8 +118,8 @@ TEST_F(SavedProgressTest, KeysCarryTheSaveKeyAndHoldTheIndexesLastStarted) {
     // Not advanced past the last tutorial, and no flag without do-not-show-again.
     EXPECT_EQ(Stored("vk_savedTutorialIndex_Main"), 2);
     EXPECT_EQ(Stored("vk_tutorialManagerCompleted_Main"), -1);
-    for (const char* key : {"vk_savedTutorialIndex_", "vk_savedStageIndex_0_",
-                            "vk_tutorialManagerCompleted_"})
+    for (const char* key :
+         {"vk_savedTutorialIndex_", "vk_savedStageIndex_0_", "vk_tutorialManagerCompleted_"})
         EXPECT_FALSE(Prefs().HasKey(key)) << key;
 }
 
@@ -139,8 +138,8 @@ TEST_F(SavedProgressTest, AfterTheLastTutorialTheNextLaunchRunsTheLastOneAgain) 
         ASSERT_TRUE(Manager().StageCompleted(t, s));
     Relaunch({{"SaveTutorialProgress", true}});
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"T0 started", "T0 completed", "T1 started", "T1 completed",
-                             "T2 started"}));
+    EXPECT_EQ(Take(),
+              (Lines{"T0 started", "T0 completed", "T1 started", "T1 completed", "T2 started"}));
     EXPECT_TRUE(Manager().StageCompleted(2, 0));
 }
 

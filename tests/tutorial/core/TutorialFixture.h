@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +41,8 @@ inline Json Object(const std::string& name, const std::string& type, Json fields
     return o;
 }
 
-inline Json MakeStage(const std::string& name, Json fields = nullptr, std::vector<Json> children = {}) {
+inline Json MakeStage(const std::string& name, Json fields = nullptr,
+                      std::vector<Json> children = {}) {
     if (fields.is_null()) fields = Json::object();
     fields["TutorialStageName"] = name;
     return Object(name, "TutorialStage", std::move(fields), std::move(children));
@@ -100,9 +101,7 @@ protected:
     dockyard::Tutorial& TutorialNamed(const std::string& name) {
         return Get<dockyard::Tutorial>(name);
     }
-    bool Shown(const std::string& module) {
-        return GetScene().FindByName(module)->ActiveSelf();
-    }
+    bool Shown(const std::string& module) { return GetScene().FindByName(module)->ActiveSelf(); }
 
     // Every event and framework message since the last Take, in order; framework messages
     // appear as their plain text ("Stage: S0 started").
@@ -129,9 +128,7 @@ protected:
         return text.substr(open + 1, close - open - 1);
     }
 
-    void Note(const std::string& what) {
-        journal_.emplace_back(what, Frame());
-    }
+    void Note(const std::string& what) { journal_.emplace_back(what, Frame()); }
 
     // Stored values of the framework's keys (with an empty save key).
     int Stored(const std::string& key, int missing = -1) { return Prefs().GetInt(key, missing); }
@@ -145,8 +142,7 @@ private:
             for (dockyard::Tutorial* t : root->GetComponentsInChildren<dockyard::Tutorial>(true)) {
                 const std::string name = t->TutorialName;
                 t->OnThisTutorialStarted.AddListener([this, name] { Note(name + " started"); });
-                t->OnThisTutorialCompleted.AddListener(
-                    [this, name] { Note(name + " completed"); });
+                t->OnThisTutorialCompleted.AddListener([this, name] { Note(name + " completed"); });
             }
             for (dockyard::TutorialStage* s :
                  root->GetComponentsInChildren<dockyard::TutorialStage>(true)) {

@@ -26,16 +26,18 @@ const std::string kPrefix = "<color=#9F7FFF>VELMORAK TUTORIAL SYSTEM:</color>\n<
 
 // A stage that waits for gameplay at both ends.
 Json Manual(const std::string& name) {
-    return MakeStage(name, {{"StageStartTrigger", "ManualCall"}, {"StageEndTrigger", "ManualCall"}});
+    return MakeStage(name,
+                     {{"StageStartTrigger", "ManualCall"}, {"StageEndTrigger", "ManualCall"}});
 }
 
 class TutorialManagerTest : public tutorialtest::TutorialFixture {
 protected:
     // T0 with two stages, T1 and T2 with one; every trigger a call from gameplay.
     void BuildThree(Json fields = Json::object()) {
-        ASSERT_TRUE(Build({MakeManager(fields, {MakeTutorial("T0", {Manual("S0.0"), Manual("S0.1")}),
-                                            MakeTutorial("T1", {Manual("S1.0")}),
-                                            MakeTutorial("T2", {Manual("S2.0")})})}));
+        ASSERT_TRUE(
+            Build({MakeManager(fields, {MakeTutorial("T0", {Manual("S0.0"), Manual("S0.1")}),
+                                        MakeTutorial("T1", {Manual("S1.0")}),
+                                        MakeTutorial("T2", {Manual("S2.0")})})}));
     }
     const platform::LogLine& LastLine() { return log.Lines().back(); }
 };
@@ -60,14 +62,12 @@ TEST_P(DebugLogTest, PrintsThePrefixLineThenTheMessageInTheTypesColour) {
     EXPECT_EQ(LastLine().context, "Pointer");
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, DebugLogTest,
-                         testing::Values(LogCase{DebugType::Normal, "FFFFFF"},
-                                         LogCase{DebugType::Info, "00D2FF"},
-                                         LogCase{DebugType::Successful, "0EFF0B"},
-                                         LogCase{DebugType::Error, "FF4058"},
-                                         // no colour value: the opening tag is left bare
-                                         LogCase{DebugType::None, ""},
-                                         LogCase{static_cast<DebugType>(9), ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, DebugLogTest,
+    testing::Values(LogCase{DebugType::Normal, "FFFFFF"}, LogCase{DebugType::Info, "00D2FF"},
+                    LogCase{DebugType::Successful, "0EFF0B"}, LogCase{DebugType::Error, "FF4058"},
+                    // no colour value: the opening tag is left bare
+                    LogCase{DebugType::None, ""}, LogCase{static_cast<DebugType>(9), ""}));
 
 TEST_F(TutorialManagerTest, DebugLogPrintsNothingWithDebugModeOffAndDropsAGoneContext) {
     ASSERT_TRUE(Build({MakeManager({{"DebugMode", false}}, {MakeTutorial("T0", {Manual("S0")})})}));
@@ -97,8 +97,7 @@ struct CheckCase {
     Lines after;  // the journal from the call to the next frame
 };
 
-class StageCheckTest : public TutorialManagerTest, public testing::WithParamInterface<CheckCase> {
-};
+class StageCheckTest : public TutorialManagerTest, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(StageCheckTest, ActsOnlyOnTheCurrentStageOfTheRunningTutorial) {
     const CheckCase& c = GetParam();
@@ -115,19 +114,26 @@ TEST_P(StageCheckTest, ActsOnlyOnTheCurrentStageOfTheRunningTutorial) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StageCheckTest,
     testing::Values(
-        CheckCase{"TutorialBeyondTheList", true, 7, 0, false,
-                  {"Tutorial not found! tutorial index: 7"}},
-        CheckCase{"NegativeTutorial", false, -1, 0, false,
-                  {"Tutorial not found! tutorial index: -1"}},
-        CheckCase{"StageBeyondTheTutorial", true, 0, 2, false,
+        CheckCase{
+            "TutorialBeyondTheList", true, 7, 0, false, {"Tutorial not found! tutorial index: 7"}},
+        CheckCase{
+            "NegativeTutorial", false, -1, 0, false, {"Tutorial not found! tutorial index: -1"}},
+        CheckCase{"StageBeyondTheTutorial",
+                  true,
+                  0,
+                  2,
+                  false,
                   {"Stage not found! tutorial index: 0, stage index: 2"}},
-        CheckCase{"NegativeStage", false, 0, -1, false,
+        CheckCase{"NegativeStage",
+                  false,
+                  0,
+                  -1,
+                  false,
                   {"Stage not found! tutorial index: 0, stage index: -1"}},
         CheckCase{"AnotherTutorial", true, 1, 0, false, {}},
         CheckCase{"AStageNotYetStarted", true, 0, 1, false, {}},
         CheckCase{"StartCurrent", false, 0, 0, true, {"Stage: S0.0 started", "S0.0 start"}},
-        CheckCase{"CompleteCurrent", true, 0, 0, true,
-                  {"Stage: S0.0 completed", "S0.0 end"}}),
+        CheckCase{"CompleteCurrent", true, 0, 0, true, {"Stage: S0.0 completed", "S0.0 end"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST_F(TutorialManagerTest, NotFoundMessagesAreErrorsInTheirExactColouredForm) {
@@ -137,7 +143,8 @@ TEST_F(TutorialManagerTest, NotFoundMessagesAreErrorsInTheirExactColouredForm) {
     Manager().StageCompleted(7, 0);
     Manager().StageStarted(0, 5);
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].text, kPrefix + "FF4058>Tutorial not found! tutorial index: 7</color>");
+    EXPECT_EQ(log.Lines()[0].text,
+              kPrefix + "FF4058>Tutorial not found! tutorial index: 7</color>");
     EXPECT_EQ(log.Lines()[1].text,
               kPrefix + "FF4058>Stage not found! tutorial index: 0, stage index: 5</color>");
     EXPECT_EQ(log.Lines()[0].context, "Manager");
@@ -190,9 +197,9 @@ TEST_F(TutorialManagerTest, CompleteTheTutorialFinishesItAndShowsTheNextWhetherR
 }
 
 TEST_F(TutorialManagerTest, CompleteTheTutorialStageMovesItsTutorialOnEvenBeforeItIsArmed) {
-    ASSERT_TRUE(Build({MakeManager({}, {MakeTutorial("T0", {Manual("S0"),
-                                                    MakeStage("S1", {{"StageEndTrigger", "ManualCall"}}),
-                                                    Manual("S2")})})}));
+    ASSERT_TRUE(Build({MakeManager(
+        {}, {MakeTutorial("T0", {Manual("S0"), MakeStage("S1", {{"StageEndTrigger", "ManualCall"}}),
+                                 Manual("S2")})})}));
     Frames(1);
     Take();
     // S1 is marked completed and T0 arms it; its automatic start then finds it completed and
@@ -204,15 +211,15 @@ TEST_F(TutorialManagerTest, CompleteTheTutorialStageMovesItsTutorialOnEvenBefore
     EXPECT_TRUE(Manager().StageCompleted(0, 2));
     Frames(2);
     EXPECT_EQ(Take(), (Lines{"Stage: S2 completed", "S2 end", "T0 completed",
-                             "Tutorial: T0 completed", "all done",
-                             "All tutorials completed!"}));
+                             "Tutorial: T0 completed", "all done", "All tutorials completed!"}));
 }
 
 TEST_F(TutorialManagerTest, ATutorialWithoutStagesFinishesAtOnceAndTheNextStartsInTheSameCall) {
-    ASSERT_TRUE(Build({MakeManager({}, {MakeTutorial("T0", {}), MakeTutorial("T1", {Manual("S1.0")})})}));
+    ASSERT_TRUE(
+        Build({MakeManager({}, {MakeTutorial("T0", {}), MakeTutorial("T1", {Manual("S1.0")})})}));
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"T0 started", "T0 completed", "Tutorial: T0 completed",
-                             "T1 started"}));
+    EXPECT_EQ(Take(),
+              (Lines{"T0 started", "T0 completed", "Tutorial: T0 completed", "T1 started"}));
     EXPECT_EQ(Manager().CurrentTutorialIndex(), 2);
 }
 
@@ -252,11 +259,10 @@ TEST_F(TutorialManagerTest, SkipAllTutorialsSkipsEachOnceThenSwitchesOffForGood)
     EXPECT_TRUE(Manager().StageCompleted(0, 0));
     Take();
     Manager().SkipAllTutorials();
-    EXPECT_EQ(Take(), (Lines{"T0 started", "S0.0 start", "S0.0 end", "S0.1 start",
-                             "S0.1 end", "T0 completed", "Tutorial: T0 skipped",
-                             "T1 started", "S1.0 start", "S1.0 end", "T1 completed",
-                             "Tutorial: T1 skipped", "T2 started", "S2.0 start",
-                             "S2.0 end", "T2 completed", "Tutorial: T2 skipped",
+    EXPECT_EQ(Take(), (Lines{"T0 started", "S0.0 start", "S0.0 end", "S0.1 start", "S0.1 end",
+                             "T0 completed", "Tutorial: T0 skipped", "T1 started", "S1.0 start",
+                             "S1.0 end", "T1 completed", "Tutorial: T1 skipped", "T2 started",
+                             "S2.0 start", "S2.0 end", "T2 completed", "Tutorial: T2 skipped",
                              "all done", "Skipped All Tutorials!"}));
     EXPECT_EQ(Stored("vk_tutorialManagerCompleted_"), 1);
     EXPECT_EQ(Stored("vk_savedTutorialIndex_"), 0);  // left as it was
@@ -314,9 +320,10 @@ TEST_F(TutorialManagerTest, ASecondManagerRemovesItsOwnComponentAndTheFirstStays
 }
 
 TEST_F(TutorialManagerTest, ASwitchedOffManagerStillAnswersButRunsNothing) {
-    ASSERT_TRUE(Build({MakeManager({{"DoNotShowAgainOnceTheTutorialsAreComplete", true}},
-                               {MakeTutorial("T0", {MakeStage("S0", {{"StageEndTrigger", "ManualCall"},
-                                                             {"startDelay", 1}})})})}));
+    ASSERT_TRUE(Build({MakeManager(
+        {{"DoNotShowAgainOnceTheTutorialsAreComplete", true}},
+        {MakeTutorial(
+            "T0", {MakeStage("S0", {{"StageEndTrigger", "ManualCall"}, {"startDelay", 1}})})})}));
     Frames(1);
     Manager().SkipAllTutorials();
     Take();

@@ -67,9 +67,9 @@ TEST_F(TutorialStageTest, AutomaticEndCompletesFirstAndTheDelayedStartStillShows
 
 // frame-order
 TEST_F(TutorialStageTest, AWaitBegunInTheStartPassResumesTwelveFramesLaterForPointTwoSeconds) {
-    ASSERT_TRUE(Build({MakeManager(
-        {}, {MakeTutorial("T0", {MakeStage("S0", {{"StageEndTrigger", "AutomaticRun"},
-                                                  {"endDelay", 0.15}})})})}));
+    ASSERT_TRUE(Build(
+        {MakeManager({}, {MakeTutorial("T0", {MakeStage("S0", {{"StageEndTrigger", "AutomaticRun"},
+                                                               {"endDelay", 0.15}})})})}));
     Frames(1);
     EXPECT_EQ(TakeTimed(), (Lines{"T0 started@1"}));
     RunTo(13);
@@ -96,9 +96,10 @@ protected:
 };
 
 TEST_F(ArmedLaterTest, ManualEndStaysShownUntilGameplayCompletesTheStage) {
-    BuildBehindGate(MakeStage("S1", {{"StageEndTrigger", "ManualCall"},
-                                     {"startDelay", 0.5},
-                                     {"MyModules", Json::array({Ref("M1")})}},
+    BuildBehindGate(MakeStage("S1",
+                              {{"StageEndTrigger", "ManualCall"},
+                               {"startDelay", 0.5},
+                               {"MyModules", Json::array({Ref("M1")})}},
                               {MakeModule("M1")}));
     RunTo(39);
     EXPECT_EQ(TakeTimed(), Lines{});
@@ -140,7 +141,7 @@ TEST_F(ArmedLaterTest, AStartButtonClickedAfterItsStageCompletedMovesTheTutorial
                                      {"StartButtonTarget", Ref("Start")},
                                      {"StageEndTrigger", "ManualCall"}}),
                     {Manual("S2"), Manual("S3")}, {Object("Start", "Button")});
-    ASSERT_TRUE(Manager().StageCompleted(0, 1));  // S1 ends before it ever started
+    ASSERT_TRUE(Manager().StageCompleted(0, 1));          // S1 ends before it ever started
     EXPECT_EQ(TutorialNamed("T0").CurrentStageIndex, 3);  // S2 armed
     Take();
     Get<platform::Button>("Start").Click();
@@ -152,12 +153,13 @@ TEST_F(ArmedLaterTest, AStartButtonClickedAfterItsStageCompletedMovesTheTutorial
 }
 
 TEST_F(ArmedLaterTest, AnEndEventBeforeTheStartEventCompletesAtOnceAndTheStartMovesOnAgain) {
-    BuildBehindGate(MakeStage("S1", {{"StageStartTrigger", "Event"},
-                                     {"StartEventTriggerTarget", Ref("Begin")},
-                                     {"StageEndTrigger", "Event"},
-                                     {"EndEventTriggerTarget", Ref("End")}}),
-                    {Manual("S2"), Manual("S3")},
-                    {Object("Begin", "TutorialEventTrigger"), Object("End", "TutorialEventTrigger")});
+    BuildBehindGate(
+        MakeStage("S1", {{"StageStartTrigger", "Event"},
+                         {"StartEventTriggerTarget", Ref("Begin")},
+                         {"StageEndTrigger", "Event"},
+                         {"EndEventTriggerTarget", Ref("End")}}),
+        {Manual("S2"), Manual("S3")},
+        {Object("Begin", "TutorialEventTrigger"), Object("End", "TutorialEventTrigger")});
     Get<dockyard::TutorialEventTrigger>("End").CallMyEvent();
     EXPECT_EQ(TakeTimed(), (Lines{"Stage: S1 completed@10", "S1 end@10"}));
     EXPECT_EQ(TutorialNamed("T0").CurrentStageIndex, 3);
@@ -171,20 +173,21 @@ TEST_F(ArmedLaterTest, AnEndEventBeforeTheStartEventCompletesAtOnceAndTheStartMo
 }
 
 TEST_F(ArmedLaterTest, SkippingWhileAStartRoutineWaitsStillShowsItsModulesWhenTheWaitEnds) {
-    BuildBehindGate(MakeStage("S1", {{"StageEndTrigger", "ManualCall"},
-                                     {"startDelay", 1},
-                                     {"MyModules", Json::array({Ref("M1")})}},
+    BuildBehindGate(MakeStage("S1",
+                              {{"StageEndTrigger", "ManualCall"},
+                               {"startDelay", 1},
+                               {"MyModules", Json::array({Ref("M1")})}},
                               {MakeModule("M1")}),
-                    {MakeStage("S2", {{"StageStartTrigger", "ManualCall"},
-                                      {"StageEndTrigger", "ManualCall"},
-                                      {"MyModules", Json::array({Ref("M2")})}},
+                    {MakeStage("S2",
+                               {{"StageStartTrigger", "ManualCall"},
+                                {"StageEndTrigger", "ManualCall"},
+                                {"MyModules", Json::array({Ref("M2")})}},
                                {MakeModule("M2")})});
     RunTo(20);
     Manager().SkipCurrentTutorial();
     EXPECT_EQ(TakeTimed(),
-              (Lines{"T0 started@20", "Gate start@20", "Gate end@20", "S1 start@20",
-                     "S1 end@20", "S2 start@20", "S2 end@20", "T0 completed@20",
-                     "Tutorial: T0 skipped@20"}));
+              (Lines{"T0 started@20", "Gate start@20", "Gate end@20", "S1 start@20", "S1 end@20",
+                     "S2 start@20", "S2 end@20", "T0 completed@20", "Tutorial: T0 skipped@20"}));
     EXPECT_FALSE(ModuleOn("M1"));
     EXPECT_FALSE(ModuleOn("M2"));
     RunTo(70);
@@ -194,9 +197,8 @@ TEST_F(ArmedLaterTest, SkippingWhileAStartRoutineWaitsStillShowsItsModulesWhenTh
 }
 
 TEST_F(ArmedLaterTest, StageRoutinesRunOnTheManagerAndGoOnWhenTheStagesObjectIsOff) {
-    BuildBehindGate(MakeStage("S1", {{"StageEndTrigger", "AutomaticRun"},
-                                     {"startDelay", 0.2},
-                                     {"endDelay", 0.45}}));
+    BuildBehindGate(MakeStage(
+        "S1", {{"StageEndTrigger", "AutomaticRun"}, {"startDelay", 0.2}, {"endDelay", 0.45}}));
     StageNamed("S1").Object().SetActive(false);
     RunTo(40);
     EXPECT_EQ(TakeTimed(), (Lines{"Stage: S1 started@22", "S1 start@22", "Stage: S1 completed@40",
@@ -205,9 +207,10 @@ TEST_F(ArmedLaterTest, StageRoutinesRunOnTheManagerAndGoOnWhenTheStagesObjectIsO
 }
 
 TEST_F(ArmedLaterTest, ModulesThatAreGoneArePassedOverAndDroppedWhenTheStageShows) {
-    BuildBehindGate(MakeStage("S1", {{"StageEndTrigger", "ManualCall"},
-                                     {"startDelay", 0.1},
-                                     {"MyModules", Json::array({Ref("M1"), Ref("M2")})}},
+    BuildBehindGate(MakeStage("S1",
+                              {{"StageEndTrigger", "ManualCall"},
+                               {"startDelay", 0.1},
+                               {"MyModules", Json::array({Ref("M1"), Ref("M2")})}},
                               {MakeModule("M1"), MakeModule("M2")}));
     GetScene().Destroy(*GetScene().FindByName("M1"));  // gone at the end of frame 11
     RunTo(16);
@@ -280,12 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
 
 TEST_F(TutorialStageTest, ANoneStartStillArmsTheEndTrigger) {
-    ASSERT_TRUE(Build({MakeManager(
-                           {}, {MakeTutorial("T0", {MakeStage("S0", {{"StageStartTrigger", "None"},
-                                                                     {"StageEndTrigger", "Event"},
-                                                                     {"EndEventTriggerTarget",
-                                                                      Ref("End")}})})}),
-                       Object("End", "TutorialEventTrigger")}));
+    ASSERT_TRUE(Build(
+        {MakeManager(
+             {}, {MakeTutorial("T0", {MakeStage("S0", {{"StageStartTrigger", "None"},
+                                                       {"StageEndTrigger", "Event"},
+                                                       {"EndEventTriggerTarget", Ref("End")}})})}),
+         Object("End", "TutorialEventTrigger")}));
     Frames(1);
     Take();
     Get<dockyard::TutorialEventTrigger>("End").CallMyEvent();
