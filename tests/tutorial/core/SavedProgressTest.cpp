@@ -2,6 +2,7 @@
 // tutorials at the next start, including stored indexes that no longer fit the scene.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,11 @@ struct ReplayCase {
     Lines journal;  // the start hook's events and messages
     int currentTutorialIndex;
 };
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplayTest : public SavedProgressTest, public testing::WithParamInterface<ReplayCase> {};
 

@@ -3,6 +3,7 @@
 // callbacks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,6 +179,11 @@ struct MomentCase {
     EventType type;
     std::vector<int> raised;  // after: a press, a deactivation, an activation, destruction
 };
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const MomentCase& c, std::ostream* os) {
+    *os << platform::EnumName(c.type);
+}
 
 class MomentTest : public TriggerTest, public testing::WithParamInterface<MomentCase> {};
 

@@ -2,6 +2,7 @@
 // skipping, the all-done state and its stored flag, a second manager, and the random key.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ struct LogCase {
     DebugType type;
     const char* colour;
 };
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const LogCase& c, std::ostream* os) {
+    const char* name = platform::EnumName(c.type);
+    *os << (name ? name : "unnamed");
+}
 
 class DebugLogTest : public TutorialManagerTest, public testing::WithParamInterface<LogCase> {};
 
@@ -96,6 +103,11 @@ struct CheckCase {
     bool result;
     Lines after;  // the journal from the call to the next frame
 };
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StageCheckTest : public TutorialManagerTest, public testing::WithParamInterface<CheckCase> {};
 

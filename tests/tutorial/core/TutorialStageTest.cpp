@@ -3,6 +3,7 @@
 // is missing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +229,11 @@ struct MissingCase {
     Json fields;
     Lines messages;  // at arming
 };
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissingTargetTest : public TutorialStageTest,
                           public testing::WithParamInterface<MissingCase> {};
