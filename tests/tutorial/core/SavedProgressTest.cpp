@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,20 @@ TEST_F(SavedProgressTest, DoNotShowAgainStillReplaysPassedTutorialsBeforeSwitchi
     EXPECT_FALSE(Manager().StageCompleted(2, 0));  // nothing was started
     Frames(10);
     EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(SavedProgressTest, AListenerThatFailsDuringTheReplayEndsItAndTheTutorialsRunFromTheFirst) {
+    Prefs().SetInt("vk_savedTutorialIndex_", 2);
+    BuildThree({{"SaveTutorialProgress", true}});
+    bool failed = false;
+    TutorialNamed("T1").OnThisTutorialStarted.AddListener([&failed] {
+        if (!std::exchange(failed, true)) throw std::runtime_error("listener failed");
+    });
+    Frames(1);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Take(), (Lines{"T0 started", "T0 completed", "T1 started", "T0 started"}));
+    EXPECT_EQ(Manager().CurrentTutorialIndex(), 1);
+    EXPECT_EQ(Stored("vk_savedTutorialIndex_"), 0);
 }
 
 }  // namespace
