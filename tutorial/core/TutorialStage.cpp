@@ -45,6 +45,13 @@ Tutorial* TutorialStage::OwnTutorial() const {
     return manager->Tutorials[static_cast<std::size_t>(TutorialIndex)].Get();
 }
 
+void TutorialStage::OnDestroy() {
+    if (TutorialManager* manager = TutorialManager::Instance.Get()) {
+        manager->OnUpdate.Remove(StartDistanceTriggerTarget.UpdateEntry);
+        manager->OnUpdate.Remove(EndDistanceTriggerTarget.UpdateEntry);
+    }
+}
+
 // --- arming
 
 void TutorialStage::StartTheStage() {

@@ -61,6 +61,10 @@ public:
 
     static void Describe(platform::ClassBuilder<TutorialStage>& c);
 
+protected:
+    // Takes the stage's distance checks off the manager's OnUpdate.
+    void OnDestroy() override;
+
 private:
     // Static, holding the stage by handle: they run on the manager and may outlive the stage.
     static platform::Routine StageStartedEnum(platform::Ref<TutorialStage> self);

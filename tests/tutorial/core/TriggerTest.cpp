@@ -328,6 +328,19 @@ TEST_F(DistanceTest, AMissingObjectIsReportedEveryFrameUntilItExists) {
     EXPECT_FALSE(StageNamed("S1").StartDistanceTriggerTarget.IsCompleted());
 }
 
+TEST_F(DistanceTest, ADestroyedStageTakesItsCheckOffTheManager) {
+    BuildApproach();
+    Arm();
+    log.Clear();
+    GetScene().Destroy(StageNamed("S1").Object());
+    Frames(1);
+    EXPECT_EQ(Manager().OnUpdate.Count(), 0u);
+    Find("B").SetPosition({0, 0, 0});
+    Frames(2);
+    EXPECT_EQ(Take(), Lines{});
+    EXPECT_EQ(log.Lines().size(), 0u);  // no call to a gone stage, no warning
+}
+
 TEST_F(DistanceTest, ChangesToOnUpdateDuringItsInvocationTakeEffectNextFrame) {
     BuildApproach();
     std::vector<std::string> ran;
