@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/EnumNames.h"
 #include "tutorial/core/Tutorial.h"
 #include "tutorial/core/TutorialManager.h"
 

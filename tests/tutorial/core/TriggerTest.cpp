@@ -224,6 +224,8 @@ TEST_F(TriggerTest, NoneBecomesManualCallAndCallMyEventRaisesWhateverTheKind) {
     ASSERT_TRUE(Build({Object("Plain", "TutorialEventTrigger", {{"EventType", "None"}}),
                        Object("Click", "TutorialEventTrigger", {{"EventType", "Clicked"}})}));
     EXPECT_EQ(Get<TutorialEventTrigger>("Plain").EventType, EventType::ManualCall);
+    // No manager exists yet: the message is printed as a manager would by default.
+    EXPECT_EQ(Take(), (Lines{"Please add a collider! Event Trigger:Click"}));
     int raised = 0;
     for (const char* name : {"Plain", "Click"}) {
         auto& t = Get<TutorialEventTrigger>(name);
