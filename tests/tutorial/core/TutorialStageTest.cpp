@@ -39,7 +39,6 @@ protected:
 
 // Armed in the start pass of frame 1: that pass sees frame 1's clock, so the end routine's
 // 0.05 s resumes 3 frames later and the start routine's 1 s 60 frames later.
-// frame-order
 TEST_F(TutorialStageTest, AutomaticEndCompletesFirstAndTheDelayedStartStillShowsTheModules) {
     ASSERT_TRUE(Build({MakeManager(
         {}, {MakeTutorial("T0", {MakeStage("S0",
@@ -66,7 +65,6 @@ TEST_F(TutorialStageTest, AutomaticEndCompletesFirstAndTheDelayedStartStillShows
     EXPECT_EQ(TakeTimed(), Lines{});
 }
 
-// frame-order
 TEST_F(TutorialStageTest, AWaitBegunInTheStartPassResumesTwelveFramesLaterForPointTwoSeconds) {
     ASSERT_TRUE(Build(
         {MakeManager({}, {MakeTutorial("T0", {MakeStage("S0", {{"StageEndTrigger", "AutomaticRun"},
