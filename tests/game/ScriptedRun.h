@@ -43,6 +43,7 @@
 #include "platform/media/Haptics.h"
 #include "platform/services/EventLog.h"
 #include "platform/services/Services.h"
+#include "tutorial/Registration.h"
 
 namespace gamerun {
 
@@ -103,6 +104,7 @@ public:
         platform::Resources::SetCurrent(resources_.get());
         platform::RegisterEngineComponents();
         dockyard::RegisterGameComponents();
+        dockyard::RegisterTutorialComponents();
         platform::Random::Seed(0);
         platform::Services::Reset();
         // Process-wide switches and records: every run begins as a fresh program would.
