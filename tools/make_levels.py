@@ -333,8 +333,10 @@ def level_object(number, level):
         rock = obstacle_object()
         rock["transform"] = at((x, 0, z))
         children.append(rock)
-    for p, colour in enumerate(level["queue"]):
-        children.append(passenger_object("p%d" % p, colour, (spawn[0], 0, spawn[2] + p)))
+    for p, entry in enumerate(level["queue"]):
+        # A colour, or (colour, (x, z)) where the queue's order by x is the point.
+        colour, place = (entry, (spawn[0], spawn[2] + p)) if isinstance(entry, str) else entry
+        children.append(passenger_object("p%d" % p, colour, (place[0], 0, place[1])))
     view = max(rows + len(level["queue"]) * 0.5 + 2.5, columns * 0.9 + 2.5)
     return {"root": {
         "name": "Level %d" % number,
@@ -390,8 +392,64 @@ def levels():
             f.write(solution_script(number, level))
 
 
+# Small boards for the scenario tests (tests/game/fixtures), one behaviour each.
+FIXTURES = {
+    # Passengers authored at x = 3, 5, 5 and 1: the queue is Red, Green, Blue, Yellow.
+    "Queue": dict(size=(5, 5), time=60, blocks=[], obstacles=[],
+                  queue=[("Blue", (3, 6)), ("Red", (5, 6)), ("Green", (5, 7)), ("Yellow", (1, 6))]),
+    # A blue gate that opens onto a pocket no path from the entry reaches.
+    "Unreachable": dict(size=(5, 5), time=60,
+                        blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0)],
+                        obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # The same pocket first in block order, then a reachable blue gate.
+    "Wau": dict(size=(5, 5), time=60,
+                blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                        ("Near Boat", "Blue", (4, 2), 1, "X", {0: "forward"}, 1, 0)],
+                obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # Two reachable blue gates; the one first in block order is farther from the entry.
+    "TwoGates": dict(size=(5, 5), time=60,
+                     blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                             ("Near Boat", "Blue", (2, 2), 1, "X", {0: "forward"}, 1, 0)],
+                     obstacles=[], queue=["Blue"]),
+    # The entry cell holds a red gate tile; a reachable blue gate waits elsewhere.
+    "Entry": dict(size=(5, 5), time=60,
+                  blocks=[("Entry Boat", "Red", (2, 4), 1, "X", {0: "left"}, 1, 0),
+                          ("Blue Boat", "Blue", (4, 2), 1, "X", {0: "forward"}, 1, 0)],
+                  obstacles=[], queue=["Blue"]),
+    # Dragging: a free one-tile boat on row 0 (its red gate looks at row 1), one on row 2
+    # with another boat's tile to its right, and the unreachable blue gate so that every
+    # dispatch run says "wau".
+    "Drag": dict(size=(6, 5), time=60,
+                 blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                         ("Runner", "Red", (2, 0), 1, "X", {0: "forward"}, 1, 0),
+                         ("Stuck", "Green", (2, 2), 1, "X", {}, 1, 0),
+                         ("Wall", "Yellow", (3, 2), 1, "X", {}, 1, 0)],
+                 obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # A boat turned a quarter: its "forward" gate must look along +X (a rock stands at -X).
+    "Rotated": dict(size=(5, 5), time=60,
+                    blocks=[("Turned", "Green", (2, 2), 1, "Z", {0: "forward"}, 1, 90)],
+                    obstacles=[(1, 2)], queue=[]),
+    # A two-seat blue boat three steps from the entry; the red passenger behind stays.
+    "Timeline": dict(size=(5, 5), time=60,
+                     blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
+                     obstacles=[], queue=["Blue", "Red"]),
+    # The same boat filled by two blue passengers: the second completes it and wins.
+    "Complete": dict(size=(5, 5), time=60,
+                     blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
+                     obstacles=[], queue=["Blue", "Blue"]),
+}
+
+
+def fixtures():
+    for name, level in FIXTURES.items():
+        data = level_object(0, level)
+        data["root"]["name"] = name
+        write_json("tests/game/fixtures/%s.json" % name, data)
+
+
 if __name__ == "__main__":
     materials()
     clips()
     templates()
     levels()
+    fixtures()
