@@ -425,6 +425,15 @@ FIXTURES = {
                          ("Stuck", "Green", (2, 2), 1, "X", {}, 1, 0),
                          ("Wall", "Yellow", (3, 2), 1, "X", {}, 1, 0)],
                  obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # One gate per case: open water, another boat's tile, a rock, off the board, no seats.
+    "Gates": dict(size=(5, 5), time=60,
+                  blocks=[("Open", "Red", (0, 4), 1, "X", {0: "backward"}, 1, 0),
+                          ("Faces Tile", "Red", (2, 0), 1, "X", {0: "right"}, 1, 0),
+                          ("Neighbour", "Green", (3, 0), 1, "X", {}, 1, 0),
+                          ("Faces Rock", "Red", (0, 1), 1, "X", {0: "forward"}, 1, 0),
+                          ("Off Board", "Red", (4, 2), 1, "X", {0: "right"}, 1, 0),
+                          ("Full", "Red", (2, 2), 1, "X", {0: "forward"}, 0, 0)],
+                  obstacles=[(0, 2)], queue=[]),
     # A boat turned a quarter: its "forward" gate must look along +X (a rock stands at -X).
     "Rotated": dict(size=(5, 5), time=60,
                     blocks=[("Turned", "Green", (2, 2), 1, "Z", {0: "forward"}, 1, 90)],
