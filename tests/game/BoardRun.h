@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,9 +92,7 @@ public:
         }
         return times;
     }
-    std::vector<double> Logs(const std::string& text) {
-        return Times("log", {{"text", text}});
-    }
+    std::vector<double> Logs(const std::string& text) { return Times("log", {{"text", text}}); }
     std::vector<double> Sounds(const std::string& clip) { return Times("sound", {{"clip", clip}}); }
 
     ScriptedRun run;
@@ -101,5 +101,13 @@ public:
 // Frames are 1/60 s; trace times come from the same clock.
 inline constexpr double kFrame = 1.0 / 60;
 inline constexpr double kTimeTolerance = 1e-6;
+
+// When a chain of waits begun at `start` ends: each wait resumes in the first frame whose time
+// is at or after its own start plus its length.
+inline double AfterWaits(double start, std::initializer_list<double> waits) {
+    double t = start;
+    for (double w : waits) t = std::ceil((t + w - kTimeTolerance) / kFrame) * kFrame;
+    return t;
+}
 
 }  // namespace gamerun

@@ -61,7 +61,8 @@ TEST_P(BoardGeometryTest, CellsStandOneUnitApartColumnMajorWithTheEntryTopMiddle
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardGeometryTest,
-                         ::testing::Values(BoardCase{5, 4, -2, -1, 2 * 4 + 3},  // entry at (0, 0, 2)
+                         ::testing::Values(BoardCase{5, 4, -2, -1,
+                                                     2 * 4 + 3},  // entry at (0, 0, 2)
                                            BoardCase{4, 4, 0, 0, 2 * 4 + 3},
                                            BoardCase{1, 1, 3, 3, 0}, BoardCase{5, 5, 0, 0, 14}));
 
@@ -110,8 +111,8 @@ platform::Animation* GateClips(Item& tile) {
 
 TEST(GateTest, EachGateFollowsWhatStandsInFrontOfIt) {
     BoardRun board("Gates", [](SceneJson& root) {
-        SceneJson& tile = *ScriptedRun::FindObject(*ScriptedRun::FindObject(root, "Off Board"),
-                                                   "Gate Tile");
+        SceneJson& tile =
+            *ScriptedRun::FindObject(*ScriptedRun::FindObject(root, "Off Board"), "Gate Tile");
         ScriptedRun::Fields(tile, "Item")["isDoorOpen"] = true;
     });
     board.Start();
@@ -121,9 +122,9 @@ TEST(GateTest, EachGateFollowsWhatStandsInFrontOfIt) {
         bool open;
         const char* clip;
     };
-    for (const Case& c : {Case{"Open", true, "Gate"}, Case{"Faces Tile", false, ""},
-                          Case{"Faces Rock", false, ""}, Case{"Off Board", true, ""},
-                          Case{"Full", false, ""}}) {
+    for (const Case& c :
+         {Case{"Open", true, "Gate"}, Case{"Faces Tile", false, ""}, Case{"Faces Rock", false, ""},
+          Case{"Off Board", true, ""}, Case{"Full", false, ""}}) {
         Item* gate = board.Tile(c.block);
         ASSERT_TRUE(gate) << c.block;
         EXPECT_EQ(gate->isDoorOpen, c.open) << c.block;
@@ -171,8 +172,7 @@ TEST(GateTest, TurnedBoatLooksAlongTheTurnedAxes) {
 
 TEST(GateTest, GateWithoutItsClipsSaysSoOnceAndStillOpens) {
     BoardRun board("Gates", [](SceneJson& root) {
-        SceneJson& gate =
-            *ScriptedRun::FindObject(*ScriptedRun::FindObject(root, "Open"), "Gate");
+        SceneJson& gate = *ScriptedRun::FindObject(*ScriptedRun::FindObject(root, "Open"), "Gate");
         ScriptedRun::Fields(gate, "Animation")["clips"] = SceneJson::array();
     });
     board.Start();
@@ -277,7 +277,7 @@ TEST(DragTest, DragBegunWhileNotPlayingMovesButNeverSettles) {
     EXPECT_EQ(runner->Object().Position().x, 4);  // no snap-back
     EXPECT_NEAR(runner->boat->Position().x, 4, 1e-5);
     EXPECT_FALSE(runner->IsSelected());
-    EXPECT_EQ(board.Sounds("ClickRelease").size(), 1u);  // the grab only
+    EXPECT_EQ(board.Sounds("ClickRelease").size(), 1u);               // the grab only
     EXPECT_EQ(board.Cell(2, 0)->MyItem.Get(), board.Tile("Runner"));  // still linked there
 }
 

@@ -87,7 +87,8 @@ TEST(GameLoopTest, UnreachableGateSaysWauAndTheNextCandidateIsTried) {
     EXPECT_EQ(TargetBlock(*drop), "Near Boat");
     // The search opened the gate cells for itself only.
     EXPECT_FALSE(board.Tile("Far Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable);
-    EXPECT_FALSE(board.Tile("Near Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable);
+    EXPECT_FALSE(
+        board.Tile("Near Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable);
 }
 
 TEST(GameLoopTest, EarlierBlockWinsAlthoughFarther) {
@@ -112,8 +113,8 @@ TEST(GameLoopTest, EntryCellHeldByAnotherColourKeepsTheQueueWaiting) {
 
 TEST(GameLoopTest, EntryCellHoldingAGateOfThePassengersColourLetsTheScanGoOn) {
     BoardRun board("Entry", [](SceneJson& root) {
-        ScriptedRun::Fields(*ScriptedRun::FindObject(root, "Entry Boat"), "ItemMover")["ItemColor"] =
-            "Blue";
+        ScriptedRun::Fields(*ScriptedRun::FindObject(root, "Entry Boat"),
+                            "ItemMover")["ItemColor"] = "Blue";
     });
     board.Start();
     ASSERT_TRUE(board.Until([&] { return board.Level()->LevelWaterDrops.empty(); }, 60));
@@ -142,8 +143,8 @@ TEST(GameLoopTest, LevelTimeIsTruncatedAndShownAsMinutesAndSeconds) {
 TEST(GameLoopTest, CountdownEndingWhilePlayingLosesTheLevel) {
     BoardRun board("Unreachable", [](SceneJson& root) { LevelFields(root)["LevelTime"] = 2; });
     board.Start("0.5 click PlayButton\n");
-    ASSERT_TRUE(board.Until([] { return GameManager::Instance()->GameStatus == GameStatus::GameOver; },
-                            300));
+    ASSERT_TRUE(board.Until(
+        [] { return GameManager::Instance()->GameStatus == GameStatus::GameOver; }, 300));
     const std::vector<double> play = board.Times("status", {{"value", "Playing"}});
     const std::vector<double> over = board.Times("status", {{"value", "GameOver"}});
     ASSERT_EQ(play.size(), 1u);
