@@ -2,7 +2,10 @@
 // tests/game/levels/Level N.input (world-point pointer events), reaches Win in the real game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -59,6 +62,52 @@ TEST_P(LevelSolutionTest, SolutionReplayedReachesWinAndIsNeeded) {
     // Without the moves the queue stalls: every level asks for at least one drag.
     std::string idle;
     EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 40, idle), GameStatus::Playing) << idle;
+}
+
+// What the ten levels show between them, read from the files.
+TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
+    std::set<std::string> ways, sizes;
+    std::set<std::size_t> seats;
+    bool alongX = false, alongZ = false, turned = false, rocks = false;
+    std::set<float> times;
+    for (int n = 1; n <= 10; ++n) {
+        std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
+                         std::to_string(n) + ".json");
+        ASSERT_TRUE(in) << n;
+        const gamerun::Json level = gamerun::Json::parse(in);
+        std::set<std::string> colours;
+        std::function<void(const gamerun::Json&)> walk = [&](const gamerun::Json& o) {
+            if (o.value("tag", "") == "Block") rocks = true;
+            if (o.contains("transform") && o["transform"].contains("rotation") &&
+                o["transform"]["rotation"][1] == 90)
+                turned = true;
+            for (const gamerun::Json& c : o.value("components", gamerun::Json::array())) {
+                const gamerun::Json& f = c.value("fields", gamerun::Json::object());
+                if (c["type"] == "LevelProperties") {
+                    sizes.insert(f["GridSize"].dump());
+                    times.insert(f["LevelTime"].get<float>());
+                }
+                if (c["type"] == "ItemMover") {
+                    seats.insert(f["seatPoses"].size());
+                    (f["directionX"].get<bool>() ? alongX : alongZ) = true;
+                }
+                if (c["type"] == "Item" && f.value("isDoorPart", false)) ways.insert(f["myWay"]);
+                if (c["type"] == "WaterDrop") colours.insert(f["Color"]);
+            }
+            for (const gamerun::Json& child : o.value("children", gamerun::Json::array()))
+                walk(child);
+        };
+        walk(level["root"]);
+        if (n >= 6) {
+            EXPECT_GE(colours.size(), 3u) << "level " << n;
+        }
+    }
+    EXPECT_EQ(ways, (std::set<std::string>{"right", "left", "forward", "backward"}));
+    EXPECT_TRUE(seats.count(1) && seats.count(2) && seats.count(3) && seats.count(4));
+    EXPECT_TRUE(alongX && alongZ && turned && rocks);
+    sizes.erase("[5,5]");
+    EXPECT_GE(sizes.size(), 2u);
+    EXPECT_GE(times.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolutionTest, ::testing::Range(1, 11),

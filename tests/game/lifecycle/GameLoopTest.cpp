@@ -100,6 +100,19 @@ TEST(GameLoopTest, EarlierBlockWinsAlthoughFarther) {
     EXPECT_EQ(GameManager::Instance()->GameStatus, GameStatus::Null);
 }
 
+TEST(GameLoopTest, BlockWithEverySeatReservedIsNoTargetEvenWithItsGateOpen) {
+    BoardRun board("TwoGates", [](SceneJson& root) {
+        SceneJson& far = *ScriptedRun::FindObject(root, "Far Boat");
+        ScriptedRun::Fields(far, "ItemMover")["guestCount"] = 1;  // its one seat is taken
+        ScriptedRun::Fields(*ScriptedRun::FindObject(far, "Gate Tile"), "Item")["isDoorOpen"] =
+            true;
+    });
+    board.Start();
+    ASSERT_TRUE(board.Until([&] { return board.Level()->LevelWaterDrops.empty(); }, 60));
+    EXPECT_TRUE(board.Tile("Far Boat")->isDoorOpen);  // a full block's gate is not evaluated
+    EXPECT_EQ(TargetBlock(*board.run.Find<WaterDrop>("Passenger Blue")), "Near Boat");
+}
+
 TEST(GameLoopTest, EntryCellHeldByAnotherColourKeepsTheQueueWaiting) {
     BoardRun board("Entry");
     board.Start();
