@@ -81,6 +81,22 @@ TEST(BoardTest, ObstacleBlocksItsCellAndTheCellRefusesTiles) {
     EXPECT_EQ(board.Tile("Far Boat")->MyGrid.Get(), board.Cell(0, 0));
 }
 
+TEST(BoardTest, TileOnNoCellIsReportedOnceAndStaysUnlinked) {
+    BoardRun board("Drag", [](SceneJson& root) {
+        (*ScriptedRun::FindObject(root, "Runner"))["transform"] = {{"position", {2, 0, 9}}};
+    });
+    board.Start();
+    board.Frames(60);
+    std::vector<std::string> errors;
+    for (const gamerun::Json& e : board.run.Events("log"))
+        if (e["level"] == "error") errors.push_back(e["text"]);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"Runner\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"Gate Tile\""), std::string::npos) << errors[0];
+    EXPECT_FALSE(board.Tile("Runner")->MyGrid.Live());
+    EXPECT_TRUE(board.Tile("Stuck")->MyGrid.Live());  // the other blocks are linked as usual
+}
+
 TEST(BoardTest, SetItemMovesWithinTheOwnBlockAndRefusesAnotherBlocksCell) {
     BoardRun board("Timeline");  // a blue boat on (2, 1) and (3, 1)
     board.Start();
