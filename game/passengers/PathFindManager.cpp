@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
 
 #include "game/lifecycle/LayerManager.h"
@@ -36,6 +37,7 @@ void PathFindManager::CreateGrid(int x, int y) {
     gridSizeY = std::max(y, 0);
     if (gridSizeX == 0 || gridSizeY == 0) gridSizeX = gridSizeY = 0;
     grid.assign(static_cast<std::size_t>(gridSizeX) * static_cast<std::size_t>(gridSizeY), {});
+    search.Resize(gridSizeX, gridSizeY);
     for (int i = 0; i < gridSizeX; ++i) {
         for (int j = 0; j < gridSizeY; ++j) {
             const std::size_t index = static_cast<std::size_t>(gridSizeY) * i + j;
@@ -93,19 +95,46 @@ PathFindManager::Path PathFindManager::RetracePath(Node& startNode, Node& endNod
     return path;
 }
 
-// A direct reading of the search: a linear open list in insertion order, the best node by
-// fCost then hCost (strict comparisons, so the earliest of equals wins), neighbours in the
-// order down, up, left, right. Kept in this one function so that a faster search with the
-// same results can replace it.
 std::optional<PathFindManager::Path> PathFindManager::FindPath(platform::Vec3 startPos,
                                                                platform::Vec3 targetPos) {
     Node* startNode = NodeFromWorldPoint(startPos);
     Node* targetNode = NodeFromWorldPoint(targetPos);
     if (!startNode || !targetNode) {
-        platform::Log::Error("Başlangıç veya hedef node bulunamadı.");
+        platform::Log::Error(std::string(PathSearch::kNodeNotFoundLine));
         return std::nullopt;
     }
+    // A node the lookup finds outside this grid (a cell left over from an older board) walks
+    // the grid from its own coordinates; only the direct search reads them that way.
+    if (GridAt(startNode->gridX, startNode->gridY) != startNode ||
+        GridAt(targetNode->gridX, targetNode->gridY) != targetNode)
+        return FindPathLinear(*startNode, *targetNode);
 
+    // Walkable flags are public and the dispatch flips a gate cell's around each search, so
+    // the search's copy is refreshed every time.
+    for (int i = 0; i < gridSizeX; ++i)
+        for (int j = 0; j < gridSizeY; ++j) {
+            const Node* node = GridAt(i, j);
+            search.SetNode(i, j,
+                           !node            ? PathSearch::NodeState::Missing
+                           : node->walkable ? PathSearch::NodeState::Walkable
+                                            : PathSearch::NodeState::Unwalkable);
+        }
+    const PathSearch::Outcome outcome =
+        search.FindPath(platform::Vec2i{startNode->gridX, startNode->gridY},
+                        platform::Vec2i{targetNode->gridX, targetNode->gridY}, steps);
+    if (!outcome.found) return std::nullopt;
+    Path path;
+    path.reserve(steps.size());
+    for (const platform::Vec2i c : steps) path.push_back(platform::Ref<Node>(GridAt(c.x, c.y)));
+    return path;
+}
+
+// A direct reading of the search: a linear open list in insertion order, the best node by
+// fCost then hCost (strict comparisons, so the earliest of equals wins), neighbours in the
+// order down, up, left, right.
+std::optional<PathFindManager::Path> PathFindManager::FindPathLinear(Node& start, Node& target) {
+    Node* startNode = &start;
+    Node* targetNode = &target;
     std::vector<Node*> openSet{startNode};
     std::unordered_set<Node*> closedSet;
     while (!openSet.empty()) {

@@ -7,6 +7,7 @@
 
 #include "game/lifecycle/Manager.h"
 #include "game/passengers/Node.h"
+#include "game/passengers/PathSearch.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 
@@ -27,7 +28,7 @@ public:
     void ReCalculateWalkableAreas();
     // The nodes from the first step after the start to the target, in walking order; empty
     // when start and target are one node; nothing when there is no path or a point touches no
-    // cell.
+    // cell. The search leaves the nodes' costs and parents as they were.
     std::optional<Path> FindPath(platform::Vec3 startPos, platform::Vec3 targetPos);
 
     int GridSizeX() const { return gridSizeX; }
@@ -43,10 +44,13 @@ private:
     std::vector<Node*> GetNeighbours(const Node& node) const;
     static int GetDistance(const Node& nodeA, const Node& nodeB);
     static Path RetracePath(Node& startNode, Node& endNode);
+    std::optional<Path> FindPathLinear(Node& startNode, Node& targetNode);
 
     std::vector<platform::Ref<Node>> grid;  // [x * gridSizeY + y]
     int gridSizeX = 0;
     int gridSizeY = 0;
+    PathSearch search;
+    std::vector<platform::Vec2i> steps;
 };
 
 }  // namespace dockyard

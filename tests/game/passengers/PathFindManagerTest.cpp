@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/GameFixture.h"
 #include "game/lifecycle/LayerManager.h"
+#include "game/passengers/AStarTranscription.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "platform/physics/BoxCollider.h"
@@ -141,6 +144,72 @@ TEST_F(PathFindTest, EmptySizeBuildsNothing) {
     EXPECT_EQ(finder->GridSizeX(), 0);
     EXPECT_EQ(finder->GridAt(0, 0), nullptr);
     EXPECT_FALSE(Path(0, 0, 1, 1));  // nodes are found, but no neighbour exists any more
+}
+
+// The component's search against the literal transcription on random boards, through the
+// whole component: physics lookups of world points (some off the board), walkable flags as the
+// probe and the dispatch leave them, destroyed nodes, the error line, and several searches per
+// board so that the transcription's carried-over costs take part.
+TEST_F(PathFindTest, AgreesWithTheLiteralSearchOnRandomBoards) {
+    std::mt19937 rng(7);
+    int searches = 0, paths = 0, lines = 0;
+    for (int board = 0; board < 600; ++board) {
+        GetScene().Clear();
+        const int sx = 1 + int(rng() % 16), sy = 1 + int(rng() % 16);
+        Build(sx, sy);
+        astartest::Transcription slow(sx, sy);
+        const double wall = (rng() % 5) * 0.15;
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int i = 0; i < sx; ++i)
+            for (int j = 0; j < sy; ++j) {
+                if (rng() % 40 == 0) {
+                    GetScene().Destroy(*finder->GridAt(i, j));
+                    slow.Destroy(i, j);
+                    continue;
+                }
+                const bool walkable = u(rng) >= wall;
+                finder->GridAt(i, j)->walkable = walkable;
+                slow.At(i, j)->walkable = walkable;
+            }
+        Frames(1);
+        const auto pick = [&](int size) {
+            if (rng() % 12 == 0) return rng() % 2 ? -1 : size;
+            return int(rng() % unsigned(size));
+        };
+        for (int s = 0; s < 8; ++s) {
+            const platform::Vec2i start{pick(sx), pick(sy)};
+            const platform::Vec2i target =
+                rng() % 8 == 0 ? start : platform::Vec2i{pick(sx), pick(sy)};
+            const auto onBoard = [&](platform::Vec2i c) {
+                return c.x >= 0 && c.x < sx && c.y >= 0 && c.y < sy;
+            };
+            const auto cell = [&](platform::Vec2i c) -> std::optional<platform::Vec2i> {
+                if (!onBoard(c)) return std::nullopt;
+                return c;
+            };
+            const std::size_t before = log.Lines().size();
+            const std::size_t slowBefore = slow.log.size();
+            const std::optional<Cells> got = Path(start.x, start.y, target.x, target.y);
+            const auto want = slow.FindPath(cell(start), cell(target));
+            std::optional<Cells> wanted;
+            if (want) {
+                wanted.emplace();
+                for (platform::Vec2i c : *want) wanted->emplace_back(c.x, c.y);
+            }
+            ++searches;
+            paths += want.has_value();
+            ASSERT_EQ(got, wanted) << "board " << board << " search " << s;
+            ASSERT_EQ(log.Lines().size() - before, slow.log.size() - slowBefore)
+                << "board " << board << " search " << s;
+            if (log.Lines().size() != before) {
+                ++lines;
+                ASSERT_EQ(log.Lines().back().text, slow.log.back());
+            }
+        }
+    }
+    EXPECT_GT(paths, searches / 4);
+    EXPECT_GT(searches - paths - lines, searches / 10);
+    EXPECT_GT(lines, searches / 20);
 }
 
 }  // namespace
