@@ -9,6 +9,7 @@
 #include "app/demo/DemoScene.h"
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
+#include "app/headless/LevelCommands.h"
 #include "app/headless/RunnerOptions.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
@@ -93,6 +94,13 @@ int RunDockyard(const std::vector<std::string>& args) {
     RegisterTutorialComponents();
     RegisterDemoComponents();
     Random::Seed(options.seed);
+
+    if (options.checkLevels || options.autoplay) {
+        const int code = options.checkLevels ? RunCheckLevels(resources, stdout)
+                                             : RunAutoplay(resources, options.prefsDir, stdout);
+        Resources::SetCurrent(nullptr);
+        return code;
+    }
 
     Engine engine;
     engine.GetClock().UseFixedStep(1.0 / options.fps);

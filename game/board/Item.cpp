@@ -64,25 +64,24 @@ void Item::PlayGateClip(bool opening) {
         animation->Play(opening ? doorPart->name : doorPart->name + " Reverse");
 }
 
-void Item::ControlWay() {
-    platform::SceneObject& self = Object();
-    const platform::Vec3 right = self.Right();
-    const platform::Vec3 forward = self.Forward();
-    platform::Vec3 direction = right;
+platform::Vec3 Item::WayDirection() const {
+    const platform::SceneObject& self = Object();
     switch (myWay) {
         case ItemManager::ItemWay::right:
-            direction = right;
-            break;
+            return self.Right();
         case ItemManager::ItemWay::left:
-            direction = -right;
-            break;
+            return -self.Right();
         case ItemManager::ItemWay::forward:
-            direction = forward;
-            break;
+            return self.Forward();
         case ItemManager::ItemWay::backward:
-            direction = -forward;
-            break;
+            return -self.Forward();
     }
+    return self.Right();
+}
+
+void Item::ControlWay() {
+    platform::SceneObject& self = Object();
+    const platform::Vec3 direction = WayDirection();
     if (!isDoorPart) return;
     dockyard::ItemMover* block = ItemMover.Get();
     if (!block || !(block->guestCount < static_cast<int>(block->seatPoses.size()))) return;

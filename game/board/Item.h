@@ -7,6 +7,7 @@
 #include "game/board/ItemColor.h"
 #include "game/board/ItemManager.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ public:
     bool isDoorOpen = false;
 
     bool IsOpened() const { return isOpened; }
+    // Where the gate looks in world terms: myWay turned with the tile.
+    platform::Vec3 WayDirection() const;
     void UpdateColor();
     // Evaluates the gate against what stands in front of it.
     void ControlWay();

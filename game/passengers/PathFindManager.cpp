@@ -61,8 +61,8 @@ void PathFindManager::ReCalculateWalkableAreas() {
 Node* PathFindManager::NodeFromWorldPoint(platform::Vec3 worldPosition) const {
     platform::LayerMask cells = platform::LayerMask::All();
     if (LayerManager* layers = LayerManager::Instance().Get()) cells = layers->GridLayer;
-    for (platform::Collider* c :
-         platform::Physics::OverlapSphere(worldPosition, nodeSize / 2.5f, cells))
+    platform::Physics::OverlapSphere(worldPosition, nodeSize / 2.5f, overlaps, cells);
+    for (platform::Collider* c : overlaps)
         if (Node* node = c->Object().GetComponent<Node>()) return node;
     return nullptr;
 }

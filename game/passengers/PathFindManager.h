@@ -11,6 +11,10 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace dockyard {
 
 class PathFindManager : public Manager<PathFindManager> {
@@ -51,6 +55,7 @@ private:
     int gridSizeY = 0;
     PathSearch search;
     std::vector<platform::Vec2i> steps;
+    mutable std::vector<platform::Collider*> overlaps;
 };
 
 }  // namespace dockyard
