@@ -32,6 +32,8 @@ std::string RunnerUsage() {
            "  --autoplay        play levels 1 to the last with the solver's moves as\n"
            "                    pointer input (with --prefs: from that folder; default: a\n"
            "                    fresh one), one line per level, and exit\n"
+           "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
+           "  --at SECONDS      game time of the screenshot; the run ends there\n"
            "  --help            show this help\n";
 }
 
@@ -84,6 +86,15 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--input") {
             if (!value(o.inputPath) || o.inputPath.empty()) return fail("--input needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file");
+        } else if (a == "--at") {
+            double s = 0;
+            if (!value(v)) return fail("--at needs a number of seconds");
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail("--at: '" + v + "' is not a number of seconds of 0 or more");
+            o.screenshotAt = s;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
@@ -92,14 +103,25 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
     if (o.checkLevels && o.autoplay)
         return fail("--check-levels and --autoplay cannot be given together");
     if ((o.checkLevels || o.autoplay) &&
-        (o.frames || o.seconds || !o.inputPath.empty() || !o.scene.empty() || !o.tracePath.empty()))
+        (o.frames || o.seconds || !o.inputPath.empty() || !o.scene.empty() ||
+         !o.tracePath.empty() || !o.screenshotPath.empty()))
         return fail(std::string(o.checkLevels ? "--check-levels" : "--autoplay") +
-                    " runs the levels itself: it takes no --frames, --seconds, --input, --scene "
-                    "or --trace");
+                    " runs the levels itself: it takes no --frames, --seconds, --input, --scene, "
+                    "--trace or --screenshot");
+    if (o.screenshotAt && o.screenshotPath.empty()) return fail("--at needs --screenshot FILE");
+    if (o.screenshotAt && *o.screenshotAt * o.fps > 1e15)
+        return fail("--at: " + std::to_string(*o.screenshotAt) + " s is too late a moment at " +
+                    std::to_string(o.fps) + " frames per second");
     // The run is counted in frames; a span no frame counter can reach is a mistake.
     if (o.seconds && *o.seconds * o.fps > 1e15)
         return fail("--seconds: " + std::to_string(*o.seconds) + " s is too long a run at " +
                     std::to_string(o.fps) + " frames per second");
+    if (o.screenshotAt && (o.frames || o.seconds)) {
+        const double end = o.frames ? static_cast<double>(*o.frames) / o.fps : *o.seconds;
+        if (*o.screenshotAt > end + 1e-9)
+            return fail("--at: " + std::to_string(*o.screenshotAt) +
+                        " s is after the run's end at " + std::to_string(end) + " s");
+    }
     return {o, {}};
 }
 

@@ -150,6 +150,13 @@ const std::vector<WrongCommandLine> kWrongCommandLines = {
     {{"--assets"}, "--assets"},
     {{"--scene", ""}, "--scene"},
     {{"--input"}, "--input"},
+    {{"--screenshot"}, "--screenshot"},
+    {{"--at", "1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "soon"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "-1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "1e17", "--fps", "10000"}, "--at"},
+    {{"--seconds", "1", "--screenshot", "a.png", "--at", "1.5"}, "--at"},
+    {{"--frames", "30", "--screenshot", "a.png", "--at", "0.6"}, "--at"},
 };
 
 std::string Describe(const Args& args) {

@@ -173,6 +173,42 @@ TEST_F(TriggerTest, ACollisionStartOfACompletedStageIsRefusedByTheCurrentStageCh
     EXPECT_EQ(Take(), Lines{});
 }
 
+// --- copies
+
+TEST_F(TriggerTest, ATutorialPlacedTwiceFromATemplateArmsTriggersOnItsOwnCopies) {
+    // A lesson whose stage waits for its own event trigger and its own two markers.
+    Json lesson = MakeTutorial(
+        "Lesson", {MakeStage("Approach", {{"StageStartTrigger", "Event"},
+                                          {"StartEventTriggerTarget", Ref("Bell")},
+                                          {"StageEndTrigger", "Distance"},
+                                          {"EndDistanceTriggerTarget",
+                                           {{"A", Ref("Near")}, {"B", Ref("Far")}}}})});
+    lesson["children"].push_back(Object("Bell", "TutorialEventTrigger"));
+    lesson["children"].push_back(Placed("Near", "Untagged", {0, 0, 0}));
+    lesson["children"].push_back(Placed("Far", "Untagged", {5, 0, 0}));
+    folder.Write("Resources/Templates/Lesson.json", Json{{"root", lesson}}.dump(2));
+    Json manager = MakeManager({}, {});
+    manager["children"] = {{{"template", "Templates/Lesson"}, {"name", "First"}},
+                           {{"template", "Templates/Lesson"}, {"name", "Second"}}};
+    ASSERT_TRUE(Build({manager}));
+    Frames(1);
+    ASSERT_EQ(Manager().Tutorials.size(), 2u);
+    platform::SceneObject& first = Find("First");
+    platform::SceneObject& second = Find("Second");
+    auto& stage = *Manager().Tutorials[0]->StageAt(0);
+    EXPECT_EQ(stage.StartEventTriggerTarget->Object().Parent(), &first);
+    EXPECT_EQ(stage.EndDistanceTriggerTarget.B->Parent(), &first);
+    EXPECT_EQ(Manager().Tutorials[1]->StageAt(0)->EndDistanceTriggerTarget.A->Parent(), &second);
+
+    Take();
+    first.FindChild("Bell")->GetComponent<TutorialEventTrigger>()->CallMyEvent();
+    first.FindChild("Far")->SetPosition({0.5f, 0, 0});
+    Frames(2);
+    EXPECT_EQ(Take(), (Lines{"Stage: Approach completed", "Approach end", "Lesson completed",
+                             "Tutorial: Lesson completed", "Lesson started",
+                             "Stage: Approach started", "Approach start"}));
+}
+
 // --- events
 
 struct MomentCase {
