@@ -1,5 +1,7 @@
 // Each shipped level, played from its stored counter with the hand-found solution in
-// tests/game/levels/Level N.input (world-point pointer events), reaches Win in the real game.
+// tests/game/levels/Level N.input (world-point pointer events), reaches Win in the real game;
+// so does the solver's solution, found on the level as the game initialises it and replayed
+// as a fixed input script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +10,17 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/ScriptedRun.h"
+#include "game/board/Item.h"
+#include "game/board/ItemMover.h"
+#include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
+#include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/solver/LevelModel.h"
+#include "game/solver/Solver.h"
 #include "platform/data/PreferenceStore.h"
 
 namespace {
@@ -62,6 +71,74 @@ TEST_P(LevelSolutionTest, SolutionReplayedReachesWinAndIsNeeded) {
     // Without the moves the queue stalls: every level asks for at least one drag.
     std::string idle;
     EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 40, idle), GameStatus::Playing) << idle;
+}
+
+struct Found {
+    dockyard::solver::LevelReport report;
+    std::string script;
+};
+
+// Level `level` read as the game initialises it and searched; its drags written as a script
+// with a pause after each long enough for every passenger to sit down.
+Found SolveInGame(int level) {
+    namespace solver = dockyard::solver;
+    ScriptedRun run(/*authoredLevels=*/true);
+    {
+        platform::PreferenceStore store(run.PrefsFolder());
+        store.SetInt("SceneSaved", level);
+    }
+    run.Start();
+    for (int frame = 0; frame < 120 && !solver::LevelInitialised(); ++frame) run.Frames(1);
+    Found found;
+    const solver::LevelReading reading = solver::ReadLevel();
+    if (!reading.model) {
+        ADD_FAILURE() << reading.error;
+        return found;
+    }
+    solver::Solver search(*reading.model);
+    found.report = search.Check();
+    dockyard::LevelProperties* props = dockyard::GameLoop::Instance()->GetCurrentLevel().Get();
+    std::vector<platform::Vec3> press;
+    for (const platform::Ref<dockyard::ItemMover>& block : props->LevelBuckets)
+        press.push_back(block->Items.at(0)->Object().Position() + platform::Vec3{0, 0.7f, 0});
+    std::ostringstream script;
+    script << "0.5 click PlayButton\n";
+    double t = 1.0;
+    const auto world = [](platform::Vec3 p) {
+        std::ostringstream out;
+        out << "world " << p.x << " " << p.y << " " << p.z;
+        return out.str();
+    };
+    for (const solver::Move& m : found.report.moves) {
+        const platform::Vec2i step = solver::StepOf(m.direction);
+        const platform::Vec3 dir{float(step.x), 0, float(step.y)};
+        platform::Vec3& at = press[std::size_t(m.block)];
+        // Held past the last cell, the boat steps once per frame until it gets there.
+        const platform::Vec3 to = at + dir * (float(m.steps) + 0.3f);
+        script << t << " pointer down " << world(at) << "\n"
+               << t + 0.05 << " pointer move " << world(to) << "\n"
+               << t + 0.4 << " pointer up " << world(to) << "\n";
+        at = at + dir * float(m.steps);
+        t += 6;
+    }
+    found.script = script.str();
+    return found;
+}
+
+TEST_P(LevelSolutionTest, SolversSolutionReplayedReachesWinInNoMoreMovesThanTheHandFoundOne) {
+    const int level = GetParam();
+    const Found found = SolveInGame(level);
+    ASSERT_TRUE(found.report.solvable) << "level " << level;
+    const std::string hand = ReadSolution(level);
+    std::size_t handMoves = 0;
+    for (std::size_t at = hand.find("pointer down"); at != std::string::npos;
+         at = hand.find("pointer down", at + 1))
+        ++handMoves;
+    EXPECT_LE(std::size_t(found.report.par), handMoves);
+    EXPECT_GE(found.report.par, 1);
+    std::string logs;
+    EXPECT_EQ(Play(level, found.script, 40, logs), GameStatus::Win) << found.script << logs;
+    EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 }
 
 // What the ten levels show between them, read from the files.
