@@ -276,7 +276,12 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
             run.Send("click PlayButton");
         }
         const auto passengersLeft = [&](std::size_t count, const char* when) {
-            if (run.Until([&] { return QueueLength() <= count; }, 30)) return true;
+            if (run.Until([&] { return QueueLength() <= count; }, 30)) {
+                if (QueueLength() == count) return true;
+                error = std::to_string(QueueLength()) + " passengers wait " + when +
+                        ", fewer than the solver's " + std::to_string(count);
+                return false;
+            }
             error = std::to_string(QueueLength()) + " passengers wait " + when + ", the solver " +
                     "expected " + std::to_string(count);
             return false;

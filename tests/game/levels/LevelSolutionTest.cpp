@@ -79,7 +79,8 @@ struct Found {
 };
 
 // Level `level` read as the game initialises it and searched; its drags written as a script
-// with a pause after each long enough for every passenger to sit down.
+// that leaves every boat time to take its passengers first: a boat is busy for about
+// 0.22 s per cell of a passenger's path plus 2.5 s after each departure.
 Found SolveInGame(int level) {
     namespace solver = dockyard::solver;
     ScriptedRun run(/*authoredLevels=*/true);
@@ -103,7 +104,7 @@ Found SolveInGame(int level) {
         press.push_back(block->Items.at(0)->Object().Position() + platform::Vec3{0, 0.7f, 0});
     std::ostringstream script;
     script << "0.5 click PlayButton\n";
-    double t = 1.0;
+    double t = 5.0;
     const auto world = [](platform::Vec3 p) {
         std::ostringstream out;
         out << "world " << p.x << " " << p.y << " " << p.z;
@@ -119,7 +120,7 @@ Found SolveInGame(int level) {
                << t + 0.05 << " pointer move " << world(to) << "\n"
                << t + 0.4 << " pointer up " << world(to) << "\n";
         at = at + dir * float(m.steps);
-        t += 6;
+        t += 7;
     }
     found.script = script.str();
     return found;

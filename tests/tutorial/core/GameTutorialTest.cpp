@@ -3,6 +3,8 @@
 // launch with the same preference folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,47 @@ TEST(GameTutorialTest, TheFirstSettledMoveCompletesTheFirstStageAndTheNextLaunch
     EXPECT_EQ(Messages(run), std::vector<std::string>{});
     EXPECT_FALSE(manager->Tutorials[0]->StageAt(0)->StageIsCompleted);  // never armed
     EXPECT_EQ(manager->Tutorials[0]->CurrentStageIndex, 0);
+}
+
+// The same through play: level 1 with its hand-found drag. The stage ends when the dragged
+// boat settles (a tenth of a second after the release), not at the press; the next launch
+// with the same folder neither starts nor shows it.
+TEST(GameTutorialTest, OnLevelOneTheFirstSettledDragEndsTheStageOnceForGood) {
+    ScriptedRun run(/*authoredLevels=*/true);
+    run.EditScene("Game", [](gamerun::SceneJson& scene) {
+        gamerun::SceneJson* tutorials = ScriptedRun::FindObject(scene, "Tutorials");
+        ASSERT_TRUE(tutorials);
+        ScriptedRun::Fields(*tutorials, "TutorialManager")["DebugMode"] = true;
+    });
+    std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/tests/game/levels/Level 1.input");
+    std::stringstream script;
+    script << in.rdbuf();
+    ASSERT_NE(script.str().find("pointer up"), std::string::npos);
+    // When the release comes: the settle follows it by 0.1 s.
+    double release = 0;
+    for (std::string line; std::getline(script, line);)
+        if (line.find("pointer up") != std::string::npos) release = std::stod(line);
+    run.Start(script.str());
+    TutorialManager* manager = nullptr;
+    for (int frame = 0; frame < int(release * 60); ++frame) run.Frames(1);
+    manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    EXPECT_FALSE(manager->AllTutorialsCompleted());
+    EXPECT_EQ(Messages(run), std::vector<std::string>{"Stage: Drag A Boat started"});
+    run.Frames(12);
+    EXPECT_TRUE(manager->AllTutorialsCompleted());
+    EXPECT_EQ(Messages(run), (std::vector<std::string>{
+                                 "Stage: Drag A Boat started", "Stage: Drag A Boat completed",
+                                 "Tutorial: First Move completed", "All tutorials completed!"}));
+    EXPECT_EQ(run.Prefs().GetInt("vk_tutorialManagerCompleted_", 0), 1);
+
+    run.Stop();
+    run.Start(script.str());
+    run.Frames(int(release * 60) + 60);
+    manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    EXPECT_FALSE(manager->Object().ActiveSelf());
+    EXPECT_EQ(Messages(run), std::vector<std::string>{});
 }
 
 }  // namespace
