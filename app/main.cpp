@@ -1,8 +1,24 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/headless/Runner.h"
+#include "app/headless/RunnerOptions.h"
+#include "app/window/WindowRunner.h"
 
+// With a display the game opens its window; without one (or with --headless, --help or a
+// screenshot to take) it runs headless. Falling back to headless says so in one line and shows
+// the run's trace, as a headless start does from the play command.
 int main(int argc, char** argv) {
-    return dockyard::RunDockyard(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    dockyard::ParseResult parsed = dockyard::ParseRunnerOptions(args);
+    if (!parsed.options || parsed.options->headless || parsed.options->help ||
+        !parsed.options->screenshotPath.empty())
+        return dockyard::RunDockyard(args);
+    std::string why;
+    if (dockyard::DisplayAvailable(why)) return dockyard::RunWindow(*parsed.options);
+    std::fprintf(stderr, "dockyard: no display (%s), running headless\n", why.c_str());
+    args.push_back("--headless");
+    if (parsed.options->tracePath.empty()) args.insert(args.end(), {"--trace", "-"});
+    return dockyard::RunDockyard(args);
 }

@@ -1,9 +1,13 @@
 #include "platform/Registration.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/media/Animation.h"
+#include "platform/media/Animator.h"
 #include "platform/media/Audio.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -12,7 +16,12 @@ void RegisterEngineComponents() {
     RegisterPhysicsComponents();
     RegisterUiComponents();
     RegisterMediaComponents();
-    ClassRegistry::Global().Register<MeshRenderer>("MeshRenderer");
+    ClassRegistry& r = ClassRegistry::Global();
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<Outline>("Outline");
+    r.Register<Animation>("Animation");
+    r.Register<Animator>("Animator");
+    r.Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace platform

@@ -18,4 +18,17 @@ check() {
 check platform 'game|tutorial|app'
 check game 'app'
 check tutorial 'app'
+# Front-end libraries stay in their corners: SDL in app/window, GL and EGL in platform/render.
+only_in() {
+    local allowed=$1 pattern=$2 found
+    found=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" \
+        platform game tutorial app bench 2>/dev/null | grep -v "^$allowed/" || true)
+    if [ -n "$found" ]; then
+        echo "$found"
+        echo "error: only $allowed/ may include headers matching: $pattern" >&2
+        status=1
+    fi
+}
+only_in app/window 'SDL'
+only_in platform/render 'GLES|EGL|GL/'
 exit $status

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libstb-dev libsndfile1-dev)
+          libstb-dev libsndfile1-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+          libsdl2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target dockyard
-# Without arguments: the game, headless, with its trace on standard output to show what happens.
-if [ $# -eq 0 ]; then set -- --headless --trace -; fi
+# With a display the game opens its window; without one it says so and runs headless, its
+# trace on standard output to show what happens.
 exec build/dockyard "$@"

@@ -6,12 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/demo/DemoScene.h"
+#include "app/RunSetup.h"
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
 #include "app/headless/RunnerOptions.h"
-#include "game/Registration.h"
-#include "platform/Registration.h"
+#include "app/headless/Screenshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -19,11 +18,6 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
-#include "tutorial/Registration.h"
-
-#ifndef DOCKYARD_ASSETS_DIR
-#define DOCKYARD_ASSETS_DIR "assets"
-#endif
 
 namespace dockyard {
 namespace {
@@ -41,13 +35,11 @@ std::int64_t FrameBudget(const RunnerOptions& o) {
     return static_cast<std::int64_t>(std::ceil(seconds * o.fps - 1e-6));
 }
 
-// Next to the program when installed, else the source tree it was built from.
-fs::path DefaultAssets() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
-        return exe.parent_path() / "assets";
-    return DOCKYARD_ASSETS_DIR;
+bool Shoot(Engine& engine, const Resources& resources, const RunnerOptions& options) {
+    std::string error;
+    if (TakeScreenshot(engine, resources, options.screenshotPath, error)) return true;
+    std::fprintf(stderr, "dockyard: screenshot: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -75,7 +67,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     }
 
     const fs::path assets =
-        options.assetsDir.empty() ? DefaultAssets() : fs::path(options.assetsDir);
+        options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
         std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n", assets.c_str());
@@ -88,10 +80,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     }
     Resources::SetCurrent(&resources);
 
-    RegisterEngineComponents();
-    RegisterGameComponents();
-    RegisterTutorialComponents();
-    RegisterDemoComponents();
+    RegisterAllComponents();
     Random::Seed(options.seed);
 
     Engine engine;
@@ -136,8 +125,28 @@ int RunDockyard(const std::vector<std::string>& args) {
 
     if (input) engine.onInput = [&] { input->QueueDue(engine); };
     const double step = 1.0 / options.fps;
-    for (std::int64_t frame = 0, budget = FrameBudget(options); frame < budget; ++frame)
+    std::int64_t budget = FrameBudget(options);
+    std::int64_t shotFrame = budget;
+    if (options.screenshotAt) {
+        shotFrame =
+            static_cast<std::int64_t>(std::ceil(*options.screenshotAt * options.fps - 1e-6));
+        if (!options.frames && !options.seconds) budget = shotFrame;
+    }
+    const bool shoot = !options.screenshotPath.empty();
+    bool shotFailed = false;
+    // The picture is taken at the frame's draw step, as a window shows it; a moment before
+    // the first frame shows the scene as loaded.
+    if (shoot && shotFrame == 0) shotFailed = !Shoot(engine, resources, options);
+    for (std::int64_t frame = 0; frame < budget && !shotFailed; ++frame) {
+        if (shoot && frame + 1 == shotFrame)
+            engine.onDraw = [&] { shotFailed = !Shoot(engine, resources, options); };
         engine.Step(step);
+        engine.onDraw = nullptr;
+    }
+    if (shotFailed) {
+        cleanUp();
+        return 1;
+    }
 
     cleanUp();
     return 0;

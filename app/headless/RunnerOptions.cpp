@@ -27,6 +27,8 @@ std::string RunnerUsage() {
            "  --assets DIR      the assets folder (default: the program's own)\n"
            "  --scene NAME      the scene to start with (default: the first scene, Boot)\n"
            "  --input FILE      scripted input, one event per line\n"
+           "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
+           "  --at SECONDS      game time of the screenshot; the run ends there\n"
            "  --help            show this help\n";
 }
 
@@ -75,15 +77,34 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--input") {
             if (!value(o.inputPath) || o.inputPath.empty()) return fail("--input needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file");
+        } else if (a == "--at") {
+            double s = 0;
+            if (!value(v)) return fail("--at needs a number of seconds");
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail("--at: '" + v + "' is not a number of seconds of 0 or more");
+            o.screenshotAt = s;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be given together");
+    if (o.screenshotAt && o.screenshotPath.empty()) return fail("--at needs --screenshot FILE");
+    if (o.screenshotAt && *o.screenshotAt * o.fps > 1e15)
+        return fail("--at: " + std::to_string(*o.screenshotAt) + " s is too late a moment at " +
+                    std::to_string(o.fps) + " frames per second");
     // The run is counted in frames; a span no frame counter can reach is a mistake.
     if (o.seconds && *o.seconds * o.fps > 1e15)
         return fail("--seconds: " + std::to_string(*o.seconds) + " s is too long a run at " +
                     std::to_string(o.fps) + " frames per second");
+    if (o.screenshotAt && (o.frames || o.seconds)) {
+        const double end = o.frames ? static_cast<double>(*o.frames) / o.fps : *o.seconds;
+        if (*o.screenshotAt > end + 1e-9)
+            return fail("--at: " + std::to_string(*o.screenshotAt) +
+                        " s is after the run's end at " + std::to_string(end) + " s");
+    }
     return {o, {}};
 }
 

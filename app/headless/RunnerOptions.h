@@ -15,11 +15,13 @@ struct RunnerOptions {
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     std::uint64_t seed = 0;
-    std::string prefsDir;   // empty: the per-user folder
-    std::string tracePath;  // empty: no trace; "-": standard output
-    std::string assetsDir;  // empty: the program's own assets
-    std::string scene;      // empty: the first scene
-    std::string inputPath;  // empty: no scripted input
+    std::string prefsDir;                // empty: the per-user folder
+    std::string tracePath;               // empty: no trace; "-": standard output
+    std::string assetsDir;               // empty: the program's own assets
+    std::string scene;                   // empty: the first scene
+    std::string inputPath;               // empty: no scripted input
+    std::string screenshotPath;          // empty: no picture
+    std::optional<double> screenshotAt;  // game seconds; empty: the run's last frame
 };
 
 struct ParseResult {

@@ -38,10 +38,12 @@ void Show(const platform::Ref<platform::Image>& image,
 void Settings::Describe(platform::ClassBuilder<Settings>& c) {
     c.Field("soundImage", &Settings::soundImage)
         .Field("vibrateImage", &Settings::vibrateImage)
+        .Field("colorBlindLabel", &Settings::colorBlindLabel)
         .Field("soundSprites", &Settings::soundSprites)
         .Field("vibrateSprites", &Settings::vibrateSprites);
     c.Operation("SoundOnOff", &Settings::SoundOnOff)
         .Operation("VibrateOnOff", &Settings::VibrateOnOff)
+        .Operation("ColorBlindOnOff", &Settings::ColorBlindOnOff)
         .Operation("GetData", &Settings::GetData);
 }
 
@@ -52,6 +54,7 @@ void Settings::GetData() {
     Show(vibrateImage, vibrateSprites, v, Object());
     platform::Audio::SetPaused(s != 0);
     platform::Haptics::SetEnabled(v == 0);
+    if (platform::Text* label = colorBlindLabel.Get()) label->color.a = ColorBlind() ? 1.0f : 0.4f;
 }
 
 void Settings::SoundOnOff() {
@@ -62,6 +65,15 @@ void Settings::SoundOnOff() {
 void Settings::VibrateOnOff() {
     Flip("vibrate");
     GetData();
+}
+
+void Settings::ColorBlindOnOff() {
+    Flip(kColorBlindKey);
+    GetData();
+}
+
+bool Settings::ColorBlind() {
+    return Read(kColorBlindKey) != 0;
 }
 
 }  // namespace dockyard

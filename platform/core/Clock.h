@@ -17,11 +17,11 @@ public:
     bool IsFixed() const { return fixedStep_ > 0; }
     double FixedStep() const { return fixedStep_; }
 
-    // Step 1 of the frame: a new frame is under way (its time follows at step 3).
+    // Step 1 of the frame, in this order: a new frame is under way, then its time advances
+    // by one frame of `delta` seconds.
     void BeginFrame() { ++framesBegun_; }
-    // Step 3 of the frame: advances by one frame of `delta` seconds.
     void Advance(double delta);
-    // Frames begun so far, counting the one in progress; equal to Frame() from step 3 on.
+    // Frames begun so far, counting the one in progress; equal to Frame() once it advanced.
     std::int64_t FramesBegun() const { return framesBegun_; }
 
     double Time() const { return time_; }

@@ -36,14 +36,15 @@ void Engine::RequestSceneLoad(std::function<void(Scene&)> build) {
 }
 
 void Engine::Step(double delta) {
+    // The clock first: the scene load and the start steps belong to this frame.
     clock_.BeginFrame();
+    clock_.Advance(delta);
     if (pendingLoad_) {
         auto build = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
         build(*scene_);
     }
     scene_->RunStartPass();
-    clock_.Advance(delta);
     if (onInput) onInput();  // front ends queue this frame's events here
     input_.Step(*this);
     physics_.StepContacts();

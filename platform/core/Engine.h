@@ -47,9 +47,9 @@ public:
     void RequestSceneLoad(std::function<void(Scene&)> build);
 
     // One frame, in this order:
-    //   1 pending scene load        8 routines waiting seconds or the next frame
-    //   2 start pass                9 tweens
-    //   3 time                     10 after-updates pass
+    //   1 time                      8 routines waiting seconds or the next frame
+    //   2 pending scene load        9 tweens
+    //   3 start pass               10 after-updates pass
     //   4 input (hook + Input)     11 draw (hook)
     //   5 physics contacts         12 routines waiting for the end of the frame
     //   6 update pass              13 destruction of what was requested

@@ -72,8 +72,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine,
 }
 
 void RoutineScheduler::AddWaiter(std::uint32_t slot, WaitKind kind, double seconds) {
-    // The frame in progress, so that a wait begun in a start step (before the clock moves)
-    // still waits for the next frame.
+    // The frame in progress: a wait for the next frame begun anywhere in it, its start pass
+    // included, resumes in the frame after.
     Waiter w{slot, states_[slot].generation, 0, clock_.FramesBegun()};
     switch (kind) {
         case WaitKind::Seconds:

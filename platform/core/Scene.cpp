@@ -71,9 +71,13 @@ void Scene::SendDisable(Component& c) {
 }
 
 void Scene::ActivationChanged(SceneObject& root) {
-    // Settle every flag of the subtree first, so that steps see a consistent hierarchy, then
-    // send the steps parents first.
-    std::vector<SceneObject*> changed;
+    std::vector<Ref<SceneObject>> changed;
+    SettleActivation(root, changed);
+    SendActivationSteps(changed);
+}
+
+void Scene::SettleActivation(SceneObject& root, std::vector<Ref<SceneObject>>& changed) {
+    // Every flag first, so that steps see a consistent hierarchy; parents before children.
     std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -81,11 +85,15 @@ void Scene::ActivationChanged(SceneObject& root) {
         bool now = !dormant_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state too
         o->activeInHierarchy_ = now;
-        changed.push_back(o);
+        changed.emplace_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
-    for (SceneObject* o : changed) {
-        Ref<SceneObject> live(o);
+}
+
+void Scene::SendActivationSteps(const std::vector<Ref<SceneObject>>& changed) {
+    // Handles: an earlier object's step may switch a later one off again, or clear the scene.
+    for (const Ref<SceneObject>& live : changed) {
+        SceneObject* o = live.Get();
         // Index loops: a step may add components to its own object.
         for (std::size_t i = 0; live && i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -170,9 +178,11 @@ std::vector<SceneObject*> Scene::InstantiateAll(const std::vector<SceneObject*>&
     for (Component* c : made)
         for (const FieldInfo* f : c->Class()->Fields())
             if (f->remap) f->remap(*c, remap);
-    std::vector<Ref<SceneObject>> live(copies.begin(), copies.end());
-    for (const Ref<SceneObject>& copy : live)
-        if (SceneObject* o = copy.Get()) ActivationChanged(*o);
+    // The whole set is present and active before the first creation step, so that a step may
+    // find (by class or tag) an object of a later tree.
+    std::vector<Ref<SceneObject>> changed;
+    for (SceneObject* copy : copies) SettleActivation(*copy, changed);
+    SendActivationSteps(changed);
     return copies;
 }
 

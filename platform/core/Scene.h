@@ -36,8 +36,10 @@ public:
     // scene). References inside the copy are remapped to the copies. Creation and enable
     // steps of the copy run inside this call when it is active.
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-    // Copies several root trees at once, so that references between them point to the
-    // copies too; creation steps run tree after tree, in the order given.
+    // Copies several root trees at once (a scene file, a template with several roots), so
+    // that references between them point to the copies too. Every copy is active before the
+    // first creation step; then the steps run object by object, tree after tree, in the
+    // order given, so a step may look up an object of a later tree.
     std::vector<SceneObject*> InstantiateAll(const std::vector<SceneObject*>& originals);
     bool IsDormant() const { return dormant_; }
 
@@ -109,6 +111,9 @@ private:
     SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class RefRemap& remap,
                           std::vector<Component*>& made);
     void CreateAndEnable(Component& c);
+    // Activity changes below `root`: the flags first (ActivationChanged), then the steps.
+    void SettleActivation(SceneObject& root, std::vector<Ref<SceneObject>>& changed);
+    void SendActivationSteps(const std::vector<Ref<SceneObject>>& changed);
     void SendDisable(Component& c);
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& c);

@@ -29,6 +29,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/Record.h"
+#include "platform/media/AnimationClip.h"
 #include "platform/media/Assets.h"
 
 namespace platform {
@@ -54,6 +55,7 @@ public:
     virtual AssetRef<Texture> LoadTexture(std::string_view path) = 0;
     virtual AssetRef<Sprite> LoadSprite(std::string_view path) = 0;
     virtual AssetRef<Material> LoadMaterial(std::string_view path) = 0;
+    virtual AssetRef<AnimationClip> LoadAnimationClip(std::string_view path) = 0;
     // -1 for a name the project settings do not list.
     virtual int LayerByName(std::string_view name) = 0;
     // Extra context for errors; the caller has already found the id missing.
@@ -272,6 +274,8 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
             out = r.LoadSprite(path);
         else if constexpr (std::is_same_v<T, Material>)
             out = r.LoadMaterial(path);
+        else if constexpr (std::is_same_v<T, AnimationClip>)
+            out = r.LoadAnimationClip(path);
         else
             static_assert(!sizeof(T), "unknown asset type");
     } else if constexpr (requires(M & m) { m.ReadField(v, r); }) {

@@ -247,4 +247,25 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     return material;
 }
 
+AssetRef<AnimationClip> Resources::LoadAnimationClip(std::string_view path, std::string& error) {
+    if (auto it = animationClips_.find(path); it != animationClips_.end()) return it->second;
+    auto file = ResolveAsset(path, error);
+    if (!file) return nullptr;
+    std::string text;
+    if (!ReadText(*file, text)) {
+        error = "animation clip " + Quote(path) + " cannot be read";
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = file->stem().string();
+    clip->path = std::string(path);
+    std::string problem;
+    if (!AnimationClip::Parse(text, *clip, problem)) {
+        error = "animation clip " + Quote(path) + ": " + problem;
+        return nullptr;
+    }
+    animationClips_.emplace(std::string(path), clip);
+    return clip;
+}
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/media/AnimationClip.h"
 #include "platform/media/Assets.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ public:
     AssetRef<Texture> LoadTexture(std::string_view path, std::string& error);
     AssetRef<Sprite> LoadSprite(std::string_view path, std::string& error);
     AssetRef<Material> LoadMaterial(std::string_view path, std::string& error);
+    AssetRef<AnimationClip> LoadAnimationClip(std::string_view path, std::string& error);
 
 private:
     std::filesystem::path root_;
@@ -75,6 +77,7 @@ private:
     std::map<std::string, AssetRef<Texture>, std::less<>> textures_;
     std::map<std::string, AssetRef<Sprite>, std::less<>> sprites_;
     std::map<std::string, AssetRef<Material>, std::less<>> materials_;
+    std::map<std::string, AssetRef<AnimationClip>, std::less<>> animationClips_;
 };
 
 }  // namespace platform

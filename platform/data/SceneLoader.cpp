@@ -140,6 +140,9 @@ public:
     AssetRef<Material> LoadMaterial(std::string_view path) override {
         return Asset(resources_.LoadMaterial(path, error_));
     }
+    AssetRef<AnimationClip> LoadAnimationClip(std::string_view path) override {
+        return Asset(resources_.LoadAnimationClip(path, error_));
+    }
     int LayerByName(std::string_view name) override {
         return resources_.Settings().LayerByName(name);
     }

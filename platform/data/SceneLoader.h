@@ -38,7 +38,8 @@ public:
     bool BuildScene(const std::filesystem::path& file, Scene& staging,
                     std::vector<SceneObject*>& roots, std::string& error);
     // Loads the scene `name` into `live`, replacing nothing: on success the file's objects
-    // are instantiated there (creation steps in file order). On failure `live` is untouched.
+    // are instantiated there (all of them active first, then the creation steps in file
+    // order). On failure `live` is untouched.
     bool LoadSceneInto(std::string_view name, Scene& live, std::string& error);
     // The same, but on success `live` is cleared first (every object disabled and destroyed):
     // a scene replaced by a file that fails to build keeps running.

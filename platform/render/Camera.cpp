@@ -109,6 +109,7 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
     c.Field("fieldOfView", &Camera::fieldOfView);
     c.Field("nearClipPlane", &Camera::nearClipPlane);
     c.Field("farClipPlane", &Camera::farClipPlane);
+    c.Field("backgroundColor", &Camera::backgroundColor);
 }
 
 }  // namespace platform

@@ -18,6 +18,8 @@ public:
     float fieldOfView = 60;      // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+    // What the renderer clears the screen to before drawing.
+    Color backgroundColor{0.12f, 0.33f, 0.5f, 1};
 
     ~Camera() override;
 

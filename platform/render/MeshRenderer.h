@@ -28,6 +28,10 @@ public:
     AssetRef<Material> material;
     // Drawn when true and the component is enabled on an active object.
     bool visible = true;
+    // A shape for the colour-blind option: the game sets it from the colour it shows (same
+    // colour, same symbol), and the renderer draws it over the mesh when the option is on.
+    // -1: no symbol.
+    int symbol = -1;
 
     // The material's colour, white without a material.
     Color DrawColor() const;

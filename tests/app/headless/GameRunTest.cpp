@@ -138,12 +138,13 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                  lost,
                                  SceneStart()}));
     const Json game = {{"event", "scene"}, {"name", "Game"}};
-    EXPECT_EQ(FrameOf(lines, game, 0), 1);
+    // A load requested in one frame happens in the next, and its events carry that frame.
+    EXPECT_EQ(FrameOf(lines, game, 0), 2);
     EXPECT_EQ(FrameOf(lines, won[0]), 30);
     EXPECT_EQ(FrameOf(lines, won[3]), 60);
-    EXPECT_EQ(FrameOf(lines, game, 1), 60);  // the next frame's first step, before its clock
+    EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
-    EXPECT_EQ(FrameOf(lines, game, 2), 150);
+    EXPECT_EQ(FrameOf(lines, game, 2), 151);
     for (const Json& line : lines) EXPECT_NE(line["event"], "log") << line;
 
     // The counter lives in the store: the next launch plays on from level 2.

@@ -150,6 +150,13 @@ const std::vector<WrongCommandLine> kWrongCommandLines = {
     {{"--assets"}, "--assets"},
     {{"--scene", ""}, "--scene"},
     {{"--input"}, "--input"},
+    {{"--screenshot"}, "--screenshot"},
+    {{"--at", "1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "soon"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "-1"}, "--at"},
+    {{"--screenshot", "a.png", "--at", "1e17", "--fps", "10000"}, "--at"},
+    {{"--seconds", "1", "--screenshot", "a.png", "--at", "1.5"}, "--at"},
+    {{"--frames", "30", "--screenshot", "a.png", "--at", "0.6"}, "--at"},
 };
 
 std::string Describe(const Args& args) {
@@ -319,8 +326,8 @@ TEST_F(RunnerTest, TraceLinesAreEventsInFrameOrder) {
     const Json* sails = FindLog(events, "boat sails with wind ");
     ASSERT_NE(sails, nullptr);
     EXPECT_EQ((*sails)["level"], "info");
-    // The delayed call is due 0.25 s after the boat's start step.
-    EXPECT_EQ((*sails)["frame"], 15);
+    // The delayed call is due 0.25 s after the boat's start step in frame 1.
+    EXPECT_EQ((*sails)["frame"], 16);
     EXPECT_NE(FindLog(events, "boat is home at "), nullptr);
     EXPECT_NE(FindLog(events, "the buoy has sunk"), nullptr);
 }
@@ -351,7 +358,7 @@ TEST_F(RunnerTest, FramesRunsExactlyThatManyFrames) {
     const Json* ring = FindLog(full, "bell rings 2");
     ASSERT_NE(ring, nullptr);
     const std::int64_t n = (*ring)["frame"].get<std::int64_t>();
-    ASSERT_EQ(n, 30);  // half a second at 60 frames per second
+    ASSERT_EQ(n, 31);  // half a second at 60 frames per second after the first, in frame 1
 
     const std::vector<Json> exact =
         ParseTrace(Trace("exact.jsonl", {"--frames", std::to_string(n)}));
@@ -366,13 +373,15 @@ TEST_F(RunnerTest, FramesRunsExactlyThatManyFrames) {
 }
 
 TEST_F(RunnerTest, SecondsStopAtTheFirstFrameThatReachesThem) {
-    const std::vector<Json> half = ParseTrace(Trace("half.jsonl", {"--seconds", "0.5"}));
-    EXPECT_NE(FindLog(half, "bell rings 2"), nullptr);
-    EXPECT_EQ(LastFrame(half), 30);
-    const std::vector<Json> less = ParseTrace(Trace("less.jsonl", {"--seconds", "0.49"}));
+    // The second ring falls on frame 31 (time 0.5167).
+    const std::vector<Json> more = ParseTrace(Trace("more.jsonl", {"--seconds", "0.51"}));
+    EXPECT_NE(FindLog(more, "bell rings 2"), nullptr);
+    EXPECT_EQ(LastFrame(more), 31);
+    const std::vector<Json> less = ParseTrace(Trace("less.jsonl", {"--seconds", "0.501"}));
     EXPECT_NE(FindLog(less, "bell rings 2"), nullptr);
-    const std::vector<Json> fewer = ParseTrace(Trace("fewer.jsonl", {"--seconds", "0.48"}));
-    EXPECT_EQ(FindLog(fewer, "bell rings 2"), nullptr);
+    const std::vector<Json> half = ParseTrace(Trace("half.jsonl", {"--seconds", "0.5"}));
+    EXPECT_EQ(FindLog(half, "bell rings 2"), nullptr);
+    EXPECT_LE(LastFrame(half), 30);
 }
 
 TEST_F(RunnerTest, FpsSetsTheFixedStep) {
@@ -384,7 +393,7 @@ TEST_F(RunnerTest, FpsSetsTheFixedStep) {
             << e.dump();
     const Json* ring = FindLog(events, "bell rings 2");
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ((*ring)["frame"], 15);
+    EXPECT_EQ((*ring)["frame"], 16);
     EXPECT_LE(LastFrame(events), 30);
 }
 

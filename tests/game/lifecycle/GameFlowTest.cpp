@@ -291,13 +291,13 @@ TEST_P(NextLevelTest, NextAfterAWinReportsStoresTheCounterAndLoadsTheNextLevel) 
     EXPECT_EQ(won.marker->Position().x, before);
 
     mark = run.Mark();
-    run.Frames(1);  // the reload, in the next frame's first step
+    run.Frames(1);  // the reload, in frame 61, right after its clock
     EXPECT_EQ(SceneNames(run, mark), (std::vector<std::string>{"Game"}));
     const std::vector<Json>& lines = run.Lines();
     for (std::size_t i = mark; i < lines.size(); ++i) {
-        // Written in the first step, before the clock advances.
+        // Written by the load, which carries the frame it happens in.
         if (lines[i]["event"] == "scene") {
-            EXPECT_EQ(lines[i]["frame"], 60);
+            EXPECT_EQ(lines[i]["frame"], 61);
         }
     }
     EXPECT_FALSE(won.completed);

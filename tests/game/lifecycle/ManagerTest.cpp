@@ -5,8 +5,11 @@
 #include <string>
 
 #include "game/lifecycle/Manager.h"
+#include "platform/AssetsFolder.h"
 #include "platform/EngineFixture.h"
 #include "platform/core/Ref.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
 
 namespace {
 
@@ -174,6 +177,26 @@ TEST_F(ManagerTest, SlotOutlivesAnEngine) {
     EXPECT_FALSE(FooService::Instance().Live());
     FooService& outer = AddFoo("Outer");
     EXPECT_EQ(FooService::Instance().Get(), &outer);
+}
+
+// A scene file whose first top-level object reads the service of a later one: the whole file
+// is active before the first creation step, so the search finds it and registers it.
+TEST_F(ManagerTest, ACreationStepFindsTheServiceOfALaterTopLevelObjectOfTheSameFile) {
+    testing_assets::AssetsFolder folder;
+    folder.Write("Scenes/Services.json", R"({"objects": [
+        {"name": "Reader", "components": [{"type": "ManagerTestReader"}]},
+        {"name": "Holder", "children": [
+            {"name": "Foo", "components": [{"type": "ManagerTestFoo"}]}]}]})");
+    platform::Resources resources(folder.Assets());
+    std::string error;
+    ASSERT_TRUE(platform::SceneLoader(resources).LoadSceneInto("Services", scene(), error))
+        << error;
+    EXPECT_EQ(Take(), (Events{"Reader.Reader.Create saw Foo", "Foo.Foo.Create"}));
+    SceneObject* foo = scene().FindByName("Foo");
+    ASSERT_TRUE(foo);
+    EXPECT_EQ(FooService::Instance().Get(), foo->GetComponent<FooService>());
+    EXPECT_EQ(scene().FindByName("Reader")->GetComponent<ServiceReader>()->seen.Get(),
+              foo->GetComponent<FooService>());
 }
 
 }  // namespace

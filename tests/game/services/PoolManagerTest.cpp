@@ -255,7 +255,7 @@ TEST_F(PoolManagerTest, PooledObjectsAreToldInOrder) {
         EXPECT_EQ(c.parent, &pm->Object());
         EXPECT_EQ(c.active, c.what != "Spawn");
     }
-    EXPECT_EQ(calls[0].frame, 0);  // frame 1's start pass, which still reads frame 0
+    EXPECT_EQ(calls[0].frame, 1);  // frame 1's start pass
     EXPECT_EQ(calls[1].frame, 2);
     EXPECT_EQ(calls[4].frame - f0, 30);
     EXPECT_EQ(calls[5].frame - f0, 60);

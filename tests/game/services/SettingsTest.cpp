@@ -10,9 +10,11 @@
 #include "game/ScriptedRun.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/services/AudioManager.h"
+#include "game/services/Settings.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -193,6 +195,34 @@ TEST_P(SwitchTest, OffHoldsInTheNextRunOnTheSameStore) {
     run.Frames(10);
     ExpectState(run, true);
     EXPECT_TRUE(Writes(run, s.key).empty());
+}
+
+// The colour-blind switch: off by default, stored as "colorblind", its label bright when on;
+// the renderer's options follow the store.
+TEST(SettingsTest, ColourBlindSwitchIsStoredAndShownOnItsLabel) {
+    ScriptedRun run;
+    run.Start("0.5 click ColorBlindButton\n1 click ColorBlindButton");
+    run.Frames(10);
+    platform::SceneObject* button = run.Scene().FindByName("ColorBlindButton");
+    ASSERT_NE(button, nullptr);
+    platform::Text* label = button->GetComponentInChildren<platform::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(dockyard::Settings::ColorBlind());
+    EXPECT_LT(label->color.a, 1.0f);
+    EXPECT_FALSE(run.Prefs().HasKey("colorblind"));
+
+    run.Frames(21);
+    EXPECT_EQ(run.Prefs().GetInt("colorblind", -1), 1);
+    EXPECT_TRUE(dockyard::Settings::ColorBlind());
+    EXPECT_EQ(label->color.a, 1.0f);
+    // The other switches stay as they were.
+    EXPECT_FALSE(platform::Audio::IsPaused());
+    EXPECT_TRUE(platform::Haptics::IsEnabled());
+
+    run.Frames(30);
+    EXPECT_EQ(run.Prefs().GetInt("colorblind", -1), 0);
+    EXPECT_FALSE(dockyard::Settings::ColorBlind());
+    EXPECT_LT(label->color.a, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsTest, SwitchTest, ::testing::Values(kSound, kVibrate),

@@ -83,11 +83,12 @@ TEST_F(DelayedCallsTest, RunsInTheFirstFrameItsDueTimeHasCome) {
         std::int64_t frame;
     };
     const Case cases[] = {
-        {"60 fps, Start", 60, false, 0.1f, 6},
+        // Start and Update of frame 1 both see frame 1's time.
+        {"60 fps, Start", 60, false, 0.1f, 7},
         {"60 fps, Update", 60, true, 0.1f, 7},
-        {"30 fps, Start", 30, false, 0.1f, 3},
-        {"7 fps, Start, between two frames", 7, false, 0.5f, 4},
-        {"7 fps, Start, a whole second", 7, false, 1.0f, 7},
+        {"30 fps, Start", 30, false, 0.1f, 4},
+        {"7 fps, Start, between two frames", 7, false, 0.5f, 5},
+        {"7 fps, Start, a whole second", 7, false, 1.0f, 8},
         {"60 fps, Update, no delay runs after that Update", 60, true, 0.0f, 1},
     };
     for (const Case& c : cases) {
@@ -140,11 +141,11 @@ TEST_F(DelayedCallsTest, RunByDueTimeThenBySchedulingOrder) {
             self.Invoke("D", 5.5f / 60);
             self.Invoke("E", 5.1f / 60);
         }
-        // Due at 0.2 s like A, which was scheduled first.
-        if (Frame() == 6) self.Invoke("C", 0.1f);
+        // Due at frame 13 like A, which was scheduled first.
+        if (Frame() == 7) self.Invoke("C", 0.1f);
     };
     RunTo(15);
-    EXPECT_EQ(journal.lines, (Lines{"B@6", "E@7", "D@7", "A@12", "C@12"}));
+    EXPECT_EQ(journal.lines, (Lines{"E@7", "D@7", "B@7", "A@13", "C@13"}));
 }
 
 TEST_F(DelayedCallsTest, RunOnInactiveObjectsAndDisabledComponents) {
@@ -172,7 +173,7 @@ TEST_F(DelayedCallsTest, RunOnInactiveObjectsAndDisabledComponents) {
         }
         ASSERT_FALSE(caller.IsActiveAndEnabled());
         RunTo(8);
-        EXPECT_EQ(journal.lines, Lines{"Check@6"});
+        EXPECT_EQ(journal.lines, Lines{"Check@7"});
     }
 }
 
@@ -225,7 +226,7 @@ TEST_F(DelayedCallsTest, ACallScheduledByADelayedCallWaitsForTheNextFrame) {
     Caller& caller = AddCaller("Caller");
     caller.onStart = [](Caller& self) { self.Invoke("Chain", 0.1f); };
     RunTo(8);
-    EXPECT_EQ(journal.lines, (Lines{"Chain@6", "Check@7"}));
+    EXPECT_EQ(journal.lines, (Lines{"Chain@7", "Check@8"}));
 }
 
 TEST_F(DelayedCallsTest, AnErrorInOneCallLeavesTheOthersDue) {
@@ -235,7 +236,7 @@ TEST_F(DelayedCallsTest, AnErrorInOneCallLeavesTheOthersDue) {
         self.Invoke("Check", 0.1f);
     };
     RunTo(8);
-    EXPECT_EQ(journal.lines, Lines{"Check@6"});
+    EXPECT_EQ(journal.lines, Lines{"Check@7"});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("broken call"), std::string::npos);
     EXPECT_NE(log.Lines()[0].text.find("Fail"), std::string::npos) << log.Lines()[0].text;

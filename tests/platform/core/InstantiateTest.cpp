@@ -51,6 +51,17 @@ protected:
     }
 };
 
+// Looks up, from its creation step, what the scene holds.
+class Looker : public platform::Component {
+protected:
+    void OnCreate() override {
+        Fitting* f = Object().GetScene()->FindFirstActive<Fitting>();
+        SceneObject* tagged = Object().GetScene()->FindWithTag("Later");
+        Record(Object().name + ".Looker.Create found " + (f ? f->id : "none") + ", tagged " +
+               (tagged ? tagged->name : "none"));
+    }
+};
+
 class Unregistered : public platform::Component {};
 
 class InstantiateTest : public enginetest::EngineFixture {
@@ -59,6 +70,7 @@ protected:
         auto& registry = platform::ClassRegistry::Global();
         registry.Register<Fitting>("InstantiateFitting");
         registry.Register<Linker>("InstantiateLinker");
+        registry.Register<Looker>("InstantiateLooker");
     }
 
     //  Templates (inactive holder)
@@ -283,6 +295,31 @@ TEST_F(InstantiateTest, CopyUnderTheTemplatesOwnSubtreeCopiesTheOriginalOnly) {
     EXPECT_EQ(Take(), (Events{"T.t1.Create", "T.t1.Enable", "T.Linker.Create wired", "T.t2.Create",
                               "T.t2.Enable", "Arm.a1.Create", "Arm.a1.Enable", "Hand.h1.Create",
                               "Hand.h1.Enable"}));
+}
+
+// Several roots at once (a scene file, a template of several roots): every copy is present and
+// active before the first creation step, which may thus find a later root by class or tag,
+// and the steps still run object by object in the order given.
+TEST_F(InstantiateTest, SeveralRootsAreAllActiveBeforeTheFirstCreationStep) {
+    platform::Scene staging(platform::Scene::Dormant{});
+    SceneObject& first = staging.CreateObject("First");
+    SceneObject& second = staging.CreateObject("Second");
+    SceneObject& part = staging.CreateObject("Part", &second);
+    SceneObject& asleep = staging.CreateObject("Asleep");
+    asleep.SetActive(false);
+    first.AddComponent<Looker>();
+    AddProbe(first, "f");
+    AddProbe(part, "p");
+    part.AddComponent<Fitting>()->id = "later";
+    part.tag = "Later";
+    asleep.AddComponent<Fitting>()->id = "inactive";
+    Take();
+
+    std::vector<SceneObject*> copies = scene().InstantiateAll({&first, &second, &asleep});
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(Take(), (Events{"First.Looker.Create found later, tagged Part", "First.f.Create",
+                              "First.f.Enable", "Part.p.Create", "Part.p.Enable"}));
+    EXPECT_FALSE(copies[2]->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -56,14 +56,15 @@ TEST_F(RoutineTest, WaitSecondsResumesInTheFirstFrameWhoseTimeHasCome) {
         std::int64_t frame;
     };
     const Case cases[] = {
-        // Start runs before frame 1 advances the clock: the wait begins at time 0.
-        {"60 fps, Start", 60, false, 0.2, 12},
+        // Start runs in frame 1 after its clock has moved, like Update: the wait begins at
+        // frame 1's time either way.
+        {"60 fps, Start", 60, false, 0.2, 13},
         {"60 fps, Update", 60, true, 0.2, 13},
-        {"30 fps, Start", 30, false, 0.2, 6},
+        {"30 fps, Start", 30, false, 0.2, 7},
         {"30 fps, Update", 30, true, 0.2, 7},
-        {"60 fps, Start, 0.35 s", 60, false, 0.35, 21},
-        {"7 fps, Start, a whole second", 7, false, 1.0, 7},
-        {"7 fps, Start, between two frames", 7, false, 0.2, 2},
+        {"60 fps, Start, 0.35 s", 60, false, 0.35, 22},
+        {"7 fps, Start, a whole second", 7, false, 1.0, 8},
+        {"7 fps, Start, between two frames", 7, false, 0.2, 3},
         {"7 fps, Update, between two frames", 7, true, 0.3, 4},
         {"60 fps, Update, zero seconds is the next frame", 60, true, 0.0, 2},
     };
@@ -116,8 +117,8 @@ TEST_F(RoutineTest, WaitsResumeAtTheirPlaceInTheFrame) {
 }
 
 TEST_F(RoutineTest, WaitsBegunInStartWaitForTheNextFrame) {
-    // The start pass of frame 1 still sees the clock at frame 0, but a wait begun there
-    // belongs to frame 1: its next frame is frame 2; its end of frame is frame 1's.
+    // A wait begun in the start pass of frame 1 belongs to frame 1: its next frame is frame
+    // 2; its end of frame is frame 1's.
     Hooks& h = AddHooks("A");
     engine->onDraw = [&] { journal.Note("draw"); };
     h.onStart = [&](Hooks& self) {
@@ -130,7 +131,7 @@ TEST_F(RoutineTest, WaitsBegunInStartWaitForTheNextFrame) {
     };
     h.onUpdate = [&](Hooks&) { journal.Note("update"); };
     RunTo(2);
-    EXPECT_EQ(journal.lines, (Lines{"start@0", "update@1", "draw@1", "end of frame@1", "update@2",
+    EXPECT_EQ(journal.lines, (Lines{"start@1", "update@1", "draw@1", "end of frame@1", "update@2",
                                     "next frame@2", "draw@2"}));
 }
 
@@ -182,7 +183,7 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartRoutine) {
     };
     Run();
     EXPECT_EQ(journal.lines,
-              (Lines{"before@0", "first step@0", "between@0", "never waits@0", "after@0"}));
+              (Lines{"before@1", "first step@1", "between@1", "never waits@1", "after@1"}));
     EXPECT_TRUE(Routines().IsRunning(waiting));
     EXPECT_FALSE(finished.Empty());
     EXPECT_FALSE(Routines().IsRunning(finished));
@@ -286,7 +287,7 @@ TEST_F(RoutineTest, StoppingAWaitingRoutineEndsItAtOnce) {
     EXPECT_FALSE(Routines().IsRunning(handle));
     EXPECT_EQ(Routines().Count(), 0u);
     RunTo(20);
-    EXPECT_EQ(journal.lines, Lines{"first step@0"});
+    EXPECT_EQ(journal.lines, Lines{"first step@1"});
     // Stopping it again is harmless.
     h.StopRoutine(handle);
     EXPECT_EQ(destroyedLocals, 1);
@@ -336,7 +337,7 @@ TEST_F(RoutineTest, StopAllRoutinesEndsEveryRoutineOfThatComponentOnly) {
     EXPECT_EQ(destroyedLocals, 3);
     EXPECT_EQ(Routines().Count(), 1u);
     RunTo(10);
-    EXPECT_EQ(journal.lines, Lines{"B@6"});
+    EXPECT_EQ(journal.lines, Lines{"B@7"});
 }
 
 TEST_F(RoutineTest, DeactivatingTheObjectOrAnAncestorStopsItsRoutines) {
@@ -366,7 +367,7 @@ TEST_F(RoutineTest, DeactivatingTheObjectOrAnAncestorStopsItsRoutines) {
         EXPECT_EQ(destroyedLocals, 2);
         EXPECT_EQ(Routines().Count(), 0u);
         RunTo(12);
-        EXPECT_EQ(journal.lines, (Lines{"first step@0", "end of frame@1"}));
+        EXPECT_EQ(journal.lines, (Lines{"first step@1", "end of frame@1"}));
     }
 }
 
@@ -376,7 +377,7 @@ TEST_F(RoutineTest, DisablingTheComponentAloneKeepsItsRoutinesGoing) {
     Run();
     h.SetEnabled(false);
     RunTo(8);
-    EXPECT_EQ(journal.lines, (Lines{"first step@0", "resumed@6"}));
+    EXPECT_EQ(journal.lines, (Lines{"first step@1", "resumed@7"}));
     EXPECT_EQ(destroyedLocals, 1);  // by finishing
     // A disabled component on an active object may also start one.
     RoutineHandle started = h.StartRoutine(NextFrameThenNote(&journal, "while disabled"));
@@ -418,7 +419,7 @@ TEST_F(RoutineTest, DestroyingTheComponentOrItsObjectStopsItsRoutines) {
         EXPECT_EQ(destroyedLocals, 1);
         EXPECT_EQ(Routines().Count(), 0u);
         RunTo(10);
-        EXPECT_EQ(journal.lines, Lines{"first step@0"});
+        EXPECT_EQ(journal.lines, Lines{"first step@1"});
     }
 }
 

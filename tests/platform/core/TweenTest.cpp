@@ -402,6 +402,36 @@ TEST_F(TweenTest, ATweenMadeInUpdateFirstAdvancesInThatFramesTweenStep) {
     EXPECT_EQ(o.Position(), (Vec3{7, 0, 0}));
 }
 
+// A start step runs after its frame's clock has moved, so a tween made there begins where
+// one made in that frame's Update does: at its start value, elapsed 0.
+TEST_F(TweenTest, ATweenMadeInAStartStepBeginsAtItsStartLikeOneMadeInUpdate) {
+    for (bool inStart : {true, false}) {
+        SCOPED_TRACE(inStart ? "start step" : "update");
+        Restart(60);
+        Run(4);
+        Hooks& h = AddHooks("Mover");
+        SceneObject& o = h.Object();
+        o.SetPosition({1, 0, 0});
+        auto make = [&] { Tweens().Move(o, {7, 0, 0}, 0.5f).SetEase(Ease::Linear); };
+        std::vector<Vec3> seen;
+        if (inStart) {
+            h.onStart = [&](Hooks&) { make(); };
+        } else {
+            h.onUpdate = [&](Hooks&) {
+                if (Frame() == 5) make();
+            };
+        }
+        h.onLateUpdate = [&](Hooks&) { seen.push_back(o.Position()); };
+        RunTo(7);
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], (Vec3{1, 0, 0}));
+        ExpectNear(seen[1], {1 + 6 * (1 / 30.0f), 0, 0});
+        ExpectNear(seen[2], {1 + 6 * (2 / 30.0f), 0, 0});
+        RunTo(35);
+        EXPECT_EQ(o.Position(), (Vec3{7, 0, 0}));
+    }
+}
+
 TEST_F(TweenTest, AnErrorInACompletionCallbackIsLoggedAndTheFrameGoesOn) {
     Hooks& h = AddHooks("Watcher");
     Hooks& gone = AddHooks("Gone");

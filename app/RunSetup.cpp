@@ -1,0 +1,31 @@
+#include "app/RunSetup.h"
+
+#include "app/demo/DemoScene.h"
+#include "game/Registration.h"
+#include "platform/Registration.h"
+#include "tutorial/Registration.h"
+
+#ifndef DOCKYARD_ASSETS_DIR
+#define DOCKYARD_ASSETS_DIR "assets"
+#endif
+
+namespace dockyard {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultAssetsFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "assets", ec))
+        return exe.parent_path() / "assets";
+    return DOCKYARD_ASSETS_DIR;
+}
+
+void RegisterAllComponents() {
+    platform::RegisterEngineComponents();
+    RegisterGameComponents();
+    RegisterTutorialComponents();
+    RegisterDemoComponents();
+}
+
+}  // namespace dockyard

@@ -1,0 +1,239 @@
+#include "app/window/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/RenderSettings.h"
+#include "app/RunSetup.h"
+#include "app/window/AudioDevice.h"
+#include "app/window/EventPump.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+
+namespace dockyard {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+constexpr const char* kFirstScene = "Boot";
+constexpr int kReferenceWidth = 1080, kReferenceHeight = 1920;
+
+// ---------------------------------------------------------------------------------------------
+// Run set-up: assets, registration, preference store, engine, trace, first scene. The shared
+// run session of the front ends takes this over; until then it mirrors the headless runner's.
+struct RunState {
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<Engine> engine;
+    Trace trace;
+    int logSink = -1;
+
+    ~RunState() {
+        if (engine) engine->GetScene().Clear();
+        PreferenceStore::SetCurrent(nullptr);
+        Resources::SetCurrent(nullptr);
+        if (logSink >= 0) Log::RemoveSink(logSink);
+        Trace::SetCurrent(nullptr, nullptr);
+    }
+};
+
+std::unique_ptr<RunState> SetUpRun(const RunnerOptions& options, std::string& error) {
+    auto run = std::make_unique<RunState>();
+    const fs::path assets =
+        options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) {
+        error = "the assets folder '" + assets.string() + "' does not exist";
+        return nullptr;
+    }
+    run->resources = std::make_unique<Resources>(assets);
+    if (!run->resources->SettingsError().empty()) {
+        error = run->resources->SettingsError();
+        return nullptr;
+    }
+    Resources::SetCurrent(run->resources.get());
+    RegisterAllComponents();
+    Random::Seed(options.seed);
+    run->engine = std::make_unique<Engine>();
+    if (!options.tracePath.empty()) {
+        if (!run->trace.Open(options.tracePath)) {
+            error = "cannot write the trace file '" + options.tracePath + "'";
+            return nullptr;
+        }
+        Trace::SetCurrent(&run->trace, &run->engine->GetClock());
+    }
+    run->logSink = Log::AddSink([](const LogLine& line) {
+        Trace::Fields fields{{"level", LogLevelName(line.level)}, {"text", line.text}};
+        if (!line.context.empty()) fields["context"] = line.context;
+        Trace::Event("log", fields);
+    });
+    run->prefs = std::make_unique<PreferenceStore>(
+        options.prefsDir.empty() ? PreferenceStore::DefaultFolder() : fs::path(options.prefsDir));
+    PreferenceStore::SetCurrent(run->prefs.get());
+    const std::string sceneName = options.scene.empty() ? kFirstScene : options.scene;
+    SceneLoader loader(*run->resources);
+    if (!loader.LoadSceneInto(sceneName, run->engine->GetScene(), error)) return nullptr;
+    Trace::Event("scene", {{"name", sceneName}});
+    return run;
+}
+// ---------------------------------------------------------------------------------------------
+
+// The SDL window and its GL context, released in reverse order.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// The reference portrait screen, scaled down to fit the desktop's usable area.
+void FitSize(int& width, int& height) {
+    SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
+    double scale =
+        std::min({0.9 * usable.w / kReferenceWidth, 0.9 * usable.h / kReferenceHeight, 1.0});
+    width = std::max(1, static_cast<int>(kReferenceWidth * scale));
+    height = std::max(1, static_cast<int>(kReferenceHeight * scale));
+}
+
+bool OpenWindow(Window& w, std::string& error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    int width = 0, height = 0;
+    FitSize(width, height);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Multisampled when the driver offers it, plain otherwise.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w.window = SDL_CreateWindow("Dockyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, flags);
+        if (!w.window) continue;
+        w.context = SDL_GL_CreateContext(w.window);
+        if (w.context) break;
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+    }
+    if (!w.window || !w.context) {
+        error = std::string("cannot open an OpenGL ES 3 window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);  // vsync; a driver without it still runs, capped below
+    return true;
+}
+
+}  // namespace
+
+bool DisplayAvailable(std::string& why) {
+    const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+    const bool forced = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
+    // Asking SDL without a display server prints the probes' complaints; the environment
+    // already tells.
+    if (!x11 && !wayland && !forced) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (x11 && !wayland && !forced) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        if (why.empty()) why = "no video driver";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool real = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy" &&
+                SDL_GetNumVideoDisplays() > 0;
+    if (!real)
+        why = std::string("the video driver '") + (driver ? driver : "?") + "' shows nothing";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+int RunWindow(const RunnerOptions& options) {
+    // Our GL calls go through libGLESv2 and EGL, so the window's context must be EGL's too.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "dockyard: cannot start the window: %s\n", SDL_GetError());
+        return 1;
+    }
+    int code = 0;
+    {
+        std::string error;
+        std::unique_ptr<RunState> run = SetUpRun(options, error);
+        Window window;
+        GlRenderer renderer;
+        std::optional<fs::path> font;
+        if (run) font = run->resources->ResolveAsset(kFontAsset, error);
+        if (!run || !font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
+            std::fprintf(stderr, "dockyard: %s\n", error.c_str());
+            code = 1;
+        } else {
+            AudioDevice audio;
+            audio.Open();
+            Engine& engine = *run->engine;
+            SDL_Window* sdlWindow = window.window;
+            EventPump events([sdlWindow] {
+                WindowGeometry g;
+                SDL_GetWindowSize(sdlWindow, &g.windowWidth, &g.windowHeight);
+                SDL_GL_GetDrawableSize(sdlWindow, &g.drawableWidth, &g.drawableHeight);
+                return g;
+            });
+            DrawList list;
+            // The frame's draw step, after the late updates and before the end of the frame.
+            engine.onDraw = [&] {
+                const ScreenSize size = engine.Screen();
+                BuildDrawList(engine.GetScene(),
+                              {static_cast<float>(size.width), static_cast<float>(size.height)},
+                              CurrentDrawOptions(), list);
+                renderer.Draw(list, size.width, size.height);
+            };
+            Uint64 last = SDL_GetPerformanceCounter();
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            bool running = true;
+            while (running) {
+                running = events.Pump(engine.GetInput());
+                int dw = 0, dh = 0;
+                SDL_GL_GetDrawableSize(window.window, &dw, &dh);
+                engine.Screen() = {std::max(dw, 1), std::max(dh, 1)};
+
+                // The game's frame rate caps the loop when it is below the display's.
+                int target = engine.GetClock().TargetFrameRate();
+                if (target > 0) {
+                    double minimum = 1.0 / target;
+                    while ((SDL_GetPerformanceCounter() - last) / frequency < minimum) SDL_Delay(1);
+                }
+                Uint64 now = SDL_GetPerformanceCounter();
+                engine.Step((now - last) / frequency);
+                last = now;
+                SDL_GL_SwapWindow(window.window);
+            }
+            engine.onDraw = nullptr;
+            audio.Close();
+        }
+    }
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace dockyard

@@ -1,0 +1,200 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/media/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Outline.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
+
+namespace platform {
+namespace {
+
+// World units of a Text3D line per unit of its font size.
+constexpr float kText3DUnitsPerFontSize = 0.01f;
+// Share of an object's on-screen extent its symbol covers.
+constexpr float kSymbolShare = 0.6f;
+
+void SetCamera(const Camera& camera, Vec2 screen, DrawList& out) {
+    const SceneObject& o = camera.Object();
+    Quat rotation = o.Rotation();
+    Vec3 position = o.Position();
+    Quat inverse = rotation.Inverse();
+    // The view keeps the camera's own axes (x right, y up, z forward), which is also how clip
+    // space is laid out, so no axis is flipped on the way.
+    out.view = Mat4::Trs({}, inverse, Vec3::One()) * Mat4::Trs(-position, {}, Vec3::One());
+
+    float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    float halfHeight = camera.orthographic ? camera.orthographicSize
+                                           : std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    float halfWidth = halfHeight * aspect;
+    float n = camera.nearClipPlane, f = camera.farClipPlane;
+    Mat4 p;
+    p.At(0, 0) = halfWidth != 0 ? 1 / halfWidth : 1;
+    p.At(1, 1) = halfHeight != 0 ? 1 / halfHeight : 1;
+    float range = f - n != 0 ? f - n : 1;
+    if (camera.orthographic) {
+        p.At(2, 2) = 2 / range;
+        p.At(2, 3) = -(f + n) / range;
+    } else {
+        p.At(2, 2) = (f + n) / range;
+        p.At(2, 3) = -2 * f * n / range;
+        p.At(3, 2) = 1;
+        p.At(3, 3) = 0;
+    }
+    out.projection = p;
+    out.viewProjection = p * out.view;
+    out.cameraPosition = position;
+    out.cameraForward = rotation * Vec3::Forward();
+    out.cameraRight = rotation * Vec3::Right();
+    out.cameraUp = rotation * Vec3::Up();
+    out.clearColor = camera.backgroundColor;
+    out.hasCamera = true;
+}
+
+// Half the size of a kind's unit shape along its local axes (see MeshKind).
+Vec3 LocalHalfSize(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Capsule ? Vec3{0.5f, 1, 0.5f}
+                                                                   : Vec3{0.5f, 0.5f, 0.5f};
+}
+
+// Half the extent of the shape's box along a world direction.
+float HalfExtent(const Mat4& model, Vec3 half, Vec3 direction) {
+    return std::fabs(Dot(model.Column(0), direction)) * half.x +
+           std::fabs(Dot(model.Column(1), direction)) * half.y +
+           std::fabs(Dot(model.Column(2), direction)) * half.z;
+}
+
+Color Contrasting(Color c) {
+    float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luminance > 0.5f ? Color{0.05f, 0.05f, 0.05f, 1} : Color{1, 1, 1, 1};
+}
+
+void AddSymbol(const MeshRenderer& renderer, const Mat4& model, Color color, DrawList& out) {
+    Vec3 forward = out.cameraForward;
+    Vec3 right = out.cameraRight;
+    Vec3 up = out.cameraUp;
+    Vec3 half = LocalHalfSize(renderer.mesh);
+    float across = 2 * std::min(HalfExtent(model, half, right), HalfExtent(model, half, up));
+    Vec3 center = model.TransformPoint({});
+    float lift = HalfExtent(model, half, forward) + 0.01f;
+    out.symbols.push_back(
+        {renderer.symbol, center - forward * lift, across * kSymbolShare, Contrasting(color)});
+}
+
+// The model grown by `width` world units on every side of its unit shape.
+Mat4 Grown(const Mat4& model, float width) {
+    Mat4 grown = model;
+    for (int c = 0; c < 3; ++c) {
+        float length = model.Column(c).Length();
+        if (length < 1e-6f) continue;
+        float k = 1 + 2 * width / length;
+        for (int r = 0; r < 3; ++r) grown.At(r, c) *= k;
+    }
+    return grown;
+}
+
+void AddParticles(const ParticleSystem& system, DrawList& out) {
+    const float lifetime = system.lifetime > 0 ? system.lifetime : 1;
+    for (const ParticleSystem::Particle& p : system.Particles()) {
+        float t = std::clamp(p.age / lifetime, 0.0f, 1.0f);
+        Color c = system.color;
+        c.a *= 1 - t;
+        if (c.a <= 0) continue;
+        // Splash drops shrink a little as they fade.
+        out.particles.push_back({p.position, system.startSize * (1 - 0.5f * t), c});
+    }
+}
+
+// `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
+void CollectWorld(const SceneObject& o, const DrawOptions& options, const Outline* outline,
+                  DrawList& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (const Outline* own = o.GetComponent<Outline>(); own && own->IsDrawn()) outline = own;
+    bool hasModel = false;
+    Mat4 model;
+    for (const auto& c : o.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (!r->IsDrawn()) continue;
+            if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
+            Color color = r->DrawColor();
+            out.meshes.push_back({r->mesh, model, color, outline != nullptr});
+            if (outline)
+                out.outlines.push_back({r->mesh, Grown(model, outline->width), outline->color});
+            if (options.colorBlindSymbols && r->symbol >= 0) AddSymbol(*r, model, color, out);
+        } else if (auto* t = dynamic_cast<const Text3D*>(c.get())) {
+            if (t->text.empty()) continue;
+            if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
+            out.texts3d.push_back(
+                {t->text, model, t->color, t->fontSize * kText3DUnitsPerFontSize});
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) {
+            AddParticles(*p, out);
+        }
+    }
+    for (const SceneObject* child : o.Children()) CollectWorld(*child, options, outline, out);
+}
+
+void CollectCanvas(const Canvas& canvas, Vec2 screen, DrawList& out) {
+    RectF clip{{0, 0}, screen};
+    for (Graphic* g : canvas.GraphicsInDrawOrder()) {
+        if (g->color.a <= 0) continue;
+        RectTransform* rt = g->GetRectTransform();
+        if (!rt) continue;
+        UiItem item;
+        item.rect = rt->Rect();
+        item.clip = clip;
+        item.color = g->color;
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            if (image->sprite) item.texture = image->sprite->texture;
+            // Filled from the left, picture and all.
+            float fill = image->FillAmount();
+            if (fill <= 0) continue;
+            item.rect.size.x *= fill;
+            item.uv.size.x = fill;
+        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+            item.texture = raw->texture;
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            if (text->text.empty()) continue;
+            item.kind = UiItem::Kind::Text;
+            item.text = text->text;
+            item.fontPixels = static_cast<float>(text->fontSize) * g->Object().LossyScale().y;
+            item.alignment = text->alignment;
+        } else {
+            continue;  // a bare Graphic catches the pointer and shows nothing
+        }
+        out.ui.push_back(std::move(item));
+    }
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    hasCamera = false;
+    meshes.clear();
+    outlines.clear();
+    symbols.clear();
+    particles.clear();
+    texts3d.clear();
+    ui.clear();
+}
+
+void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, DrawList& out) {
+    out.Clear();
+    out.screen = screen;
+    if (const Camera* camera = Camera::MainIn(scene)) {
+        SetCamera(*camera, screen, out);
+        for (const SceneObject* root : scene.Roots()) CollectWorld(*root, options, nullptr, out);
+    }
+    for (const Canvas* canvas : Canvas::InDrawOrder(scene)) CollectCanvas(*canvas, screen, out);
+}
+
+}  // namespace platform

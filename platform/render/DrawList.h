@@ -1,0 +1,110 @@
+// The draw-list pass: what the scene shows through its main camera, as plain data for a
+// renderer to draw. It reads MeshRenderer, Outline, ParticleSystem, Text3D, the canvases and
+// their graphics; it knows
+// no window and no GL, so it is tested and measured on its own.
+//
+// Items keep pointers and string views into the scene (textures, texts): a list is valid until
+// the scene next changes, so build it, draw it, and build it again next frame.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/media/Assets.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace platform {
+
+class Scene;
+
+struct DrawOptions {
+    // Draws each MeshRenderer's symbol (when it has one) so that colours need not be told
+    // apart by hue alone.
+    bool colorBlindSymbols = false;
+};
+
+struct MeshItem {
+    MeshKind mesh = MeshKind::Box;
+    Mat4 model;
+    Color color;
+    bool outlined = false;  // drawn over its outline's hull, after the other meshes
+};
+
+// The outline highlight of a mesh: its hull grown by the outline's width on every side, in
+// one flat colour, showing around the mesh.
+struct OutlineItem {
+    MeshKind mesh = MeshKind::Box;
+    Mat4 model;  // the grown hull
+    Color color;
+};
+
+// One live particle: a soft camera-facing disc.
+struct ParticleItem {
+    Vec3 position;
+    float size = 0.1f;  // world units across
+    Color color;        // alpha fades over the particle's life
+};
+
+// A flat camera-facing mark in the world, drawn over what it marks.
+struct SymbolItem {
+    int symbol = 0;  // the renderer's symbol shape, index modulo its count
+    Vec3 center;     // world position, lifted toward the camera
+    float size = 1;  // world units across
+    Color color;
+};
+
+// A text in the world: the object's local XY plane, read from its -Z side (like a quad).
+struct Text3DItem {
+    std::string_view text;
+    Mat4 model;
+    Color color;
+    float height = 0.36f;  // world units of one line
+};
+
+// One element of the canvas: a quad (image, raw image) or a text run, drawn in list order.
+struct UiItem {
+    enum class Kind { Quad, Text };
+    Kind kind = Kind::Quad;
+    RectF rect;  // screen pixels from the bottom-left corner
+    RectF clip;  // nothing is drawn outside it
+    Color color;
+    // Quads: the picture (null: plain colour) and the part of it shown (0..1, v from the top).
+    AssetRef<Texture> texture;
+    RectF uv{{0, 0}, {1, 1}};
+    // Text runs.
+    std::string_view text;
+    float fontPixels = 14;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+};
+
+struct DrawList {
+    Vec2 screen;  // pixels
+    bool hasCamera = false;
+    Color clearColor{0, 0, 0, 1};
+    Mat4 view;
+    Mat4 projection;
+    Mat4 viewProjection;
+    Vec3 cameraPosition;
+    Vec3 cameraForward{0, 0, 1};
+    Vec3 cameraRight{1, 0, 0};
+    Vec3 cameraUp{0, 1, 0};
+
+    std::vector<MeshItem> meshes;
+    std::vector<OutlineItem> outlines;
+    std::vector<SymbolItem> symbols;
+    std::vector<ParticleItem> particles;
+    std::vector<Text3DItem> texts3d;
+    std::vector<UiItem> ui;
+
+    // Empties the lists, keeping their storage for the next frame.
+    void Clear();
+};
+
+// Fills `out` (cleared first) from the scene seen through Camera::MainIn(scene), on a screen
+// of `screen` pixels. Without a camera only the canvases are listed.
+void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, DrawList& out);
+
+}  // namespace platform

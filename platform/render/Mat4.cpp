@@ -1,0 +1,57 @@
+#include "platform/render/Mat4.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Mat4 Mat4::Trs(Vec3 t, Quat q, Vec3 s) {
+    Vec3 x = q * Vec3{s.x, 0, 0};
+    Vec3 y = q * Vec3{0, s.y, 0};
+    Vec3 z = q * Vec3{0, 0, s.z};
+    Mat4 r;
+    r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z;
+    r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z;
+    r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z;
+    r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z;
+    return r;
+}
+
+Mat4 Mat4::ObjectToWorld(const SceneObject& object) {
+    Mat4 world = Trs(object.LocalPosition(), object.LocalRotation(), object.LocalScale());
+    for (const SceneObject* o = object.Parent(); o; o = o->Parent())
+        world = Trs(o->LocalPosition(), o->LocalRotation(), o->LocalScale()) * world;
+    return world;
+}
+
+Mat4 Mat4::OrthoPixels(float width, float height) {
+    Mat4 r;
+    r.m[0] = width > 0 ? 2 / width : 1;
+    r.m[5] = height > 0 ? 2 / height : 1;
+    r.m[12] = -1;
+    r.m[13] = -1;
+    return r;
+}
+
+Vec3 Mat4::TransformPoint(Vec3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+Vec3 Mat4::TransformVector(Vec3 v) const {
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+
+Mat4 operator*(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = sum;
+        }
+    return r;
+}
+
+}  // namespace platform

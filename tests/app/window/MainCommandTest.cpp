@@ -1,0 +1,41 @@
+// The program without a display: one line saying so, then the headless run with its trace.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MainCommandTest, WithoutADisplayItSaysSoOnceAndRunsHeadlessWithItsTrace) {
+    std::string pattern = (fs::temp_directory_path() / "dockyard-main-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const fs::path dir = pattern;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                                std::string(DOCKYARD_BINARY) + "' --prefs '" +
+                                (dir / "prefs").string() + "' --seconds 0.2 >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string err = Read(dir / "err"), out = Read(dir / "out");
+    const std::size_t first = err.find("no display");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
+    EXPECT_NE(out.find("\"event\":\"scene\""), std::string::npos) << out.substr(0, 300);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+}  // namespace
