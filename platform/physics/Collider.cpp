@@ -9,21 +9,6 @@
 
 namespace platform {
 
-Bounds ColliderShape::GetBounds() const {
-    if (kind == Kind::Box) {
-        Vec3 e;
-        for (int i = 0; i < 3; ++i) {
-            const Vec3 extent = axis[i] * (i == 0 ? half.x : i == 1 ? half.y : half.z);
-            e += Vec3{std::fabs(extent.x), std::fabs(extent.y), std::fabs(extent.z)};
-        }
-        return {center - e, center + e};
-    }
-    const Vec3 lo{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-    const Vec3 hi{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-    const Vec3 r{radius, radius, radius};
-    return {lo - r, hi + r};
-}
-
 Collider::Collider() : sequence_(PhysicsWorld::NextSequence()) {}
 
 Collider::~Collider() {

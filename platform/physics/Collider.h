@@ -7,33 +7,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ShapeGeometry.h"
 
 namespace platform {
 
 template <class T>
 class ClassBuilder;
 class PhysicsWorld;
-
-// An axis-aligned box in world space.
-struct Bounds {
-    Vec3 min, max;
-    Vec3 Center() const { return (min + max) * 0.5f; }
-    Vec3 Size() const { return max - min; }
-};
-
-// A collider's shape in world space, as the index keeps it. A sphere is a capsule whose
-// segment has no length.
-struct ColliderShape {
-    enum class Kind : std::uint8_t { Box, Capsule };
-    Kind kind = Kind::Capsule;
-    Vec3 center;                                       // box centre
-    Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box axes, unit length
-    Vec3 half;                                         // box half extents along the axes
-    Vec3 a, b;                                         // capsule segment
-    float radius = 0;                                  // capsule radius
-
-    Bounds GetBounds() const;
-};
 
 class Collider : public Component {
 public:
@@ -82,7 +62,6 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     std::int32_t proxy_ = -1;  // slot in the world's collider table
-    std::uint32_t syncEpoch_ = 0;
     std::uint32_t sequence_;
 };
 

@@ -9,16 +9,6 @@
 
 namespace platform {
 
-Bounds2D ColliderShape2D::GetBounds() const {
-    if (kind == Kind::Box) {
-        const Vec2 e{std::fabs(axisX.x) * half.x + std::fabs(axisY.x) * half.y,
-                     std::fabs(axisX.y) * half.x + std::fabs(axisY.y) * half.y};
-        return {center - e, center + e};
-    }
-    const Vec2 r{radius, radius};
-    return {center - r, center + r};
-}
-
 Collider2D::Collider2D() : sequence_(PhysicsWorld::NextSequence()) {}
 
 Collider2D::~Collider2D() {

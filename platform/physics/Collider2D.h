@@ -7,30 +7,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ShapeGeometry.h"
 
 namespace platform {
 
 template <class T>
 class ClassBuilder;
 class PhysicsWorld;
-
-struct Bounds2D {
-    Vec2 min, max;
-    Vec2 Center() const { return (min + max) * 0.5f; }
-    Vec2 Size() const { return max - min; }
-};
-
-// A 2D collider's shape in world space.
-struct ColliderShape2D {
-    enum class Kind : std::uint8_t { Box, Circle };
-    Kind kind = Kind::Circle;
-    Vec2 center;
-    Vec2 axisX{1, 0}, axisY{0, 1};  // box axes, unit length
-    Vec2 half;                      // box half extents
-    float radius = 0;               // circle
-
-    Bounds2D GetBounds() const;
-};
 
 class Collider2D : public Component {
 public:
@@ -74,7 +57,6 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     std::int32_t proxy_ = -1;
-    std::uint32_t syncEpoch_ = 0;
     std::uint32_t sequence_;
 };
 

@@ -5,7 +5,8 @@
 // overlap, so a query looks only at the cells it covers (a ray walks its cells in order and
 // stops once the nearest hit is behind it). Colliders that would cover very many cells sit in
 // a short list every query checks. Objects whose placement changed are taken from the scene
-// before each query and before the contact step, and only their subtrees are re-indexed.
+// before each query and before the contact step, and only their subtrees are re-indexed; a
+// changed collider's shape is built once, then.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ShapeGeometry.h"
 
 namespace platform {
 
@@ -50,9 +52,9 @@ struct RaycastHit2D : RaycastHitOf<Collider2D, Vec2> {
 
 class PhysicsWorld {
 public:
-    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    static constexpr float kInfinity = geometry::kInfinity;
     // Shapes closer than this count as touching, so that exact contact survives round-off.
-    static constexpr float kTouchTolerance = 1e-5f;
+    static constexpr float kTouchTolerance = geometry::kTouchTolerance;
 
     explicit PhysicsWorld(float cellSize = 1.0f);
     ~PhysicsWorld();
@@ -86,7 +88,11 @@ public:
     Collider2D* OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask = {});
 
     // Frame step 5: contact-begin callbacks for pairs that touch now and did not at the last
-    // step, where at least one object is a body.
+    // step, where at least one collider is a part of a body. A collider is a part of the
+    // nearest enabled body (Rigidbody or CharacterController in 3D, Rigidbody2D in 2D) on its
+    // object or above it, so a body and the colliders below it act as one compound body:
+    // its parts do not report touching each other, and each side's callback goes to the
+    // components of the collider's own object and then to those of its body's object.
     void StepContacts();
 
     // Grid cell edge in world units; changing it re-indexes everything. Pick it near the
@@ -120,7 +126,8 @@ public:
 private:
     struct Index;
 
-    // Takes the scene's moved objects and re-indexes their colliders.
+    // Takes the scene's moved objects, marks their colliders changed, and builds every
+    // changed collider's shape.
     void Sync();
     void RefreshTree(SceneObject& object);
 
@@ -132,6 +139,9 @@ private:
     void RemoveIn(typename W::Collider& c);
     template <class W>
     void ReindexIn(typename W::Collider& c);
+    // Builds the shapes of the colliders added or changed since the last call.
+    template <class W>
+    void BuildDirty();
     template <class W>
     bool RaycastIn(const char* query, typename W::Vec origin, typename W::Vec direction,
                    typename W::Hit& hit, float maxDistance, LayerMask mask);
@@ -144,7 +154,6 @@ private:
 
     Scene* scene_ = nullptr;
     std::unique_ptr<Index> index_;
-    std::uint32_t epoch_ = 1;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Marks its object as a body for contact reporting: pairs of colliders where at least one
-// object carries a body get contact-begin callbacks. It applies no forces; the object moves
-// only when the program or a tween moves it.
+// is a part of a body get contact-begin callbacks. The colliders on its object and below it
+// (down to the next body) are its parts; their contacts reach this object's components too. It
+// applies no forces; the object moves only when the program or a tween moves it.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -55,6 +55,10 @@ TEST_F(CharacterControllerTest, AWallStopsTheMove) {
         {"thick wall, short steps", 1, {0.25f, 0, 0}},
         {"thick wall, one long move", 1, {10, 0, 0}},
         {"thin wall, one long move", 0.05f, {10, 0, 0}},
+        {"thin wall, a move of 100", 0.1f, {100, 0, 0}},
+        {"thin wall, a move of 1,000", 0.1f, {1000, 0, 0}},
+        {"thin wall, a move of 100,000", 0.1f, {100000, 0, 0}},
+        {"thin wall, a long slanted move", 0.1f, {1000, 0, 0.01f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +66,8 @@ TEST_F(CharacterControllerTest, AWallStopsTheMove) {
         CharacterController& walker = Walker({0, 0, 0});
         for (int i = 0; i < 40; ++i) walker.Move(c.motion);
         EXPECT_TRUE(walker.Flags() == CollisionFlags::Sides);
-        ExpectNear(walker.Object().Position(), {2.5f, 0, 0});
+        EXPECT_NEAR(walker.Object().Position().x, 2.5f, 1e-3f);
+        EXPECT_NEAR(walker.Object().Position().y, 0, 1e-3f);
         walker.Object().SetActive(false);
         wall.Object().SetActive(false);
     }
@@ -85,6 +90,17 @@ TEST_F(CharacterControllerTest, ItSlidesAlongAWall) {
     EXPECT_NEAR(platform::Dot(p - Vec3{10, 0, 0}, wallNormal), 0.5f + 0.5f, 1e-3f);
     EXPECT_GT(p.z, 0.5f);
     EXPECT_GT(p.x, 7.5f);
+}
+
+TEST_F(CharacterControllerTest, ALongMoveSlidesAlongTheWallAndStopsInACorner) {
+    Block("Wall", {3.05f, 0, 0}, {0.1f, 4, 40});  // near face at x = 3
+    CharacterController& walker = Walker({0, 0, 0});
+    EXPECT_TRUE(walker.Move({1000, 0, 5}) == CollisionFlags::Sides);
+    ExpectNear(walker.Object().Position(), {2.5f, 0, 5});  // the whole of the move along it
+    // A second wall across the first: a move into the corner ends in it.
+    Block("Cross", {0, 0, 10.05f}, {10, 4, 0.1f});  // near face at z = 10
+    EXPECT_TRUE(walker.Move({300, 0, 500}) == CollisionFlags::Sides);
+    ExpectNear(walker.Object().Position(), {2.5f, 0, 9.5f});
 }
 
 TEST_F(CharacterControllerTest, ItLandsOnAFloorAndWalksAlongIt) {

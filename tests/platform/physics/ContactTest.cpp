@@ -168,6 +168,108 @@ TEST_F(ContactTest, OnlyPairsWithABodyReport) {
                       "B.probe collision Walker/Player"}));
 }
 
+// A body on an object makes the colliders below it (down to the next body) parts of one
+// compound body: their contacts are reported through it, to the part's object and then to the
+// body's object, and parts of one body do not report touching each other.
+TEST_F(ContactTest, CollidersBelowABodyReportThroughIt) {
+    struct Case {
+        const char* name;
+        bool twoD;
+        bool controller;  // the 3D body is a character controller instead of a rigid body
+    };
+    const Case cases[] = {{"3D rigid body", false, false},
+                          {"3D character controller", false, true},
+                          {"2D rigid body", true, false}};
+    float depth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        depth += 20;
+        // The mast sits beside the hull, touching it, along the axis `side`.
+        const Vec3 side = c.twoD ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+        const Vec3 at = c.twoD ? Vec3{0, depth * 2, 0} : Vec3{0, 0, depth};
+        SceneObject& boat = Place("Boat", "Player", at + Vec3{-10, 5, 0});
+        SceneObject& hull = scene().CreateObject("Hull", &boat);
+        hull.tag = "Part";
+        hull.SetLocalPosition({0, -5, 0});
+        SceneObject& mast = scene().CreateObject("Mast", &hull);
+        mast.tag = "Part";
+        mast.SetLocalPosition(side);
+        SceneObject& wall = Place("Wall", "Wall", at);  // a thin slab across `side`
+        if (c.twoD) {
+            boat.AddComponent<platform::Rigidbody2D>();
+            hull.AddComponent<platform::BoxCollider2D>();
+            mast.AddComponent<platform::BoxCollider2D>();
+            wall.AddComponent<platform::BoxCollider2D>()->SetSize({1, 0.2f});
+        } else {
+            if (c.controller) {
+                boat.AddComponent<platform::CharacterController>()->SetCenter({0, 10, 0});
+            } else {
+                boat.AddComponent<platform::Rigidbody>();
+            }
+            hull.AddComponent<platform::BoxCollider>();
+            mast.AddComponent<platform::BoxCollider>();
+            wall.AddComponent<platform::BoxCollider>()->SetSize({1, 1, 0.2f});
+        }
+        Probe(boat);
+        Probe(hull);
+        Probe(mast);
+        Probe(wall);
+        const std::string kind = c.twoD ? "collision2D" : "collision";
+        EXPECT_EQ(ContactFrame(), Events{});
+        boat.SetPosition(at + Vec3{-1, 5, 0});  // the hull's face touches the wall's
+        EXPECT_EQ(ContactFrame(),
+                  (Events{"Hull.probe " + kind + " Wall/Wall", "Boat.probe " + kind + " Wall/Wall",
+                          "Wall.probe " + kind + " Hull/Part"}));
+        EXPECT_EQ(ContactFrame(), Events{});
+        boat.SetPosition(at + Vec3{-1, 5, 0} - side);  // now the mast alone
+        EXPECT_EQ(ContactFrame(),
+                  (Events{"Mast.probe " + kind + " Wall/Wall", "Boat.probe " + kind + " Wall/Wall",
+                          "Wall.probe " + kind + " Mast/Part"}));
+        boat.SetActive(false);
+        wall.SetActive(false);
+    }
+}
+
+// The nearest body above a collider is the one it belongs to; a body of the other world or a
+// disabled one does not count.
+TEST_F(ContactTest, TheNearestEnabledBodyOfTheColliderWorldOwnsIt) {
+    SceneObject& boat = Place("Boat", "Player", {-10, 0, 0});
+    boat.AddComponent<platform::Rigidbody>();
+    Probe(boat);
+    SceneObject& crane = scene().CreateObject("Crane", &boat);
+    auto* craneBody = crane.AddComponent<platform::Rigidbody>();
+    Probe(crane);
+    SceneObject& hook = scene().CreateObject("Hook", &crane);
+    hook.AddComponent<platform::SphereCollider>();
+    Probe(hook);
+    SceneObject& flat = scene().CreateObject("Flat");  // a 2D body over a 3D collider
+    flat.AddComponent<platform::Rigidbody2D>();
+    SceneObject& buoy = scene().CreateObject("Buoy", &flat);
+    buoy.SetPosition({0, 0, 5});
+    buoy.AddComponent<platform::SphereCollider>();
+    Probe(buoy);
+    SceneObject& wall = Place("Wall", "Wall", {0, 0, 0});
+    wall.AddComponent<platform::BoxCollider>()->SetSize({1, 1, 12});
+    Probe(wall);
+    Frame();
+
+    boat.SetPosition({-1, 0, 0});
+    EXPECT_EQ(ContactFrame(),
+              (Events{"Hook.probe collision Wall/Wall", "Crane.probe collision Wall/Wall",
+                      "Wall.probe collision Hook/Untagged"}));
+    // The crane's body switched off: the hook belongs to the boat now.
+    craneBody->SetEnabled(false);
+    boat.SetPosition({-10, 0, 0});
+    Frame();
+    boat.SetPosition({-1, 0, 0});
+    EXPECT_EQ(ContactFrame(),
+              (Events{"Hook.probe collision Wall/Wall", "Boat.probe collision Wall/Wall",
+                      "Wall.probe collision Hook/Untagged"}));
+    // The buoy, touching the wall all along, has no 3D body: nothing from it.
+    buoy.SetPosition({0, 0, 5.5f});
+    EXPECT_EQ(ContactFrame(), Events{});
+}
+
 TEST_F(ContactTest, EveryComponentOfBothObjectsHearsItBeforeTheUpdatePass) {
     SceneObject& ball = Place("Ball", "Player", {-3, 0, 0});
     ball.AddComponent<platform::SphereCollider>();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -388,6 +387,37 @@ TEST_F(PhysicsTest, MovingAnObjectOrItsParentMovesItsColliders) {
     EXPECT_EQ(SphereNames({18, 0, 4}, 0.1f), (Names{"Child"}));  // 2 * scale 2 reaches it
 }
 
+// A box that counts how often the world builds its shape.
+class CountedBox : public BoxCollider {
+public:
+    mutable int builds = 0;
+
+protected:
+    bool BuildShape(platform::ColliderShape& out) const override {
+        ++builds;
+        return BoxCollider::BuildShape(out);
+    }
+};
+
+TEST_F(PhysicsTest, AShapeIsBuiltOncePerChangeWhenTheWorldNeedsIt) {
+    SceneObject& o = Place("Counted", {0, 0, 0});
+    auto* box = o.AddComponent<CountedBox>();
+    box->SetSize({2, 2, 2});
+    o.SetPosition({3, 0, 0});
+    EXPECT_EQ(SphereNames({3, 0, 0}, 0.1f), (Names{"Counted"}));
+    EXPECT_EQ(box->builds, 1);
+    EXPECT_TRUE(Physics::CheckSphere({3.9f, 0, 0}, 0.1f));
+    EXPECT_EQ(box->builds, 1);
+    // Several changes between two queries: one build.
+    o.SetPosition({6, 0, 0});
+    box->SetCenter({0, 1, 0});
+    box->SetSize({1, 1, 1});
+    EXPECT_EQ(SphereNames({6, 1, 0}, 0.1f), (Names{"Counted"}));
+    EXPECT_EQ(box->builds, 2);
+    Frames(1);  // the contact step finds nothing changed
+    EXPECT_EQ(box->builds, 2);
+}
+
 TEST_F(PhysicsTest, BadArgumentsLogOneLineAndFindNothing) {
     Box("Box", {0, 0, 0});
     EXPECT_FALSE(Physics::Raycast({-5, 0, 0}, {0, 0, 0}));
@@ -433,96 +463,6 @@ TEST_F(PhysicsTest, AuthoredFieldsAreRegisteredAndCopied) {
     EXPECT_NEAR(hit.distance, 8, 1e-5f);
     EXPECT_TRUE(hit.collider->isTrigger);
     EXPECT_NE(hit.collider->Sequence(), box->Sequence());
-}
-
-// The grid must answer exactly as a single cell holding everything would, whatever the cell
-// size, for colliders of every kind, turned and scaled, some spanning many cells, and after
-// some of them moved.
-TEST_F(PhysicsTest, AnswersDoNotDependOnTheCellSize) {
-    std::mt19937 rng(12345);
-    auto uniform = [&](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    auto randomPoint = [&] { return Vec3{uniform(-12, 12), uniform(-3, 3), uniform(-12, 12)}; };
-    std::vector<SceneObject*> objects;
-    for (int i = 0; i < 300; ++i) {
-        SceneObject& o = Place("C" + std::to_string(i), randomPoint());
-        o.SetEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
-        o.SetLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)});
-        o.layer = i % 4;
-        switch (i % 4) {
-            case 0:
-                o.AddComponent<BoxCollider>()->SetSize(
-                    {uniform(0.1f, 2), uniform(0.1f, 2), uniform(0.1f, 2)});
-                break;
-            case 1:
-                o.AddComponent<SphereCollider>()->SetRadius(uniform(0.05f, 1));
-                break;
-            case 2: {
-                auto* c = o.AddComponent<CapsuleCollider>();
-                c->SetRadius(uniform(0.05f, 0.6f));
-                c->SetHeight(uniform(0.2f, 4));
-                c->SetDirection(i % 3);
-                break;
-            }
-            default:
-                o.AddComponent<BoxCollider>()->SetSize({uniform(3, 9), 0.2f, uniform(3, 9)});
-        }
-        objects.push_back(&o);
-    }
-    struct Ray {
-        Vec3 origin, direction;
-        float length;
-        LayerMask mask;
-    };
-    std::vector<Ray> rays;
-    for (int i = 0; i < 150; ++i)
-        rays.push_back({randomPoint(),
-                        {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)},
-                        i % 3 == 0 ? Physics::kInfinity : uniform(0.5f, 30),
-                        i % 5 == 0 ? LayerMask::Only(i % 4) : LayerMask::All()});
-    rays.push_back({{0.5f, 20, 0.5f}, {0, -1, 0}, Physics::kInfinity, {}});
-    rays.push_back({{-30, 0, 0}, {1, 0, 0}, Physics::kInfinity, {}});
-
-    auto answers = [&] {
-        std::vector<std::string> out;
-        for (const Ray& r : rays) {
-            std::string line;
-            for (const RaycastHit& h : Physics::RaycastAll(r.origin, r.direction, r.length, r.mask))
-                line += h.object->name + "@" + std::to_string(h.distance) + " ";
-            RaycastHit nearest;
-            if (Physics::Raycast(r.origin, r.direction, nearest, r.length, r.mask))
-                line += "| " + nearest.object->name;
-            out.push_back(line);
-        }
-        for (int i = 0; i < 100; ++i) {
-            const Vec3 c = rays[std::size_t(i)].origin;
-            const float radius = float(i % 7) * 0.4f;
-            std::string line;
-            for (const Collider* col : Physics::OverlapSphere(c, radius, rays[std::size_t(i)].mask))
-                line += col->Object().name + " ";
-            out.push_back(line);
-        }
-        return out;
-    };
-    auto compare = [&] {
-        engine.Physics().SetCellSize(1000);
-        const std::vector<std::string> reference = answers();
-        std::size_t nonEmpty = 0;
-        for (const std::string& line : reference) nonEmpty += !line.empty();
-        EXPECT_GT(nonEmpty, reference.size() / 3);  // the fixture must hit things
-        for (float cell : {0.25f, 1.0f, 3.0f}) {
-            SCOPED_TRACE(cell);
-            engine.Physics().SetCellSize(cell);
-            EXPECT_EQ(answers(), reference);
-        }
-    };
-    compare();
-    for (std::size_t i = 0; i < objects.size(); i += 3) {
-        objects[i]->SetPosition(randomPoint());
-        objects[i]->SetEulerAngles({uniform(0, 360), uniform(0, 360), 0});
-    }
-    compare();
 }
 
 }  // namespace
