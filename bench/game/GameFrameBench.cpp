@@ -22,6 +22,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
+#include "tutorial/Registration.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void BM_GameFrameWhilePassengersTravel(benchmark::State& state) {
     platform::Haptics::SetRecording(false);
     platform::RegisterEngineComponents();
     dockyard::RegisterGameComponents();
+    dockyard::RegisterTutorialComponents();
     std::string folder = (fs::temp_directory_path() / "dockyard-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         state.SkipWithError("no temporary folder");
