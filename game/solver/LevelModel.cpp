@@ -87,6 +87,8 @@ LevelReading ReadLevel() {
             }
             t.gate = item->isDoorPart;
             t.facing = DirectionFromWorld(item->WayDirection());
+            // Read before the gates' first pass, so still as authored.
+            t.open = item->isDoorOpen;
             b.tiles.push_back(t);
         }
         m.blocks.push_back(std::move(b));

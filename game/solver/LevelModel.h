@@ -17,8 +17,9 @@ struct LevelReading {
     std::string error;  // why there is no model
 };
 
-// True once the current level's blocks have all run their initialisation: tiles linked, and
-// before the first dispatch can have sent anybody.
+// True once the current level's blocks have all run their initialisation: tiles linked. The
+// first frame it holds comes before the gates' first pass and the first dispatch, so a reading
+// then sees the gates as authored and the whole queue.
 bool LevelInitialised();
 
 // The current level of the running game scene.

@@ -31,6 +31,10 @@ struct Tile {
     platform::Vec2i cell;  // column, row
     bool gate = false;
     Direction facing = Direction::PlusZ;  // for a gate: where it looks, in world terms
+    // For a gate: open as authored. Only a gate looking past the board's edge keeps it (its
+    // ray meets nothing), until its boat is first grabbed; every other gate's state follows
+    // the cell in front of it.
+    bool open = false;
 };
 
 struct Block {

@@ -205,7 +205,11 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
                     modelOk_ = false;
                 }
             }
-            if (t.gate && !model.OnBoard(t.cell + tile.facing)) f.gatesOffBoard.push_back(ref);
+            if (t.gate && !model.OnBoard(t.cell + tile.facing)) {
+                f.gatesOffBoard.push_back(ref);
+                tile.openOffBoard = t.open && tile.onBoard;
+                info.latch = info.latch || tile.openOffBoard;
+            }
             tiles_.push_back(tile);
         }
         if (!hasGate) f.blocksWithoutGate.push_back(int(bi));
@@ -282,6 +286,7 @@ void Solver::LayOutPositions() {
         b.guestBits = BitsFor(b.seats + 1);
         field(b.offsetBits, b.offsetWord, b.offsetShift);
         field(b.guestBits, b.guestWord, b.guestShift);
+        if (b.latch) field(1, b.latchWord, b.latchShift);
         if (useBits_) {
             b.maskBase = int(cellMasks_.size());
             for (int off = b.minOffset; off <= b.maxOffset; ++off) {
@@ -304,10 +309,11 @@ void Solver::Encode(const std::int8_t* offsets, const std::uint8_t* guests,
         const BlockInfo& b = blocks_[i];
         key[b.offsetWord] |= std::uint64_t(offsets[i] - b.minOffset) << b.offsetShift;
         key[b.guestWord] |= std::uint64_t(guests[i]) << b.guestShift;
+        if (b.latch) key[b.latchWord] |= std::uint64_t(dragged_[i] != 0) << b.latchShift;
     }
 }
 
-void Solver::Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const {
+void Solver::Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) {
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         const BlockInfo& b = blocks_[i];
         const auto bits = [&](int word, int shift, int count) {
@@ -315,6 +321,7 @@ void Solver::Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t
         };
         offsets[i] = std::int8_t(b.minOffset + bits(b.offsetWord, b.offsetShift, b.offsetBits));
         guests[i] = std::uint8_t(bits(b.guestWord, b.guestShift, b.guestBits));
+        dragged_[i] = b.latch ? std::uint8_t(bits(b.latchWord, b.latchShift, 1)) : 0;
     }
 }
 
@@ -448,7 +455,11 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
                 if (!tile.gate || !tile.onBoard) continue;
                 const Vec2i cell = TileCell(t, offsets[b]);
                 const Vec2i front = cell + tile.facing;
-                if (!OnBoard(front) || !CellFree(CellIndex(front))) continue;
+                if (!OnBoard(front)) {
+                    if (!tile.openOffBoard || dragged_[std::size_t(b)]) continue;
+                } else if (!CellFree(CellIndex(front))) {
+                    continue;
+                }
                 if (!Reachable(CellIndex(cell))) continue;
                 if (log) log->push_back({next, b, t - block.firstTile});
                 ++guests[b];
@@ -481,6 +492,7 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
 
     // The start: the dispatch runs once the level has settled, before any drag.
+    dragged_.assign(blockCount, 0);
     BuildOccupancy(offsets.data());
     int front = Dispatch(offsets.data(), guests.data(), 0, nullptr);
     Encode(offsets.data(), guests.data(), key.data());
@@ -508,6 +520,8 @@ LevelReport Solver::Check(std::size_t stateLimit) {
                     offsets[std::size_t(b)] = std::int8_t(off);
                     childGuests = guests;
                     Place(b, off, true);
+                    const std::uint8_t wasDragged = dragged_[std::size_t(b)];
+                    dragged_[std::size_t(b)] = 1;
                     front = Dispatch(offsets.data(), childGuests.data(), taken, nullptr);
                     Place(b, off, false);
                     std::memcpy(child.data(), key.data(), words * 8);
@@ -515,7 +529,10 @@ LevelReport Solver::Check(std::size_t stateLimit) {
                         ~(((std::uint64_t(1) << block.offsetBits) - 1) << block.offsetShift);
                     child[std::size_t(block.offsetWord)] |= std::uint64_t(off - block.minOffset)
                                                             << block.offsetShift;
+                    if (block.latch)
+                        child[std::size_t(block.latchWord)] |= std::uint64_t(1) << block.latchShift;
                     if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
+                    dragged_[std::size_t(b)] = wasDragged;
                     if (!table.Insert(child.data())) continue;
                     parent.push_back(id);
                     via.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
@@ -561,6 +578,7 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
     const int nb = int(blocks_.size());
     std::vector<std::int8_t> offsets(static_cast<std::size_t>(nb), 0);
     std::vector<std::uint8_t> guests(static_cast<std::size_t>(nb), 0);
+    dragged_.assign(static_cast<std::size_t>(nb), 0);
     BuildOccupancy(offsets.data());
     int front = Dispatch(offsets.data(), guests.data(), 0, &result.departures.back());
     for (std::size_t k = 0; k < moves.size(); ++k) {
@@ -588,6 +606,7 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
             }
         }
         offsets[std::size_t(m.block)] = std::int8_t(from + sign * m.steps);
+        dragged_[std::size_t(m.block)] = 1;
         Place(m.block, offsets[std::size_t(m.block)], true);
         front = Dispatch(offsets.data(), guests.data(), front, &result.departures.back());
     }

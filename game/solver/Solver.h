@@ -8,8 +8,9 @@
 //   passenger waits while the entry cell holds an obstacle or a tile that is not a gate of its
 //   colour; otherwise it takes the first gate tile of its colour, in block order then tile
 //   order, whose block has a seat left, whose gate is open (the cell in front is on the board
-//   and free) and whose cell a path of free cells reaches from the entry cell. A gate on the
-//   entry cell itself gives an empty path, which does not count.
+//   and free; a gate looking past the edge stays as authored until its block is first
+//   dragged, then closed) and whose cell a path of free cells reaches from the entry cell. A gate
+//   on the entry cell itself gives an empty path, which does not count.
 // - The level is won when the queue empties after a departure.
 #pragma once
 
@@ -54,7 +55,7 @@ struct LevelReport {
     std::vector<TileRef> tilesOffBoard;  // on no cell of the board
     std::vector<TileRef> tilesUnlinked;  // on an obstacle or a cell another tile took first
     // Looking past the board's edge at the start. Such a gate keeps its authored state until
-    // its boat is first grabbed (nothing answers its ray), where the model takes it as closed.
+    // its boat is first grabbed (nothing answers its ray), and is closed from then on.
     std::vector<TileRef> gatesOffBoard;
     std::vector<int> blocksWithoutGate;
     std::vector<std::string> problems;  // why the level cannot be won or was not searched
@@ -100,6 +101,10 @@ private:
         // Where the block's offset and seats taken sit in a packed position.
         int offsetWord = 0, offsetShift = 0, offsetBits = 0;
         int guestWord = 0, guestShift = 0, guestBits = 0;
+        // A block with an authored-open gate looking past the edge remembers in one bit of the
+        // position whether it has been dragged.
+        bool latch = false;
+        int latchWord = 0, latchShift = 0;
     };
     struct TileInfo {
         int block = 0;
@@ -108,7 +113,8 @@ private:
         bool onBoard = true;  // linked at the start; a tile off the board stays off it
         bool gate = false;
         platform::Vec2i facing;
-        int colour = 0;  // the block's colour for a gate, 0 otherwise
+        int colour = 0;             // the block's colour for a gate, 0 otherwise
+        bool openOffBoard = false;  // authored open, looking past the edge from its base cell
     };
 
     static constexpr std::int16_t kFree = -1;
@@ -131,7 +137,7 @@ private:
     bool Reachable(int cell);
     void LayOutPositions();
     void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
-    void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const;
+    void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests);
 
     const PuzzleModel& model_;
     int sizeX_ = 0, sizeY_ = 0;
@@ -152,6 +158,7 @@ private:
     std::vector<int> flood_;
     std::uint32_t stamp_ = 0;
     bool floodDone_ = false;
+    std::vector<std::uint8_t> dragged_;  // per block, for the latch: read by the dispatch
     bool modelOk_ = true;
     bool seatsShort_ = false;
     LevelReport findings_;

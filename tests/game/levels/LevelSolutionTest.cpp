@@ -142,6 +142,48 @@ TEST_P(LevelSolutionTest, SolversSolutionReplayedReachesWinInNoMoreMovesThanTheH
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 }
 
+// A gate looking past the board's edge keeps its authored state, since its ray meets no cell:
+// open, it takes the passengers without a drag; closed, nothing ever opens it. The game and the
+// solver's reading of the same level agree on both.
+TEST(OffBoardGateTest, TheAuthoredStateDecidesInTheGameAndInTheSolverAlike) {
+    namespace solver = dockyard::solver;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "authored open" : "authored closed");
+        ScriptedRun run(/*authoredLevels=*/true);
+        // Level 1 with its boat moved to the first row, its gate looking down past the edge.
+        const std::string file =
+            (run.Assets() / "Resources" / "LevelData" / "Level 1.json").string();
+        gamerun::SceneJson level;
+        {
+            std::ifstream in(file);
+            level = gamerun::SceneJson::parse(in);
+        }
+        gamerun::SceneJson* boat = ScriptedRun::FindObject(level["root"], "Blue Boat");
+        ASSERT_TRUE(boat);
+        (*boat)["transform"]["position"] = {3, 0, 0};
+        gamerun::SceneJson* gate = ScriptedRun::FindObject(*boat, "Gate Tile");
+        ASSERT_TRUE(gate);
+        ScriptedRun::Fields(*gate, "Item")["isDoorOpen"] = open;
+        std::ofstream(file) << level.dump(2);
+
+        run.Start("0.5 click PlayButton\n");
+        for (int frame = 0; frame < 120 && !solver::LevelInitialised(); ++frame) run.Frames(1);
+        const solver::LevelReading reading = solver::ReadLevel();
+        ASSERT_TRUE(reading.model) << reading.error;
+        solver::Solver search(*reading.model);
+        const solver::LevelReport report = search.Check();
+        EXPECT_EQ(report.gatesOffBoard, (std::vector<solver::TileRef>{{0, 0}}));
+        EXPECT_EQ(report.solvable, open);
+        if (open) {
+            EXPECT_EQ(report.par, 0);
+        }
+
+        run.Frames(60 * 10);
+        EXPECT_EQ(GameManager::Instance()->GameStatus,
+                  open ? GameStatus::Win : GameStatus::Playing);
+    }
+}
+
 // What the ten levels show between them, read from the files.
 TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::string> ways, sizes;
