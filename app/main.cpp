@@ -6,14 +6,15 @@
 #include "app/headless/RunnerOptions.h"
 #include "app/window/WindowRunner.h"
 
-// With a display the game opens its window; without one (or with --headless, --help or a
-// screenshot to take) it runs headless. Falling back to headless says so in one line and shows
-// the run's trace, as a headless start does from the play command.
+// With a display the game opens its window; without one (or with --headless, --help, a
+// screenshot to take, or the level checker or autoplay) it runs headless. Falling back to headless
+// says so in one line and shows the run's trace, as a headless start does from the play command.
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     dockyard::ParseResult parsed = dockyard::ParseRunnerOptions(args);
     if (!parsed.options || parsed.options->headless || parsed.options->help ||
-        !parsed.options->screenshotPath.empty())
+        !parsed.options->screenshotPath.empty() || parsed.options->checkLevels ||
+        parsed.options->autoplay)
         return dockyard::RunDockyard(args);
     std::string why;
     if (dockyard::DisplayAvailable(why)) return dockyard::RunWindow(*parsed.options);

@@ -9,10 +9,12 @@
 #include "app/RunSetup.h"
 #include "app/headless/InputScript.h"
 #include "app/headless/InputScriptPlayer.h"
+#include "app/headless/LevelCommands.h"
 #include "app/headless/RunnerOptions.h"
 #include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/data/Resources.h"
 
 namespace dockyard {
@@ -60,6 +62,30 @@ int RunDockyard(const std::vector<std::string>& args) {
             return 2;
         }
         input.emplace(std::move(*script.script), options.inputPath);
+    }
+
+    // The level commands run their own games, one per level, on the assets folder.
+    if (options.checkLevels || options.autoplay) {
+        const fs::path assets =
+            options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
+        std::error_code ec;
+        if (!fs::is_directory(assets, ec)) {
+            std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n",
+                         assets.c_str());
+            return 1;
+        }
+        Resources resources(assets);
+        if (!resources.SettingsError().empty()) {
+            std::fprintf(stderr, "dockyard: %s\n", resources.SettingsError().c_str());
+            return 1;
+        }
+        Resources::SetCurrent(&resources);
+        RegisterAllComponents();
+        Random::Seed(options.seed);
+        const int code = options.checkLevels ? RunCheckLevels(resources, stdout)
+                                             : RunAutoplay(resources, options.prefsDir, stdout);
+        Resources::SetCurrent(nullptr);
+        return code;
     }
 
     RunSessionOptions session;

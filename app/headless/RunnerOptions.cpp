@@ -28,6 +28,11 @@ std::string RunnerUsage() {
            "  --assets DIR      the assets folder (default: the program's own)\n"
            "  --scene NAME      the scene to start with (default: the first scene, Boot)\n"
            "  --input FILE      scripted input, one event per line\n"
+           "  --check-levels    check every level with the solver (solvable, par, seats,\n"
+           "                    tiles on no cell, gates facing off the board) and exit\n"
+           "  --autoplay        play levels 1 to the last with the solver's moves as\n"
+           "                    pointer input (with --prefs: from that folder; default: a\n"
+           "                    fresh one), one line per level, and exit\n"
            "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
            "  --at SECONDS      game time of the screenshot; the run ends there\n"
            "  --help            show this help\n";
@@ -48,6 +53,10 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--fps") {
             if (!value(v)) return fail("--fps needs a number of frames per second");
             if (!ParseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)
@@ -92,6 +101,14 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be given together");
+    if (o.checkLevels && o.autoplay)
+        return fail("--check-levels and --autoplay cannot be given together");
+    if ((o.checkLevels || o.autoplay) &&
+        (o.frames || o.seconds || !o.inputPath.empty() || !o.scene.empty() ||
+         !o.tracePath.empty() || !o.screenshotPath.empty()))
+        return fail(std::string(o.checkLevels ? "--check-levels" : "--autoplay") +
+                    " runs the levels itself: it takes no --frames, --seconds, --input, --scene, "
+                    "--trace or --screenshot");
     if (o.screenshotAt && o.screenshotPath.empty()) return fail("--at needs --screenshot FILE");
     if (o.screenshotAt && *o.screenshotAt * o.fps > 1e15)
         return fail("--at: " + std::to_string(*o.screenshotAt) + " s is too late a moment at " +

@@ -11,6 +11,8 @@ namespace dockyard {
 struct RunnerOptions {
     bool headless = false;
     bool help = false;
+    bool checkLevels = false;  // check every level with the solver, then exit
+    bool autoplay = false;     // play every level with the solver's moves, then exit
     int fps = 60;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;

@@ -23,6 +23,8 @@ public:
     static void ResetRunReports();
 
     platform::SceneObject* Level() const { return level.Get(); }
+    // How many levels there are before the counter wraps.
+    int LevelCount() const { return MaxLevel; }
 
     static void Describe(platform::ClassBuilder<SceneManagement>& c);
 

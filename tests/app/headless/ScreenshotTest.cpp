@@ -41,6 +41,13 @@ protected:
         ASSERT_TRUE(mkdtemp(pattern.data()));
         dir_ = pattern;
     }
+    // A copy of the assets without the levels, for pictures of the panels over the camera's
+    // background alone.
+    void WithoutLevels() {
+        fs::copy(DOCKYARD_SOURCE_DIR "/assets", dir_ / "assets", fs::copy_options::recursive);
+        fs::remove_all(dir_ / "assets" / "Resources" / "LevelData");
+        assets_ = (dir_ / "assets").string();
+    }
     void TearDown() override {
         std::error_code ignored;
         if (!dir_.empty()) fs::remove_all(dir_, ignored);
@@ -49,8 +56,9 @@ protected:
     // Runs the program headless; returns its exit code, keeps its error output.
     int Run(const std::string& arguments) {
         std::string command = std::string("'") + DOCKYARD_BINARY + "' --headless --prefs '" +
-                              (dir_ / "prefs").string() + "' " + arguments + " 2>'" +
-                              (dir_ / "err.txt").string() + "' >/dev/null";
+                              (dir_ / "prefs").string() + "' " +
+                              (assets_.empty() ? "" : "--assets '" + assets_ + "' ") + arguments +
+                              " 2>'" + (dir_ / "err.txt").string() + "' >/dev/null";
         int status = std::system(command.c_str());
         std::ifstream in(dir_ / "err.txt");
         err_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -68,6 +76,7 @@ protected:
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
     fs::path dir_;
+    std::string assets_;
     std::string err_;
 };
 
@@ -76,6 +85,7 @@ bool White(const unsigned char* p) {
 }
 
 TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
+    WithoutLevels();
     ASSERT_EQ(Run("--screenshot '" + Path("menu.png") + "' --at 0.5"), 0) << err_;
     Picture menu = Load(Path("menu.png"));
     ASSERT_EQ(menu.width, 1080);
@@ -92,6 +102,8 @@ TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
     EXPECT_GT(menu.Count(300, 1300, 780, 1440, White), 500);
     EXPECT_EQ(menu.Count(390, 1830, 690, 1920, White), 0);
 
+    // A level's countdown needs a level: without one the game is lost at once.
+    assets_.clear();
     std::ofstream(dir_ / "play.txt") << "1.0 click PlayButton\n";
     ASSERT_EQ(
         Run("--input '" + Path("play.txt") + "' --screenshot '" + Path("game.png") + "' --at 1.5"),
@@ -100,9 +112,9 @@ TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
     Picture game = Load(Path("game.png"));
     ASSERT_EQ(game.width, 1080);
     EXPECT_GT(game.Count(390, 1830, 690, 1920, White), 200);
-    // The menu has gone: the middle shows the background.
+    // The menu has gone: the middle shows the board's water, not the panel's colour.
     const unsigned char* middle = game.At(540, 400);
-    EXPECT_NEAR(middle[2], 0.5f * 255, 3);
+    EXPECT_GT(std::abs(middle[2] - panel[2]), 20);
 }
 
 TEST_F(ScreenshotTest, AMomentAfterTheRunOrAnUnwritableFileIsOneMessage) {
