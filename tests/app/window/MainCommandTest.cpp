@@ -1,4 +1,5 @@
-// The program without a display: one line saying so, then the headless run with its trace.
+// The program without a display: one line saying so, then the ten levels played headless (a
+// plain start) or the asked-for headless run with its trace.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -16,6 +17,33 @@ namespace fs = std::filesystem;
 std::string Read(const fs::path& p) {
     std::ifstream in(p);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program without a display; returns its exit status, standard output and error.
+int RunWithoutDisplay(const std::string& arguments, std::string& out, std::string& err) {
+    std::string pattern = (fs::temp_directory_path() / "dockyard-main-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return -1;
+    const fs::path dir = pattern;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                                std::string(DOCKYARD_BINARY) + "' --prefs '" +
+                                (dir / "prefs").string() + "' " + arguments + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    int status = std::system(command.c_str());
+    out = Read(dir / "out");
+    err = Read(dir / "err");
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheTenLevelsHeadless) {
+    std::string out, err;
+    EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
+    const std::size_t first = err.find("no display");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
+    for (int level = 1; level <= 10; ++level)
+        EXPECT_NE(out.find("Level " + std::to_string(level) + ": moves"), std::string::npos) << out;
 }
 
 TEST(MainCommandTest, WithoutADisplayItSaysSoOnceAndRunsHeadlessWithItsTrace) {
