@@ -1,13 +1,24 @@
 #include "game/Registration.h"
 
+#include "game/board/Grid.h"
+#include "game/board/GridManager.h"
+#include "game/board/Item.h"
+#include "game/board/ItemManager.h"
+#include "game/board/ItemMover.h"
+#include "game/board/VisualManager.h"
 #include "game/lifecycle/AdsController.h"
 #include "game/lifecycle/AnalyticsInitializer.h"
 #include "game/lifecycle/FirstSceneLoad.h"
+#include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LayerManager.h"
+#include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/lifecycle/SocialSdkInitializer.h"
 #include "game/lifecycle/TextManager.h"
+#include "game/passengers/Node.h"
+#include "game/passengers/PathFindManager.h"
+#include "game/passengers/WaterDrop.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DataManager.h"
 #include "game/services/PoolManager.h"
@@ -32,6 +43,17 @@ void RegisterGameComponents() {
     r.Register<AudioManager>("AudioManager");
     r.Register<Settings>("Settings");
     r.Register<PoolManager>("PoolManager");
+    r.Register<LevelProperties>("LevelProperties");
+    r.Register<GameLoop>("GameLoop");
+    r.Register<GridManager>("GridManager");
+    r.Register<Grid>("Grid");
+    r.Register<VisualManager>("VisualManager");
+    r.Register<Item>("Item");
+    r.Register<ItemManager>("ItemManager");
+    r.Register<ItemMover>("ItemMover");
+    r.Register<PathFindManager>("PathFindManager");
+    r.Register<Node>("Node");
+    r.Register<WaterDrop>("WaterDrop");
 }
 
 }  // namespace dockyard

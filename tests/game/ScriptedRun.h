@@ -43,6 +43,7 @@
 #include "platform/media/Haptics.h"
 #include "platform/services/EventLog.h"
 #include "platform/services/Services.h"
+#include "tutorial/Registration.h"
 
 namespace gamerun {
 
@@ -56,16 +57,21 @@ public:
     static constexpr double kStep = 1.0 / 60;
     static constexpr int kLevelFiles = 3;
 
-    ScriptedRun() {
+    // With `authoredLevels` the copy keeps the shipped levels; otherwise levels 1 to 3 are
+    // replaced by an empty one-cell board, so that a run shows the services alone.
+    explicit ScriptedRun(bool authoredLevels = false) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "dockyard-game-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         folder_ = pattern;
         fs::copy(DOCKYARD_SOURCE_DIR "/assets", Assets(), fs::copy_options::recursive);
-        for (int n = 1; n <= kLevelFiles; ++n) {
+        for (int n = 1; n <= kLevelFiles && !authoredLevels; ++n) {
             const std::string name = "Level " + std::to_string(n);
-            WriteFile(Assets() / "Resources" / "LevelData" / (name + ".json"),
-                      SceneJson{{"root", {{"name", name}}}}.dump());
+            const SceneJson empty = SceneJson::parse(R"({"root": {"name": ")" + name + R"(",
+                "id": "root", "components": [{"type": "LevelProperties", "fields": {
+                "LevelTime": 600, "GridSize": [1, 1], "SpawnPoint": {"ref": "root"},
+                "GridSpawnPoint": {"ref": "root"}}}]}})");
+            WriteFile(Assets() / "Resources" / "LevelData" / (name + ".json"), empty.dump());
         }
         fs::create_directories(PrefsFolder());
         platform::Log::SetStderr(false);
@@ -103,6 +109,7 @@ public:
         platform::Resources::SetCurrent(resources_.get());
         platform::RegisterEngineComponents();
         dockyard::RegisterGameComponents();
+        dockyard::RegisterTutorialComponents();
         platform::Random::Seed(0);
         platform::Services::Reset();
         // Process-wide switches and records: every run begins as a fresh program would.

@@ -91,7 +91,9 @@ protected:
 Events SceneStart() {
     return {{{"event", "scene"}, {"name", "Game"}},
             {{"event", "pref"}, {"key", "coin"}, {"value", 0}},
-            {{"event", "pref"}, {"key", "gem"}, {"value", 0}}};
+            {{"event", "pref"}, {"key", "gem"}, {"value", 0}},
+            // the first tutorial starts (again) until the player completes it
+            {{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}}};
 }
 
 Events PlayStarted(int counter) {

@@ -1,0 +1,105 @@
+// The level checker's search on generated levels: a suite of ten with fewest-drag counts from
+// 1 to 10 (as a checker run over ten authored levels would meet them), one deep level, and one
+// level without a solution, whose whole position space is searched.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
+//   taskset -c 2 build-bench/dockyard_bench --benchmark_filter=Solver
+//       --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "game/solver/Solver.h"
+
+namespace {
+
+using dockyard::solver::Axis;
+using dockyard::solver::Block;
+using dockyard::solver::Direction;
+using dockyard::solver::PuzzleModel;
+using dockyard::solver::Solver;
+using platform::Vec2i;
+
+// A side x (side + 1) board with up to `blocks` boats of one to three tiles (a gate on the last
+// tile, looking any way), one to four seats, three colours, and a queue that fills every seat.
+// Only the engine's raw draws are used, so every standard library gives the same levels.
+PuzzleModel Generate(int side, int blocks, unsigned seed) {
+    std::mt19937 rng(seed);
+    PuzzleModel m;
+    m.sizeX = side;
+    m.sizeY = side + 1;
+    std::vector<std::vector<bool>> used(std::size_t(m.sizeX),
+                                        std::vector<bool>(std::size_t(m.sizeY)));
+    const auto free = [&](int x, int y) {
+        return m.OnBoard({x, y}) && !used[std::size_t(x)][std::size_t(y)];
+    };
+    for (int tries = 0; tries < blocks * 3 && int(m.blocks.size()) < blocks; ++tries) {
+        const Axis axis = rng() % 2 ? Axis::X : Axis::Z;
+        const int len = 1 + int(rng() % 3);
+        const int x = int(rng() % unsigned(m.sizeX)), y = int(rng() % unsigned(m.sizeY - 1));
+        const Vec2i step = axis == Axis::X ? Vec2i{1, 0} : Vec2i{0, 1};
+        bool fits = true;
+        for (int i = 0; i < len; ++i) fits = fits && free(x + step.x * i, y + step.y * i);
+        if (!fits) continue;
+        Block b;
+        b.axis = axis;
+        b.colour = 1 + int(rng() % 3);
+        b.seats = 1 + int(rng() % 4);
+        for (int i = 0; i < len; ++i) {
+            const int cx = x + step.x * i, cy = y + step.y * i;
+            used[std::size_t(cx)][std::size_t(cy)] = true;
+            b.tiles.push_back({{cx, cy}, i == len - 1, Direction(rng() % 4)});
+        }
+        m.blocks.push_back(b);
+    }
+    for (const Block& b : m.blocks)
+        for (int s = 0; s < b.seats; ++s) m.queue.push_back(b.colour);
+    std::shuffle(m.queue.begin(), m.queue.end(), rng);
+    return m;
+}
+
+struct Spec {
+    int side, blocks;
+    unsigned seed;
+};
+
+// Found by a search over seeds; pars 1, 2, 3, 4, 5, 6, 7, 7, 10, 10.
+const Spec kSuite[] = {{5, 4, 12}, {5, 4, 17}, {5, 5, 21}, {5, 7, 30}, {5, 8, 12},
+                       {5, 6, 4},  {5, 8, 4},  {5, 9, 4},  {5, 9, 37}, {6, 8, 1015}};
+
+void BM_Solver_TenLevels(benchmark::State& state) {
+    std::vector<PuzzleModel> levels;
+    for (const Spec& s : kSuite) levels.push_back(Generate(s.side, s.blocks, s.seed));
+    int parSum = 0;
+    std::size_t positions = 0;
+    for (auto _ : state) {
+        parSum = 0;
+        positions = 0;
+        for (const PuzzleModel& m : levels) {
+            const auto report = Solver(m).Check();
+            parSum += report.par;
+            positions += report.states;
+        }
+        benchmark::DoNotOptimize(parSum);
+    }
+    state.counters["parSum"] = parSum;
+    state.counters["positions"] = double(positions);
+}
+BENCHMARK(BM_Solver_TenLevels)->Unit(benchmark::kMillisecond);
+
+void BM_Solver_OneLevel(benchmark::State& state, Spec spec) {
+    const PuzzleModel m = Generate(spec.side, spec.blocks, spec.seed);
+    dockyard::solver::LevelReport report;
+    for (auto _ : state) {
+        report = Solver(m).Check();
+        benchmark::DoNotOptimize(report.par);
+    }
+    state.counters["par"] = report.par;
+    state.counters["positions"] = double(report.states);
+}
+BENCHMARK_CAPTURE(BM_Solver_OneLevel, Par13, Spec{6, 8, 1011})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Solver_OneLevel, NoSolution, Spec{6, 8, 1012})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "game/board/Item.h"
+
+#include <string>
+
+#include "game/board/Grid.h"
+#include "game/board/ItemMover.h"
+#include "game/board/VisualManager.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TweenSystem.h"
+#include "platform/media/Animation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace dockyard {
+
+void Item::Describe(platform::ClassBuilder<Item>& c) {
+    c.Field("ItemMover", &Item::ItemMover)
+        .Field("MyGrid", &Item::MyGrid)
+        .Field("ItemColor", &Item::ItemColor)
+        .Field("meshRenderers", &Item::meshRenderers)
+        .Field("doorPart", &Item::doorPart)
+        .Field("myWay", &Item::myWay)
+        .Field("isDoorPart", &Item::isDoorPart)
+        .Field("isDoorOpen", &Item::isDoorOpen);
+    c.Operation("UpdateColor", &Item::UpdateColor)
+        .Operation("ControlWay", &Item::ControlWay)
+        .Operation("CloseGates", &Item::CloseGates);
+}
+
+void Item::Start() {
+    Invoke("ControlWay", 0.2f);
+    ItemMover =
+        platform::Ref<dockyard::ItemMover>(Object().GetComponentInParent<dockyard::ItemMover>());
+    ItemColor = isDoorPart && ItemMover ? ItemMover->ItemColor : dockyard::ItemColor::Default;
+    if (!isDoorPart) return;
+    // A gate without its clips still opens and closes, so the level stays winnable; say so
+    // once, for the author.
+    const platform::Animation* animation =
+        doorPart ? doorPart->GetComponent<platform::Animation>() : nullptr;
+    const std::string name = doorPart ? doorPart->name : std::string();
+    if (!animation || !animation->HasClip(name) || !animation->HasClip(name + " Reverse"))
+        platform::Log::Error("Item: the gate \"" + (doorPart ? name : Object().name) +
+                                 "\" of block \"" +
+                                 (ItemMover ? ItemMover->Object().name : std::string("?")) +
+                                 "\" lacks its clips \"" + name + "\" and \"" + name +
+                                 " Reverse\"; it opens and closes without them",
+                             &Object());
+}
+
+void Item::UpdateColor() {
+    VisualManager* visuals = VisualManager::Instance().Get();
+    if (!visuals) return;
+    platform::AssetRef<platform::Material> material = visuals->GetMaterialByColor(ItemColor);
+    for (const platform::Ref<platform::MeshRenderer>& renderer : meshRenderers)
+        if (renderer) renderer->material = material;
+}
+
+void Item::PlayGateClip(bool opening) {
+    if (!doorPart) return;
+    if (platform::Animation* animation = doorPart->GetComponent<platform::Animation>())
+        animation->Play(opening ? doorPart->name : doorPart->name + " Reverse");
+}
+
+void Item::ControlWay() {
+    platform::SceneObject& self = Object();
+    const platform::Vec3 right = self.Right();
+    const platform::Vec3 forward = self.Forward();
+    platform::Vec3 direction = right;
+    switch (myWay) {
+        case ItemManager::ItemWay::right:
+            direction = right;
+            break;
+        case ItemManager::ItemWay::left:
+            direction = -right;
+            break;
+        case ItemManager::ItemWay::forward:
+            direction = forward;
+            break;
+        case ItemManager::ItemWay::backward:
+            direction = -forward;
+            break;
+    }
+    if (!isDoorPart) return;
+    dockyard::ItemMover* block = ItemMover.Get();
+    if (!block || !(block->guestCount < static_cast<int>(block->seatPoses.size()))) return;
+
+    for (const platform::RaycastHit& hit :
+         platform::Physics::RaycastAll(self.Position(), direction, 1.0f)) {
+        if (!hit.collider) continue;
+        if (!hit.collider->Object().CompareTag("Grid")) {
+            CloseGates();
+            continue;
+        }
+        Grid* cell = hit.collider->Object().GetComponent<Grid>();
+        if (!cell || cell == MyGrid.Get()) continue;
+        if (doorPart) platform::tween::Kill(*doorPart);
+        if (cell->MyItem) {
+            CloseGates();
+        } else if (!cell->IsFull() && !isOpened) {
+            isDoorOpen = true;
+            isOpened = true;
+            PlayGateClip(true);
+        }
+    }
+}
+
+void Item::CloseGates() {
+    isDoorOpen = false;
+    if (isOpened) {
+        isOpened = false;
+        PlayGateClip(false);
+    }
+}
+
+}  // namespace dockyard

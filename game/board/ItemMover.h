@@ -1,0 +1,76 @@
+// A block: a boat of tiles that the player drags along its one axis, one cell at a time, and
+// that settles onto the cells beneath it on release. Passengers take its seats; when the last
+// one is taken its gates close and its top pops up.
+#pragma once
+
+#include <vector>
+
+#include "game/board/ItemColor.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+class SceneObject;
+struct RaycastHit;
+}  // namespace platform
+
+namespace dockyard {
+
+class Grid;
+class Item;
+
+class ItemMover : public platform::Component {
+public:
+    bool IsBusy = false;
+    std::vector<platform::Ref<Item>> Items;
+    dockyard::ItemColor ItemColor = dockyard::ItemColor::Default;
+    int guestCount = 0;
+    std::vector<platform::Ref<platform::SceneObject>> seatPoses;
+    platform::Ref<platform::SceneObject> boat;
+    platform::Ref<platform::SceneObject> boatTop;
+    platform::Ref<platform::SceneObject> boatPos;
+    float gridSize = 1;
+    bool directionX = true;
+
+    void Init();
+    void Select();
+    void UnSelect();
+    void Check();
+    bool IsSnapped() const;
+    void SetMover();
+    float SnapValue(float currentValue, float targetValue) const;
+    void ControlWays();
+    bool Contains(dockyard::ItemColor color) const;
+    platform::Routine CompleteBoat();
+
+    bool IsSelected() const { return _selected; }
+    bool IsDragging() const { return isDragging; }
+    platform::Vec3 LastPosition() const { return lastPosition; }
+
+    static void Describe(platform::ClassBuilder<ItemMover>& c);
+
+protected:
+    void Update() override;
+    void OnPointerPress() override { Select(); }
+    void OnPointerRelease() override { UnSelect(); }
+
+private:
+    // The cell under a tile: on the cell layers within 0.25 at initialisation, on any layer
+    // within 0.1 for the snap test and the settle.
+    static Grid* CellAtInit(const Item& tile);
+    static Grid* CellUnder(const Item& tile);
+    bool Usable(const Grid& cell) const;
+    // The camera ray through the pointer, all layers.
+    bool PointerHit(platform::RaycastHit& hit) const;
+
+    bool _selected = false;
+    platform::Vec3 offset;
+    bool isDragging = false;
+    platform::Vec3 lastPosition;
+    platform::Vec3 oldPos;
+    platform::Vec3 newPos;
+};
+
+}  // namespace dockyard

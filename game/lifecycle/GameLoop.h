@@ -1,0 +1,48 @@
+// Runs one level on top of its definition: starts the blocks, lays out the queue, counts
+// down while playing, sends the front passenger to a matching gate after every change on the
+// board (the dispatch) and declares the win when the queue is empty.
+#pragma once
+
+#include <string>
+
+#include "game/lifecycle/Manager.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace dockyard {
+
+class LevelProperties;
+
+class GameLoop : public Manager<GameLoop> {
+public:
+    // The level definition; the first read gathers its queue and blocks.
+    platform::Ref<LevelProperties> GetCurrentLevel();
+
+    // The board changed: walkability, queue layout, dispatch restart.
+    void CheckItems();
+    void ReSortWaterDrops();
+    // Restarts the dispatch: requests within its 0.2 s wait collapse into one run.
+    void CallCheckWaterDrops();
+    platform::Routine CheckWaterDrops();
+    void CheckWinStatus();
+
+    float CurrentTime() const { return currentTime; }
+    static std::string CalculateRemainingTime(float seconds);
+
+    static void Describe(platform::ClassBuilder<GameLoop>& c);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void InitItems();
+    void UpdateTimeText();
+    std::string CalculateRemainingTime() const { return CalculateRemainingTime(currentTime); }
+
+    platform::Ref<LevelProperties> _curLevel;
+    platform::RoutineHandle checkWaterDropsCo;
+    float currentTime = 0;
+};
+
+}  // namespace dockyard

@@ -1,0 +1,151 @@
+#include "game/passengers/PathSearch.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+namespace dockyard {
+
+namespace {
+
+// Sides of up to 1024 keep every node number, order and cost inside the packed open-list key:
+// order < 2^20, hCost < 14 * 1024 < 2^20, fCost < 10 * 2^20 + 2^14 < 2^24.
+constexpr int kMaxSide = 1024;
+constexpr int kOrderBits = 20;
+constexpr int kHBits = 20;
+
+bool EntryAfter(std::uint64_t a, std::uint64_t b) {
+    return a > b;
+}
+
+}  // namespace
+
+void PathSearch::Resize(int sizeX, int sizeY) {
+    assert(sizeX <= kMaxSide && sizeY <= kMaxSide && "PathSearch: a side above 1024 nodes");
+    sizeX = std::clamp(sizeX, 0, kMaxSide);
+    sizeY = std::clamp(sizeY, 0, kMaxSide);
+    if (sizeX < 1 || sizeY < 1) sizeX = sizeY = 0;
+    sizeX_ = sizeX;
+    sizeY_ = sizeY;
+    const std::size_t n = std::size_t(sizeX) * std::size_t(sizeY);
+    state_.assign(n, NodeState::Unwalkable);
+    g_.assign(n, 0);
+    h_.assign(n, 0);
+    parent_.assign(n, -1);
+    order_.assign(n, 0);
+    reached_.assign(n, 0);
+    closed_.assign(n, 0);
+    stamp_ = 0;
+    open_.clear();
+    open_.reserve(n);
+}
+
+std::optional<platform::Vec2i> PathSearch::NodeFromWorldPoint(platform::Vec3 p,
+                                                              platform::Vec3 origin,
+                                                              float nodeSize) const {
+    if (sizeX_ < 1) return std::nullopt;
+    const float u = p.x - origin.x;
+    const float v = p.z - origin.z;
+    // The nearest footprint is that of the nearest cell clamped onto the board; when the sphere
+    // misses it, it misses every footprint.
+    const int i = std::clamp(int(std::lround(u)), 0, sizeX_ - 1);
+    const int j = std::clamp(int(std::lround(v)), 0, sizeY_ - 1);
+    const float dx = std::max(std::abs(u - float(i)) - 0.5f, 0.0f);
+    const float dz = std::max(std::abs(v - float(j)) - 0.5f, 0.0f);
+    const float radius = nodeSize / 2.5f;
+    if (dx * dx + dz * dz > radius * radius) return std::nullopt;
+    if (state_[Index(i, j)] == NodeState::Missing) return std::nullopt;
+    return platform::Vec2i{i, j};
+}
+
+int PathSearch::Distance(platform::Vec2i a, platform::Vec2i b) {
+    const int dx = std::abs(a.x - b.x);
+    const int dy = std::abs(a.y - b.y);
+    return dx > dy ? 14 * dy + 10 * (dx - dy) : 14 * dx + 10 * (dy - dx);
+}
+
+void PathSearch::NewStamp() {
+    if (++stamp_ == 0) {
+        std::fill(reached_.begin(), reached_.end(), 0u);
+        std::fill(closed_.begin(), closed_.end(), 0u);
+        stamp_ = 1;
+    }
+}
+
+void PathSearch::Push(std::int32_t node) {
+    const std::uint64_t f = std::uint64_t(g_[node] + h_[node]);
+    const std::uint64_t key = (f << (kHBits + kOrderBits)) |
+                              (std::uint64_t(h_[node]) << kOrderBits) | std::uint64_t(order_[node]);
+    open_.push_back({key, node});
+    std::push_heap(open_.begin(), open_.end(),
+                   [](const OpenEntry& a, const OpenEntry& b) { return EntryAfter(a.key, b.key); });
+}
+
+PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
+                                         std::optional<platform::Vec2i> target,
+                                         std::vector<platform::Vec2i>& path) {
+    path.clear();
+    const auto present = [this](const std::optional<platform::Vec2i>& c) {
+        return c && OnGrid(*c) && state_[Index(c->x, c->y)] != NodeState::Missing;
+    };
+    if (!present(start) || !present(target)) return {false, kNodeNotFoundLine};
+
+    NewStamp();
+    open_.clear();
+    nextOrder_ = 0;
+    const std::int32_t startNode = Index(start->x, start->y);
+    const std::int32_t targetNode = Index(target->x, target->y);
+    const platform::Vec2i targetCell = *target;
+
+    // The start's costs only shift every cost of the search by one constant, so zero serves.
+    reached_[startNode] = stamp_;
+    g_[startNode] = 0;
+    h_[startNode] = Distance(*start, targetCell);
+    order_[startNode] = nextOrder_++;
+    Push(startNode);
+
+    const auto after = [](const OpenEntry& a, const OpenEntry& b) {
+        return EntryAfter(a.key, b.key);
+    };
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), after);
+        const std::int32_t current = open_.back().node;
+        open_.pop_back();
+        // A node whose cost dropped while open was pushed again; its older entry comes later.
+        if (closed_[current] == stamp_) continue;
+        closed_[current] = stamp_;
+
+        if (current == targetNode) {
+            for (std::int32_t n = targetNode; n != startNode; n = parent_[n])
+                path.push_back({n / sizeY_, n % sizeY_});
+            std::reverse(path.begin(), path.end());
+            return {true, {}};
+        }
+
+        const int x = current / sizeY_;
+        const int y = current % sizeY_;
+        // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
+        const platform::Vec2i around[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
+        for (const platform::Vec2i c : around) {
+            if (!OnGrid(c)) continue;
+            const std::int32_t n = Index(c.x, c.y);
+            if (state_[n] != NodeState::Walkable || closed_[n] == stamp_) continue;
+            // Neighbours are orthogonal, so every step costs 10.
+            const std::int32_t cost = g_[current] + 10;
+            const bool open = reached_[n] == stamp_;
+            if (open && cost >= g_[n]) continue;
+            g_[n] = cost;
+            parent_[n] = current;
+            if (!open) {
+                reached_[n] = stamp_;
+                h_[n] = Distance(c, targetCell);
+                order_[n] = nextOrder_++;
+            }
+            Push(n);
+        }
+    }
+    return {false, {}};
+}
+
+}  // namespace dockyard

@@ -1,0 +1,647 @@
+#include "game/solver/Solver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace dockyard::solver {
+
+namespace {
+
+using platform::Vec2i;
+
+Vec2i operator+(Vec2i a, Vec2i b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec2i operator*(Vec2i a, int s) {
+    return {a.x * s, a.y * s};
+}
+
+// Positions are packed into a few 64-bit words: per block its offset along its axis and its
+// seats taken. The positions are kept in the order met (their ids) and, for the membership
+// test, in an open-addressing table of the packed words themselves: most positions met are
+// old ones, and a table of bare keys answers those in one cache line (a node-based hash set
+// spends an allocation and a pointer chase per position). All-zero words mark an empty slot;
+// the all-zero position itself is remembered apart.
+class StateTable {
+public:
+    explicit StateTable(int words) : words_(std::size_t(words)) {
+        capacity_ = 1u << 12;
+        slots_.assign(capacity_ * words_, 0);
+    }
+
+    std::size_t Size() const { return keys_.size() / words_; }
+    const std::uint64_t* At(std::uint32_t id) const { return keys_.data() + id * words_; }
+
+    // True when the position was new; it then has the id Size() - 1.
+    bool Insert(const std::uint64_t* key) {
+        if (IsZero(key)) {
+            if (hasZero_) return false;
+            hasZero_ = true;
+            keys_.insert(keys_.end(), key, key + words_);
+            return true;
+        }
+        if ((used_ + 1) * 10 > capacity_ * 7) Grow();
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            std::uint64_t* slot = slots_.data() + i * words_;
+            if (Same(slot, key)) return false;
+            if (IsZero(slot)) {
+                std::copy(key, key + words_, slot);
+                ++used_;
+                keys_.insert(keys_.end(), key, key + words_);
+                return true;
+            }
+        }
+    }
+
+private:
+    // Most levels pack into one word; the loops below are for the rest.
+    bool IsZero(const std::uint64_t* key) const {
+        if (words_ == 1) return key[0] == 0;
+        for (std::size_t w = 0; w < words_; ++w)
+            if (key[w] != 0) return false;
+        return true;
+    }
+    bool Same(const std::uint64_t* a, const std::uint64_t* b) const {
+        if (words_ == 1) return a[0] == b[0];
+        for (std::size_t w = 0; w < words_; ++w)
+            if (a[w] != b[w]) return false;
+        return true;
+    }
+
+    std::uint64_t Hash(const std::uint64_t* key) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::size_t i = 0; i < words_; ++i) {
+            h = (h ^ key[i]) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return h * 0x94D049BB133111EBull;
+    }
+
+    void Grow() {
+        std::vector<std::uint64_t> old;
+        old.swap(slots_);
+        capacity_ *= 2;
+        slots_.assign(capacity_ * words_, 0);
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t j = 0; j < old.size(); j += words_) {
+            if (IsZero(&old[j])) continue;
+            std::size_t i = Hash(&old[j]) & mask;
+            while (!IsZero(&slots_[i * words_])) i = (i + 1) & mask;
+            std::copy(&old[j], &old[j] + words_, &slots_[i * words_]);
+        }
+    }
+
+    std::size_t words_;
+    std::size_t capacity_ = 0, used_ = 0;
+    bool hasZero_ = false;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint64_t> slots_;
+};
+
+int BitsFor(int values) {
+    int bits = 0;
+    while ((1 << bits) < values) ++bits;
+    return bits;
+}
+
+Direction DirectionAlong(Axis axis, int sign) {
+    if (axis == Axis::X) return sign > 0 ? Direction::PlusX : Direction::MinusX;
+    return sign > 0 ? Direction::PlusZ : Direction::MinusZ;
+}
+
+std::string TileName(const PuzzleModel& m, TileRef t) {
+    const Block& b = m.blocks[std::size_t(t.block)];
+    std::ostringstream out;
+    out << "block " << t.block;
+    if (!b.name.empty()) out << " \"" << b.name << "\"";
+    out << " tile " << t.tile;
+    return out.str();
+}
+
+}  // namespace
+
+Solver::Solver(const PuzzleModel& model) : model_(model) {
+    sizeX_ = std::max(model.sizeX, 0);
+    sizeY_ = std::max(model.sizeY, 0);
+    findings_.name = model.name;
+    LevelReport& f = findings_;
+    if (sizeX_ < 1 || sizeY_ < 1 || sizeX_ > 127 || sizeY_ > 127) {
+        f.problems.push_back("board size " + std::to_string(model.sizeX) + " x " +
+                             std::to_string(model.sizeY) + " is outside 1 to 127");
+        modelOk_ = false;
+        return;
+    }
+    const int cells = sizeX_ * sizeY_;
+    entry_ = CellIndex(model.EntryCell());
+    base_.assign(std::size_t(cells), kFree);
+    for (const Vec2i o : model.obstacles)
+        if (OnBoard(o)) base_[std::size_t(CellIndex(o))] = kObstacle;
+    reached_.assign(std::size_t(cells), 0);
+    flood_.resize(std::size_t(cells));
+    useBits_ = cells <= 64;
+    if (useBits_) {
+        entryBit_ = std::uint64_t(1) << entry_;
+        neighbourBits_.assign(std::size_t(cells), 0);
+        for (int x = 0; x < sizeX_; ++x)
+            for (int y = 0; y < sizeY_; ++y) {
+                const std::uint64_t bit = std::uint64_t(1) << CellIndex({x, y});
+                if (y < sizeY_ - 1) belowTop_ |= bit;
+                if (y > 0) aboveBottom_ |= bit;
+                std::uint64_t& n = neighbourBits_[std::size_t(CellIndex({x, y}))];
+                for (const Vec2i d : {Vec2i{0, -1}, Vec2i{0, 1}, Vec2i{-1, 0}, Vec2i{1, 0}})
+                    if (OnBoard({x + d.x, y + d.y}))
+                        n |= std::uint64_t(1) << CellIndex({x + d.x, y + d.y});
+            }
+    }
+
+    // Link the tiles the way the blocks' initialisation does: in block order, then tile order,
+    // a tile takes its cell when the cell is free.
+    std::vector<std::int16_t> taken = base_;
+    std::map<int, ColourCount> colours;
+    for (std::size_t bi = 0; bi < model.blocks.size(); ++bi) {
+        const Block& b = model.blocks[bi];
+        BlockInfo info;
+        info.firstTile = int(tiles_.size());
+        info.tileCount = int(b.tiles.size());
+        info.colour = b.colour;
+        info.seats = b.seats;
+        info.axisStep = b.axis == Axis::X ? Vec2i{1, 0} : Vec2i{0, 1};
+        info.indexStep = b.axis == Axis::X ? sizeY_ : 1;
+        info.movable = !b.tiles.empty();
+        if (b.seats > 255) {
+            f.problems.push_back("block " + std::to_string(bi) + " has more than 255 seats");
+            modelOk_ = false;
+        }
+        bool hasGate = false;
+        for (std::size_t ti = 0; ti < b.tiles.size(); ++ti) {
+            const Tile& t = b.tiles[ti];
+            const TileRef ref{int(bi), int(ti)};
+            TileInfo tile;
+            tile.block = int(bi);
+            tile.base = t.cell;
+            tile.baseIndex = t.cell.x * sizeY_ + t.cell.y;
+            tile.gate = t.gate;
+            tile.facing = StepOf(t.facing);
+            tile.colour = t.gate ? b.colour : 0;
+            hasGate = hasGate || t.gate;
+            if (!OnBoard(t.cell)) {
+                tile.onBoard = false;
+                info.movable = false;
+                f.tilesOffBoard.push_back(ref);
+            } else {
+                std::int16_t& cell = taken[std::size_t(CellIndex(t.cell))];
+                if (cell == kFree) {
+                    cell = std::int16_t(tiles_.size());
+                } else {
+                    // The cell stays with its obstacle or first tile; this tile stays unlinked
+                    // and its block can settle only once that changes, which is beyond this
+                    // model.
+                    tile.onBoard = false;
+                    info.movable = false;
+                    f.tilesUnlinked.push_back(ref);
+                    modelOk_ = false;
+                }
+            }
+            if (t.gate && !model.OnBoard(t.cell + tile.facing)) f.gatesOffBoard.push_back(ref);
+            tiles_.push_back(tile);
+        }
+        if (!hasGate) f.blocksWithoutGate.push_back(int(bi));
+        ColourCount& c = colours[b.colour];
+        c.colour = b.colour;
+        c.seats += b.seats;
+        blocks_.push_back(info);
+    }
+    if (blocks_.size() > 255 || tiles_.size() > 32000) {
+        f.problems.push_back("more than 255 blocks or 32000 tiles");
+        modelOk_ = false;
+    }
+    if (modelOk_) LayOutPositions();
+    for (const int colour : model.queue) {
+        ColourCount& c = colours[colour];
+        c.colour = colour;
+        ++c.passengers;
+    }
+    // Only a boat with a gate on the board can take passengers.
+    std::map<int, int> gatedSeats;
+    for (std::size_t bi = 0; bi < model.blocks.size(); ++bi) {
+        const BlockInfo& b = blocks_[bi];
+        for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+            if (tiles_[std::size_t(t)].gate && tiles_[std::size_t(t)].onBoard) {
+                gatedSeats[b.colour] += b.seats;
+                break;
+            }
+    }
+    for (const auto& [colour, c] : colours) {
+        f.colours.push_back(c);
+        if (c.passengers > c.seats) {
+            f.problems.push_back(std::to_string(c.passengers) + " " + ColourName(colour) +
+                                 " passengers for " + std::to_string(c.seats) + " seats");
+            seatsShort_ = true;
+        } else if (c.passengers > gatedSeats[colour]) {
+            f.problems.push_back(std::to_string(c.passengers) + " " + ColourName(colour) +
+                                 " passengers for " + std::to_string(gatedSeats[colour]) +
+                                 " seats on boats with a gate");
+            seatsShort_ = true;
+        }
+    }
+    if (!f.tilesUnlinked.empty())
+        f.problems.push_back("tiles share a cell with an obstacle or another tile");
+    if (model.queue.empty())
+        f.problems.push_back("no passengers: the win test runs only after a departure");
+}
+
+void Solver::LayOutPositions() {
+    int word = 0, shift = 0;
+    const auto field = [&](int bits, int& w, int& sh) {
+        if (shift + bits > 64) {
+            ++word;
+            shift = 0;
+        }
+        w = word;
+        sh = shift;
+        shift += bits;
+    };
+    for (BlockInfo& b : blocks_) {
+        // The offsets that keep every linked tile on the board; other tiles and obstacles are
+        // tested move by move.
+        b.minOffset = -127;
+        b.maxOffset = 127;
+        for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
+            const TileInfo& tile = tiles_[std::size_t(t)];
+            if (!tile.onBoard) continue;
+            const int along = b.axisStep.x != 0 ? tile.base.x : tile.base.y;
+            const int side = b.axisStep.x != 0 ? sizeX_ : sizeY_;
+            b.minOffset = std::max(b.minOffset, -along);
+            b.maxOffset = std::min(b.maxOffset, side - 1 - along);
+        }
+        if (!b.movable) b.minOffset = b.maxOffset = 0;
+        b.offsetBits = BitsFor(b.maxOffset - b.minOffset + 1);
+        b.guestBits = BitsFor(b.seats + 1);
+        field(b.offsetBits, b.offsetWord, b.offsetShift);
+        field(b.guestBits, b.guestWord, b.guestShift);
+        if (useBits_) {
+            b.maskBase = int(cellMasks_.size());
+            for (int off = b.minOffset; off <= b.maxOffset; ++off) {
+                std::uint64_t m = 0;
+                for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+                    if (tiles_[std::size_t(t)].onBoard)
+                        m |= std::uint64_t(1)
+                             << (tiles_[std::size_t(t)].baseIndex + off * b.indexStep);
+                cellMasks_.push_back(m);
+            }
+        }
+    }
+    keyWords_ = word + 1;
+}
+
+void Solver::Encode(const std::int8_t* offsets, const std::uint8_t* guests,
+                    std::uint64_t* key) const {
+    std::fill(key, key + keyWords_, std::uint64_t(0));
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const BlockInfo& b = blocks_[i];
+        key[b.offsetWord] |= std::uint64_t(offsets[i] - b.minOffset) << b.offsetShift;
+        key[b.guestWord] |= std::uint64_t(guests[i]) << b.guestShift;
+    }
+}
+
+void Solver::Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const {
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const BlockInfo& b = blocks_[i];
+        const auto bits = [&](int word, int shift, int count) {
+            return int((key[word] >> shift) & ((std::uint64_t(1) << count) - 1));
+        };
+        offsets[i] = std::int8_t(b.minOffset + bits(b.offsetWord, b.offsetShift, b.offsetBits));
+        guests[i] = std::uint8_t(bits(b.guestWord, b.guestShift, b.guestBits));
+    }
+}
+
+Vec2i Solver::TileCell(int tile, int offset) const {
+    const TileInfo& t = tiles_[std::size_t(tile)];
+    return t.base + blocks_[std::size_t(t.block)].axisStep * offset;
+}
+
+// On a bit board only the free-cell bits are kept; the tile on a cell is looked up when asked.
+void Solver::Place(int block, int offset, bool on) {
+    const BlockInfo& b = blocks_[std::size_t(block)];
+    if (useBits_) {
+        const std::uint64_t m = cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)];
+        freeBits_ = on ? freeBits_ & ~m : freeBits_ | m;
+        return;
+    }
+    for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t) {
+        const TileInfo& tile = tiles_[std::size_t(t)];
+        if (!tile.onBoard) continue;
+        occ_[std::size_t(tile.baseIndex + offset * b.indexStep)] = on ? std::int16_t(t) : kFree;
+    }
+}
+
+void Solver::BuildOccupancy(const std::int8_t* offsets) {
+    if (useBits_) {
+        freeBits_ = 0;
+        for (std::size_t c = 0; c < base_.size(); ++c)
+            if (base_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+    } else {
+        occ_ = base_;
+    }
+    for (int b = 0; b < int(blocks_.size()); ++b) Place(b, offsets[b], true);
+}
+
+bool Solver::CellFree(int cell) const {
+    if (useBits_) return (freeBits_ >> cell & 1) != 0;
+    return occ_[std::size_t(cell)] == kFree;
+}
+
+std::int16_t Solver::Occupant(int cell, const std::int8_t* offsets) const {
+    if (!useBits_) return occ_[std::size_t(cell)];
+    if (CellFree(cell)) return kFree;
+    if (base_[std::size_t(cell)] == kObstacle) return kObstacle;
+    for (int b = 0; b < int(blocks_.size()); ++b) {
+        const BlockInfo& block = blocks_[std::size_t(b)];
+        for (int t = block.firstTile; t < block.firstTile + block.tileCount; ++t) {
+            const TileInfo& tile = tiles_[std::size_t(t)];
+            if (tile.onBoard && tile.baseIndex + offsets[b] * block.indexStep == cell)
+                return std::int16_t(t);
+        }
+    }
+    return kFree;
+}
+
+bool Solver::CanShift(int block, int offset) const {
+    const BlockInfo& b = blocks_[std::size_t(block)];
+    if (!b.movable || offset < b.minOffset || offset > b.maxOffset) return false;
+    if (useBits_)
+        return (cellMasks_[std::size_t(b.maskBase + offset - b.minOffset)] & ~freeBits_) == 0;
+    for (int t = b.firstTile; t < b.firstTile + b.tileCount; ++t)
+        if (tiles_[std::size_t(t)].onBoard &&
+            occ_[std::size_t(tiles_[std::size_t(t)].baseIndex + offset * b.indexStep)] != kFree)
+            return false;
+    return true;
+}
+
+bool Solver::Reachable(int cell) {
+    if (useBits_) {
+        if (!floodDone_) {
+            floodDone_ = true;
+            std::uint64_t r = entryBit_;
+            for (;;) {
+                const std::uint64_t grown = (((r & belowTop_) << 1) | ((r & aboveBottom_) >> 1) |
+                                             (r << sizeY_) | (r >> sizeY_)) &
+                                            freeBits_;
+                if ((grown & ~r) == 0) break;
+                r |= grown;
+            }
+            reachedBits_ = r;
+        }
+        return cell != entry_ && (neighbourBits_[std::size_t(cell)] & reachedBits_) != 0;
+    }
+    if (!floodDone_) {
+        floodDone_ = true;
+        if (++stamp_ == 0) {
+            std::fill(reached_.begin(), reached_.end(), 0u);
+            stamp_ = 1;
+        }
+        // The search starts on the entry cell whatever lies there and then walks free cells.
+        std::size_t head = 0, tail = 0;
+        reached_[std::size_t(entry_)] = stamp_;
+        flood_[tail++] = entry_;
+        while (head < tail) {
+            const int c = flood_[head++];
+            const int x = c / sizeY_, y = c % sizeY_;
+            const Vec2i around[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
+            for (const Vec2i n : around) {
+                if (!OnBoard(n)) continue;
+                const std::size_t i = std::size_t(CellIndex(n));
+                if (occ_[i] != kFree || reached_[i] == stamp_) continue;
+                reached_[i] = stamp_;
+                flood_[tail++] = int(i);
+            }
+        }
+    }
+    // The target cell is opened for its own search only, so it is reached from a reached
+    // neighbour; the start itself would give an empty path.
+    if (cell == entry_) return false;
+    const int x = cell / sizeY_, y = cell % sizeY_;
+    const Vec2i around[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
+    for (const Vec2i n : around)
+        if (OnBoard(n) && reached_[std::size_t(CellIndex(n))] == stamp_) return true;
+    return false;
+}
+
+int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
+                     std::vector<Departure>* log) {
+    floodDone_ = false;
+    const int queueSize = int(model_.queue.size());
+    while (next < queueSize) {
+        const int colour = model_.queue[std::size_t(next)];
+        const std::int16_t atEntry = Occupant(entry_, offsets);
+        if (atEntry == kObstacle) return next;
+        if (atEntry != kFree && tiles_[std::size_t(atEntry)].colour != colour) return next;
+        bool sent = false;
+        for (int b = 0; b < int(blocks_.size()) && !sent; ++b) {
+            const BlockInfo& block = blocks_[std::size_t(b)];
+            if (block.colour != colour || guests[b] >= block.seats) continue;
+            for (int t = block.firstTile; t < block.firstTile + block.tileCount; ++t) {
+                const TileInfo& tile = tiles_[std::size_t(t)];
+                if (!tile.gate || !tile.onBoard) continue;
+                const Vec2i cell = TileCell(t, offsets[b]);
+                const Vec2i front = cell + tile.facing;
+                if (!OnBoard(front) || !CellFree(CellIndex(front))) continue;
+                if (!Reachable(CellIndex(cell))) continue;
+                if (log) log->push_back({next, b, t - block.firstTile});
+                ++guests[b];
+                ++next;
+                sent = true;
+                break;
+            }
+        }
+        if (!sent) return next;
+    }
+    return next;
+}
+
+LevelReport Solver::Check(std::size_t stateLimit) {
+    LevelReport report = findings_;
+    if (!modelOk_) return report;
+    report.searched = true;
+    const int queueSize = int(model_.queue.size());
+    if (seatsShort_) return report;  // some passenger can never sit
+    if (queueSize == 0) return report;
+
+    const int nb = int(blocks_.size());
+    const auto blockCount = static_cast<std::size_t>(nb);
+    const auto words = static_cast<std::size_t>(keyWords_);
+    StateTable table(keyWords_);
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> via;  // block, direction and steps of the drag that led here
+    std::vector<std::uint64_t> key(words), child(words);
+    std::vector<std::int8_t> offsets(blockCount);
+    std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
+
+    // The start: the dispatch runs once the level has settled, before any drag.
+    BuildOccupancy(offsets.data());
+    int front = Dispatch(offsets.data(), guests.data(), 0, nullptr);
+    Encode(offsets.data(), guests.data(), key.data());
+    table.Insert(key.data());
+    parent.push_back(0);
+    via.push_back(0);
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t goal = front == queueSize ? 0 : kNone;
+
+    for (std::uint32_t id = 0; goal == kNone && id < table.Size(); ++id) {
+        std::memcpy(key.data(), table.At(id), words * 8);
+        Decode(key.data(), offsets.data(), guests.data());
+        int taken = 0;
+        for (const std::uint8_t g : guests) taken += g;
+        BuildOccupancy(offsets.data());
+        for (int b = 0; b < nb && goal == kNone; ++b) {
+            const BlockInfo& block = blocks_[std::size_t(b)];
+            if (!block.movable) continue;
+            const int from = offsets[std::size_t(b)];
+            Place(b, from, false);
+            for (const int sign : {1, -1}) {
+                for (int steps = 1; goal == kNone; ++steps) {
+                    const int off = from + sign * steps;
+                    if (!CanShift(b, off)) break;
+                    offsets[std::size_t(b)] = std::int8_t(off);
+                    childGuests = guests;
+                    Place(b, off, true);
+                    front = Dispatch(offsets.data(), childGuests.data(), taken, nullptr);
+                    Place(b, off, false);
+                    std::memcpy(child.data(), key.data(), words * 8);
+                    child[std::size_t(block.offsetWord)] &=
+                        ~(((std::uint64_t(1) << block.offsetBits) - 1) << block.offsetShift);
+                    child[std::size_t(block.offsetWord)] |= std::uint64_t(off - block.minOffset)
+                                                            << block.offsetShift;
+                    if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
+                    if (!table.Insert(child.data())) continue;
+                    parent.push_back(id);
+                    via.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
+                                  std::uint32_t(steps));
+                    if (front == queueSize) goal = std::uint32_t(table.Size() - 1);
+                }
+            }
+            offsets[std::size_t(b)] = std::int8_t(from);
+            Place(b, from, true);
+        }
+        if (goal == kNone && table.Size() >= stateLimit) {
+            report.limitReached = true;
+            break;
+        }
+    }
+    report.states = table.Size();
+    if (goal == kNone) {
+        report.problems.push_back(report.limitReached
+                                      ? "search stopped at " + std::to_string(stateLimit) +
+                                            " positions without a solution"
+                                      : "no sequence of drags seats every passenger");
+        return report;
+    }
+    report.solvable = true;
+    for (std::uint32_t id = goal; id != 0; id = parent[id]) {
+        const auto b = int(via[id] >> 16);
+        const int sign = (via[id] & 1u << 15) != 0 ? 1 : -1;
+        report.moves.push_back(
+            {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), int(via[id] & 0x7FFF)});
+    }
+    std::reverse(report.moves.begin(), report.moves.end());
+    report.par = int(report.moves.size());
+    return report;
+}
+
+ReplayResult Solver::Replay(std::span<const Move> moves) {
+    ReplayResult result;
+    result.departures.emplace_back();
+    if (!modelOk_) {
+        result.legal = false;
+        return result;
+    }
+    const int nb = int(blocks_.size());
+    std::vector<std::int8_t> offsets(static_cast<std::size_t>(nb), 0);
+    std::vector<std::uint8_t> guests(static_cast<std::size_t>(nb), 0);
+    BuildOccupancy(offsets.data());
+    int front = Dispatch(offsets.data(), guests.data(), 0, &result.departures.back());
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const Move& m = moves[k];
+        result.departures.emplace_back();
+        const bool known = m.block >= 0 && m.block < nb && m.steps >= 1;
+        const Axis axis = known ? model_.blocks[std::size_t(m.block)].axis : Axis::X;
+        const bool alongAxis = known && (m.direction == DirectionAlong(axis, 1) ||
+                                         m.direction == DirectionAlong(axis, -1));
+        if (!alongAxis || !blocks_[std::size_t(m.block)].movable) {
+            result.legal = false;
+            result.failedMove = int(k);
+            return result;
+        }
+        const int sign = m.direction == DirectionAlong(axis, 1) ? 1 : -1;
+        const int from = offsets[std::size_t(m.block)];
+        Place(m.block, from, false);
+        for (int s = 1; s <= m.steps; ++s) {
+            const int off = from + sign * s;
+            if (!CanShift(m.block, off)) {
+                Place(m.block, from, true);
+                result.legal = false;
+                result.failedMove = int(k);
+                return result;
+            }
+        }
+        offsets[std::size_t(m.block)] = std::int8_t(from + sign * m.steps);
+        Place(m.block, offsets[std::size_t(m.block)], true);
+        front = Dispatch(offsets.data(), guests.data(), front, &result.departures.back());
+    }
+    result.won = front > 0 && front == int(model_.queue.size());
+    return result;
+}
+
+std::vector<std::string> FormatReport(const LevelReport& r, const PuzzleModel& model) {
+    std::vector<std::string> lines;
+    std::ostringstream head;
+    head << (r.name.empty() ? std::string("(unnamed level)") : r.name) << ": ";
+    if (r.solvable)
+        head << "solvable, par " << r.par;
+    else if (!r.searched)
+        head << "not searched";
+    else if (r.limitReached)
+        head << "unknown (search limit)";
+    else
+        head << "NOT SOLVABLE";
+    head << " (" << r.states << " positions)";
+    lines.push_back(head.str());
+    if (r.solvable) {
+        std::ostringstream moves;
+        moves << "  moves:";
+        if (r.moves.empty()) moves << " none";
+        for (const Move& m : r.moves)
+            moves << " [block " << m.block << " " << DirectionName(m.direction) << " " << m.steps
+                  << "]";
+        lines.push_back(moves.str());
+    }
+    std::ostringstream colours;
+    colours << "  passengers/seats:";
+    for (const ColourCount& c : r.colours)
+        colours << " " << ColourName(c.colour) << " " << c.passengers << "/" << c.seats;
+    lines.push_back(colours.str());
+    const auto list = [&](const char* what, const std::vector<TileRef>& tiles) {
+        if (tiles.empty()) return;
+        std::ostringstream out;
+        out << "  " << what << ":";
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            out << (i ? "," : "") << " " << TileName(model, tiles[i]);
+        lines.push_back(out.str());
+    };
+    list("tiles on no cell (off the board)", r.tilesOffBoard);
+    list("tiles on no cell (cell already taken)", r.tilesUnlinked);
+    list("gates facing off the board", r.gatesOffBoard);
+    if (!r.blocksWithoutGate.empty()) {
+        std::ostringstream out;
+        out << "  blocks without a gate:";
+        for (const int b : r.blocksWithoutGate) out << " " << b;
+        lines.push_back(out.str());
+    }
+    for (const std::string& p : r.problems) lines.push_back("  problem: " + p);
+    return lines;
+}
+
+}  // namespace dockyard::solver

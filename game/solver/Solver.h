@@ -1,0 +1,160 @@
+// Plays a puzzle model under the game's rules and searches it for the fewest drags.
+//
+// The rules, as the game applies them once a board change has settled and the player waits:
+// - A drag pushes one block whole cells along its axis; every cell on the way must be on the
+//   board and hold neither an obstacle nor another block's tile (a completed block still holds
+//   its cells). A block with a tile that is linked to no cell never settles, so it never moves.
+// - After the start and after every drag the dispatch runs until it sends nobody: the front
+//   passenger waits while the entry cell holds an obstacle or a tile that is not a gate of its
+//   colour; otherwise it takes the first gate tile of its colour, in block order then tile
+//   order, whose block has a seat left, whose gate is open (the cell in front is on the board
+//   and free) and whose cell a path of free cells reaches from the entry cell. A gate on the
+//   entry cell itself gives an empty path, which does not count.
+// - The level is won when the queue empties after a departure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/solver/PuzzleModel.h"
+
+namespace dockyard::solver {
+
+struct TileRef {
+    int block = 0;
+    int tile = 0;
+    friend bool operator==(const TileRef&, const TileRef&) = default;
+};
+
+struct Departure {
+    int passenger = 0;  // place in the original queue
+    int block = 0;
+    int tile = 0;
+    friend bool operator==(const Departure&, const Departure&) = default;
+};
+
+struct ColourCount {
+    int colour = 0;
+    int passengers = 0;
+    int seats = 0;
+};
+
+struct LevelReport {
+    std::string name;
+    bool searched = false;      // the search ran (the model is one the rules can play)
+    bool solvable = false;      // a sequence of drags empties the queue
+    bool limitReached = false;  // the search stopped at its state limit without an answer
+    int par = -1;               // fewest drags, when solvable
+    std::vector<Move> moves;    // one solution with `par` drags
+    std::size_t states = 0;     // distinct positions met
+    std::vector<ColourCount> colours;
+    std::vector<TileRef> tilesOffBoard;  // on no cell of the board
+    std::vector<TileRef> tilesUnlinked;  // on an obstacle or a cell another tile took first
+    // Looking past the board's edge at the start. Such a gate keeps its authored state until
+    // its boat is first grabbed (nothing answers its ray), where the model takes it as closed.
+    std::vector<TileRef> gatesOffBoard;
+    std::vector<int> blocksWithoutGate;
+    std::vector<std::string> problems;  // why the level cannot be won or was not searched
+
+    // What the level checker demands of an authored level.
+    bool Passes() const {
+        return solvable && tilesOffBoard.empty() && tilesUnlinked.empty() && gatesOffBoard.empty();
+    }
+};
+
+// One report as lines of text, the first naming the level.
+std::vector<std::string> FormatReport(const LevelReport& report, const PuzzleModel& model);
+
+struct ReplayResult {
+    bool legal = true;    // every drag could be made
+    int failedMove = -1;  // index of the first drag that could not, when not legal
+    bool won = false;
+    std::vector<std::vector<Departure>> departures;  // [0]: at the start; [k + 1]: after drag k
+};
+
+class Solver {
+public:
+    // The solver reads the model where it stands: keep the model alive while using the solver.
+    explicit Solver(const PuzzleModel& model);
+
+    // Breadth-first over block positions and seats taken; the first solution met is one of
+    // the fewest drags. Stops after `stateLimit` distinct positions.
+    LevelReport Check(std::size_t stateLimit = 4'000'000);
+
+    // Plays the drags in order, with the dispatch after the start and after each drag. A model
+    // the search refuses (tiles sharing a cell) replays as not legal.
+    ReplayResult Replay(std::span<const Move> moves);
+
+private:
+    struct BlockInfo {
+        int firstTile = 0, tileCount = 0;
+        int colour = 0, seats = 0;
+        platform::Vec2i axisStep;
+        int indexStep = 0;  // node-number change per step along the axis
+        bool movable = true;
+        int minOffset = 0, maxOffset = 0;  // every linked tile on the board in between
+        int maskBase = 0;                  // into cellMasks_, by offset - minOffset
+        // Where the block's offset and seats taken sit in a packed position.
+        int offsetWord = 0, offsetShift = 0, offsetBits = 0;
+        int guestWord = 0, guestShift = 0, guestBits = 0;
+    };
+    struct TileInfo {
+        int block = 0;
+        platform::Vec2i base;  // cell at offset 0
+        int baseIndex = 0;
+        bool onBoard = true;  // linked at the start; a tile off the board stays off it
+        bool gate = false;
+        platform::Vec2i facing;
+        int colour = 0;  // the block's colour for a gate, 0 otherwise
+    };
+
+    static constexpr std::int16_t kFree = -1;
+    static constexpr std::int16_t kObstacle = -2;
+
+    int CellIndex(platform::Vec2i c) const { return c.x * sizeY_ + c.y; }
+    bool OnBoard(platform::Vec2i c) const {
+        return c.x >= 0 && c.x < sizeX_ && c.y >= 0 && c.y < sizeY_;
+    }
+    platform::Vec2i TileCell(int tile, int offset) const;
+    void Place(int block, int offset, bool on);
+    void BuildOccupancy(const std::int8_t* offsets);
+    bool CanShift(int block, int offset) const;
+    bool CellFree(int cell) const;
+    std::int16_t Occupant(int cell, const std::int8_t* offsets) const;
+    // Sends passengers until nobody leaves; `guests` are the seats taken per block, `next` the
+    // queue's front. Returns the new front. Records departures when `log` is given.
+    int Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
+                 std::vector<Departure>* log);
+    bool Reachable(int cell);
+    void LayOutPositions();
+    void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
+    void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests) const;
+
+    const PuzzleModel& model_;
+    int sizeX_ = 0, sizeY_ = 0;
+    int entry_ = -1;
+    std::vector<BlockInfo> blocks_;
+    std::vector<TileInfo> tiles_;
+    std::vector<std::int16_t> base_, occ_;
+    std::vector<std::uint64_t> cellMasks_;  // a block's cells per offset, on small boards
+    int keyWords_ = 1;
+    // Flood from the entry cell, computed at most once per dispatch (the board stands still
+    // while passengers leave). Boards of up to 64 cells flood as one word of bits, one bit per
+    // cell in node order, so that a column step is a shift by one and a row step by sizeY.
+    bool useBits_ = false;
+    std::uint64_t freeBits_ = 0, reachedBits_ = 0, entryBit_ = 0;
+    std::uint64_t belowTop_ = 0, aboveBottom_ = 0;
+    std::vector<std::uint64_t> neighbourBits_;
+    std::vector<std::uint32_t> reached_;
+    std::vector<int> flood_;
+    std::uint32_t stamp_ = 0;
+    bool floodDone_ = false;
+    bool modelOk_ = true;
+    bool seatsShort_ = false;
+    LevelReport findings_;
+};
+
+}  // namespace dockyard::solver

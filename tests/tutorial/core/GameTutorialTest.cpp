@@ -1,0 +1,80 @@
+// The game scene's first tutorial, run headlessly as the program runs: it teaches the first
+// drag, ends when gameplay reports the first settled move, and is not shown again in a later
+// launch with the same preference folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ScriptedRun.h"
+#include "tutorial/core/Tutorial.h"
+#include "tutorial/core/TutorialManager.h"
+#include "tutorial/core/TutorialStage.h"
+
+namespace {
+
+using dockyard::TutorialManager;
+using gamerun::Json;
+using gamerun::ScriptedRun;
+
+// The plain messages of the framework's log lines in the run so far.
+std::vector<std::string> Messages(ScriptedRun& run, std::size_t from = 0) {
+    std::vector<std::string> out;
+    for (const Json& line : run.Events("log", from)) {
+        const std::string text = line.value("text", "");
+        const std::size_t open = text.find('>', text.find('\n'));
+        const std::size_t close = text.rfind("</color>");
+        if (text.find("VELMORAK TUTORIAL SYSTEM") == std::string::npos || open == std::string::npos)
+            continue;
+        out.push_back(text.substr(open + 1, close - open - 1));
+    }
+    return out;
+}
+
+TEST(GameTutorialTest, TheFirstSettledMoveCompletesTheFirstStageAndTheNextLaunchSkipsIt) {
+    ScriptedRun run;
+    // The shipped scene keeps the framework quiet; this copy lets it speak.
+    run.EditScene("Game", [](gamerun::SceneJson& scene) {
+        gamerun::SceneJson* tutorials = ScriptedRun::FindObject(scene, "Tutorials");
+        ASSERT_TRUE(tutorials);
+        ScriptedRun::Fields(*tutorials, "TutorialManager")["DebugMode"] = true;
+    });
+    run.Start();
+    run.Frames(30);
+    TutorialManager* manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->Tutorials.size(), 1u);
+    dockyard::TutorialStage* stage = manager->Tutorials[0]->StageAt(0);
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(Messages(run), std::vector<std::string>{"Stage: Drag A Boat started"});
+    EXPECT_FALSE(stage->StageIsCompleted);
+
+    // What the game does after a block settles on cells.
+    const std::size_t mark = run.Mark();
+    ASSERT_FALSE(manager->AllTutorialsCompleted());
+    EXPECT_TRUE(manager->StageCompleted(0, 0));
+    EXPECT_TRUE(stage->StageIsCompleted);
+    EXPECT_TRUE(manager->AllTutorialsCompleted());
+    EXPECT_FALSE(manager->Object().ActiveSelf());
+    run.Frames(1);
+    EXPECT_EQ(Messages(run, mark), (std::vector<std::string>{"Stage: Drag A Boat completed",
+                                                             "Tutorial: First Move completed",
+                                                             "All tutorials completed!"}));
+    EXPECT_EQ(run.Events("pref", mark),
+              (std::vector<Json>{
+                  {{"event", "pref"}, {"key", "vk_tutorialManagerCompleted_"}, {"value", 1}}}));
+    EXPECT_EQ(run.Prefs().GetInt("vk_savedTutorialIndex_", -1), 0);
+
+    run.Stop();
+    run.Start();
+    run.Frames(30);
+    manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(manager->AllTutorialsCompleted());  // what the game asks before reporting
+    EXPECT_FALSE(manager->Object().ActiveSelf());
+    EXPECT_EQ(Messages(run), std::vector<std::string>{});
+    EXPECT_FALSE(manager->Tutorials[0]->StageAt(0)->StageIsCompleted);  // never armed
+    EXPECT_EQ(manager->Tutorials[0]->CurrentStageIndex, 0);
+}
+
+}  // namespace

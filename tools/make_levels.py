@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+"""Writes the board's authored data: colour materials, gate clips, the templates (cell, tiles,
+gates, obstacle, boats, passengers, tick mark, splashes), the ten levels and, for each level,
+the input script of its hand-found solution (tests/game/levels/Level N.input).
+
+Template uses add components and cannot change the fields of the template's own components,
+so every block and passenger of a level is written out here, built from the same pieces as
+the templates. Reproducible: the same script writes the same bytes. Only the standard library.
+
+A level is a board (columns x rows, origin at world 0), its blocks, obstacles and passenger
+queue (front first), and the solution as a list of moves (block name, signed cells along its
+axis). The solution is checked by replaying it in the game (tests/game/levels).
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..")
+ASSETS = os.path.join(ROOT, "assets")
+
+COLOURS = {
+    "Default": [0.86, 0.84, 0.78], "Blue": [0.20, 0.45, 0.95], "Red": [0.90, 0.20, 0.20],
+    "Orange": [1.00, 0.55, 0.10], "Purple": [0.60, 0.30, 0.85], "Green": [0.20, 0.75, 0.30],
+    "Yellow": [0.98, 0.85, 0.15], "DarkBlue": [0.10, 0.15, 0.55], "Brown": [0.50, 0.32, 0.18],
+}
+OTHER_MATERIALS = {
+    "Cell": [0.30, 0.62, 0.85], "Boat": [0.95, 0.95, 0.95], "Gate": [0.35, 0.25, 0.15],
+    "Obstacle": [0.45, 0.45, 0.48], "Ground": [0.15, 0.40, 0.70], "Tick": [0.15, 0.85, 0.25],
+    "Splash": [0.80, 0.92, 1.00],
+}
+# Gate side in the tile's own frame, and where its leaf stands.
+WAYS = {"right": (1, 0), "left": (-1, 0), "forward": (0, 1), "backward": (0, -1)}
+GATE_CLIP_LENGTH = 0.3
+
+
+def write_json(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def renderer(mesh, material, cid=None, visible=True):
+    c = {"type": "MeshRenderer", "fields": {"mesh": mesh, "material": "Materials/%s.json" % material}}
+    if not visible:
+        c["fields"]["visible"] = False
+    if cid:
+        c["id"] = cid
+    return c
+
+
+def box(size, center=(0, 0, 0)):
+    return {"type": "BoxCollider", "fields": {"center": list(center), "size": list(size)}}
+
+
+def at(position=None, rotation=None, scale=None):
+    t = {}
+    if position is not None:
+        t["position"] = [round(v, 4) for v in position]
+    if rotation is not None:
+        t["rotation"] = list(rotation)
+    if scale is not None:
+        t["scale"] = list(scale)
+    return t
+
+
+# ---------------------------------------------------------------- materials and clips
+
+def materials():
+    for name, rgb in list(COLOURS.items()) + list(OTHER_MATERIALS.items()):
+        write_json("assets/Materials/%s.json" % name, {"color": rgb})
+
+
+def clips():
+    # The gate's leaf sinks below the deck when the gate opens and rises when it closes.
+    write_json("assets/Animations/Gate.json", {
+        "name": "Gate", "length": GATE_CLIP_LENGTH,
+        "tracks": [{"path": "Leaf", "property": "localPosition",
+                    "keys": [[0, [0, 0.25, 0]], [GATE_CLIP_LENGTH, [0, -0.2, 0]]]}]})
+    write_json("assets/Animations/Gate Reverse.json", {
+        "name": "Gate Reverse", "length": GATE_CLIP_LENGTH,
+        "tracks": [{"path": "Leaf", "property": "localPosition",
+                    "keys": [[0, [0, -0.2, 0]], [GATE_CLIP_LENGTH, [0, 0.25, 0]]]}]})
+
+
+# ---------------------------------------------------------------- pieces
+
+def cell_object():
+    # A thin box on the cell layer whose top reaches just above the tiles' centres, so the
+    # tiles' sphere lookups and the gates' level rays find it.
+    return {"name": "Cell", "tag": "Grid", "layer": "Grid",
+            "components": [{"type": "Grid"}, {"type": "Node"}, box((1, 0.2, 1), (0, -0.05, 0))],
+            "children": [{"name": "Plate", "transform": at((0, -0.12, 0), scale=(0.94, 0.06, 0.94)),
+                          "components": [renderer("Box", "Cell")]}]}
+
+
+def tile_object(prefix, way=None):
+    """A tile (way None) or a gate tile looking `way`; ids are prefixed to stay unique."""
+    body = prefix + "body"
+    item = {"type": "Item", "fields": {"meshRenderers": [{"ref": body}]}}
+    obj = {"name": "Tile" if way is None else "Gate Tile", "layer": "Block",
+           "components": [item, box((0.8, 0.8, 0.8))],
+           "children": [{"name": "Body", "transform": at((0, -0.05, 0), scale=(0.9, 0.2, 0.9)),
+                         "components": [renderer("Box", "Default", body)]}]}
+    if way is not None:
+        dx, dz = WAYS[way]
+        gate = prefix + "gate"
+        item["fields"].update({"isDoorPart": True, "myWay": way, "doorPart": {"ref": gate}})
+        yaw = 0 if dz != 0 else 90
+        obj["children"].append({
+            "name": "Gate", "id": gate, "transform": at((0.42 * dx, 0, 0.42 * dz), (0, yaw, 0)),
+            "components": [{"type": "Animation",
+                            "fields": {"clips": ["Animations/Gate.json",
+                                                 "Animations/Gate Reverse.json"]}}],
+            "children": [{"name": "Leaf", "transform": at((0, 0.25, 0), scale=(0.7, 0.3, 0.06)),
+                          "components": [renderer("Box", "Gate")]}]})
+    return obj
+
+
+def obstacle_object():
+    return {"name": "Obstacle", "tag": "Block", "layer": "Block",
+            "components": [box((0.8, 0.8, 0.8))],
+            "children": [{"name": "Rock", "transform": at(scale=(0.8, 0.6, 0.8)),
+                          "components": [renderer("Box", "Obstacle")]}]}
+
+
+def block_object(prefix, name, colour, length, along_x=True, gates=None, seats=None,
+                 position=(0, 0, 0), yaw=0):
+    """A boat of `length` tiles from its root along its local X (along_x) or local Z, with
+    gate tiles {index: way} and `seats` seats (default: one per tile)."""
+    gates = gates or {}
+    seats = length if seats is None else seats
+    axis = (1, 0, 0) if along_x else (0, 0, 1)
+
+    def along(k, y=0.0):
+        return (axis[0] * k, y, axis[2] * k)
+
+    middle = (length - 1) / 2
+    hull_size = (length - 0.1, 1.0, 0.9) if along_x else (0.9, 1.0, length - 0.1)
+    ids = {k: prefix + k for k in ("boat", "top", "pos")}
+    seat_ids = [prefix + "seat%d" % s for s in range(seats)]
+    seat_objects = [{"name": "Seat %d" % s, "id": seat_ids[s],
+                     "transform": at(along((s + 0.5) * length / seats - 0.5, 0.3))}
+                    for s in range(seats)]
+    hull_scale = (length - 0.05, 0.25, 0.95) if along_x else (0.95, 0.25, length - 0.05)
+    top_scale = (length - 0.2, 0.1, 0.8) if along_x else (0.8, 0.1, length - 0.2)
+    tiles = []
+    for k in range(length):
+        t = tile_object(prefix + "t%d" % k, gates.get(k))
+        t["transform"] = at(along(k))
+        tiles.append(t)
+    return {
+        "name": name, "layer": "Boat", "transform": at(position, (0, yaw, 0) if yaw else None),
+        "components": [
+            {"type": "ItemMover", "fields": {
+                "ItemColor": colour, "seatPoses": [{"ref": s} for s in seat_ids],
+                "boat": {"ref": ids["boat"]}, "boatTop": {"ref": ids["top"]},
+                "boatPos": {"ref": ids["pos"]}, "directionX": (along_x if not yaw else not along_x)}},
+            # The boat's own collider: over its tiles and higher, so the pointer finds it first.
+            box(hull_size, (along(middle)[0], 0.2, along(middle)[2]))],
+        "children": tiles + [
+            {"name": "BoatPos", "id": ids["pos"]},
+            {"name": "Boat", "id": ids["boat"],
+             "children": [
+                 {"name": "Hull", "transform": at((along(middle)[0], -0.3, along(middle)[2]),
+                                                  scale=hull_scale),
+                  "components": [renderer("Box", "Boat")]},
+                 {"name": "Top", "id": ids["top"], "active": False,
+                  "transform": at((along(middle)[0], 0.75, along(middle)[2])),
+                  "children": [{"name": "Canopy", "transform": at(scale=top_scale),
+                                "components": [renderer("Box", colour)]}]},
+             ] + seat_objects}]}
+
+
+def passenger_object(prefix, colour, position=(0, 0, 0)):
+    rig, ch, body, anim, trail = (prefix + k for k in ("rig", "ch", "body", "anim", "trail"))
+    return {
+        "name": "Passenger " + colour, "transform": at(position),
+        "components": [
+            {"type": "WaterDrop", "fields": {
+                "_rigList": [{"ref": rig}], "ch": {"ref": ch}, "animator": {"ref": anim},
+                "MeshRenderer": {"ref": body}, "bubbleTrail": {"ref": trail}, "Color": colour}},
+            {"type": "Animator", "id": anim,
+             "fields": {"states": [{"name": "Dive"}, {"name": "Sitting"}]}}],
+        "children": [{"name": "Rig", "id": rig, "transform": at((0, 0.25, 0)),
+                      "children": [
+                          {"name": "Character", "id": ch,
+                           "components": [{"type": "Outline", "fields": {"color": [1, 1, 1]}}],
+                           "children": [{"name": "Body", "transform": at(scale=(0.35, 0.25, 0.35)),
+                                         "components": [renderer("Capsule", colour, body)]}]},
+                          {"name": "Trail", "id": trail,
+                           "components": [{"type": "ParticleSystem", "fields": {
+                               "playOnEnable": False, "lifetime": 0.4, "emitCount": 6,
+                               "startSpeed": 0.6, "color": COLOURS["Blue"] + [0.6]}}]}]}]}
+
+
+def splash_object(name, count, speed):
+    return {"name": name, "components": [{"type": "ParticleSystem", "fields": {
+        "playOnEnable": False, "lifetime": 0.6, "emitCount": count, "startSpeed": speed,
+        "startSize": 0.12, "color": OTHER_MATERIALS["Splash"] + [0.9]}}]}
+
+
+def tick_object():
+    return {"name": "Tick", "components": [renderer("Sphere", "Tick")]}
+
+
+def templates():
+    t = "assets/Resources/Templates/%s.json"
+    write_json(t % "Cell", {"root": cell_object()})
+    write_json(t % "Tile", {"root": tile_object("")})
+    for way in WAYS:
+        write_json(t % ("Gate " + way.capitalize()), {"root": tile_object("", way)})
+    write_json(t % "Obstacle", {"root": obstacle_object()})
+    for n in (1, 2, 3):
+        write_json(t % ("Boat %d" % n),
+                   {"root": block_object("", "Boat %d" % n, "Blue", n, gates={0: "forward"})})
+    write_json(t % "Passenger", {"root": passenger_object("", "Blue")})
+    write_json(t % "Tick", {"root": tick_object()})
+    write_json(t % "Water Splash", {"root": splash_object("Water Splash", 14, 2.2)})
+    write_json(t % "Ballon Splash", {"root": splash_object("Ballon Splash", 10, 1.4)})
+
+
+# ---------------------------------------------------------------- levels
+#
+# Blocks: (name, colour, first tile (x, z), length, axis "X" or "Z", gates {tile: way},
+# seats, yaw). With yaw 90 the boat's local X runs along world -Z (local +Z along world +X),
+# so a boat "Z" with yaw 90 is written along its local X from its first tile downwards.
+
+LEVELS = [
+    # 1: one drag. The gate looks at a rock; one step left and it looks at open water.
+    dict(size=(5, 5), time=60,
+         blocks=[("Blue Boat", "Blue", (3, 2), 2, "X", {0: "backward"}, 2, 0)],
+         obstacles=[(3, 1)],
+         queue=["Blue", "Blue"],
+         solution=[("Blue Boat", -1, 1.0)]),
+    # 2: the red boat is served first, then makes room for the blue gate.
+    dict(size=(5, 5), time=60,
+         blocks=[("Red Boat", "Red", (1, 2), 2, "X", {1: "backward"}, 2, 0),
+                 ("Blue Boat", "Blue", (0, 1), 2, "Z", {1: "right"}, 2, 0)],
+         obstacles=[],
+         queue=["Red", "Red", "Blue", "Blue"],
+         solution=[("Red Boat", 2, 4.5)]),
+    # 3: a small board and a boat turned a quarter: its "forward" gate looks along +X.
+    dict(size=(4, 4), time=60,
+         blocks=[("Blue Boat", "Blue", (2, 1), 2, "Z", {1: "right"}, 2, 0),
+                 ("Green Boat", "Green", (1, 2), 2, "Z", {0: "forward"}, 2, 90)],
+         obstacles=[],
+         queue=["Blue", "Blue", "Green", "Green"],
+         solution=[("Blue Boat", -1, 4.5)]),
+    # 4: a one-seat boat waits for the three-seat boat to go down two cells.
+    dict(size=(5, 5), time=75,
+         blocks=[("Orange Boat", "Orange", (2, 3), 1, "X", {0: "right"}, 1, 0),
+                 ("Blue Boat", "Blue", (3, 2), 2, "Z", {0: "left"}, 3, 0)],
+         obstacles=[(0, 0)],
+         queue=["Orange", "Blue", "Blue", "Blue"],
+         solution=[("Blue Boat", -2, 1.0)]),
+    # 5: a wide board, three colours, two moves.
+    dict(size=(6, 5), time=90,
+         blocks=[("Blue Boat", "Blue", (3, 2), 2, "X", {1: "backward"}, 2, 0),
+                 ("Red Boat", "Red", (0, 2), 3, "X", {0: "forward"}, 3, 0),
+                 ("Green Boat", "Green", (0, 3), 1, "X", {0: "forward"}, 2, 0)],
+         obstacles=[(4, 1), (2, 0)],
+         queue=["Blue", "Blue", "Green", "Green", "Red", "Red", "Red"],
+         solution=[("Blue Boat", 1, 1.0), ("Green Boat", 1, 7.0)]),
+    # 6: a four-seat boat behind a two-seat boat that must climb two cells.
+    dict(size=(5, 5), time=90,
+         blocks=[("Purple Boat", "Purple", (0, 1), 3, "X", {2: "right"}, 4, 0),
+                 ("Yellow Boat", "Yellow", (3, 0), 2, "Z", {1: "forward"}, 2, 0),
+                 ("Red Boat", "Red", (2, 3), 1, "X", {0: "left"}, 1, 0)],
+         obstacles=[(4, 4), (0, 3)],
+         queue=["Red", "Yellow", "Yellow", "Purple", "Purple", "Purple", "Purple"],
+         solution=[("Yellow Boat", 2, 5.0)]),
+    # 7: a large board; one boat leaves a rock, another makes room for a long boat.
+    dict(size=(6, 6), time=100,
+         blocks=[("Green Boat", "Green", (3, 2), 2, "X", {0: "backward"}, 2, 0),
+                 ("Orange Boat", "Orange", (0, 4), 2, "X", {1: "backward"}, 2, 0),
+                 ("Dark Blue Boat", "DarkBlue", (0, 1), 3, "Z", {2: "forward"}, 3, 0)],
+         obstacles=[(3, 1), (5, 5)],
+         queue=["Green", "Green", "Orange", "Orange", "DarkBlue", "DarkBlue", "DarkBlue"],
+         solution=[("Green Boat", 1, 1.0), ("Orange Boat", 1, 6.5)]),
+    # 8: five by four; one slide frees two gates, one of them on a turned boat.
+    dict(size=(5, 4), time=90,
+         blocks=[("Yellow Boat", "Yellow", (4, 3), 2, "Z", {1: "backward"}, 2, 90),
+                 ("Blue Boat", "Blue", (1, 2), 3, "X", {0: "backward"}, 4, 0),
+                 ("Red Boat", "Red", (0, 0), 1, "X", {0: "forward"}, 1, 0)],
+         obstacles=[(1, 1)],
+         queue=["Red", "Blue", "Blue", "Blue", "Blue", "Yellow", "Yellow"],
+         solution=[("Blue Boat", -1, 1.0)]),
+    # 9: four colours, two moves in the right order.
+    dict(size=(6, 6), time=110,
+         blocks=[("Orange Boat", "Orange", (5, 5), 1, "X", {0: "left"}, 1, 0),
+                 ("Blue Boat", "Blue", (4, 3), 2, "X", {0: "backward"}, 2, 0),
+                 ("Red Boat", "Red", (1, 2), 2, "X", {1: "backward"}, 2, 0),
+                 ("Green Boat", "Green", (0, 1), 2, "Z", {1: "right"}, 2, 0)],
+         obstacles=[(4, 2), (0, 5)],
+         queue=["Orange", "Blue", "Blue", "Red", "Red", "Green", "Green"],
+         solution=[("Blue Boat", -1, 1.0), ("Red Boat", 1, 7.0)]),
+    # 10: five colours, three moves: a turned boat climbs, a small boat steps aside, a red
+    # boat makes room for the brown gate.
+    dict(size=(6, 6), time=120,
+         blocks=[("Orange Boat", "Orange", (1, 5), 1, "X", {0: "left"}, 1, 0),
+                 ("Yellow Boat", "Yellow", (1, 4), 2, "X", {0: "forward"}, 2, 0),
+                 ("Red Boat", "Red", (1, 3), 2, "X", {1: "backward"}, 2, 0),
+                 ("Brown Boat", "Brown", (0, 2), 2, "Z", {1: "right"}, 2, 0),
+                 ("Purple Boat", "Purple", (5, 3), 3, "Z", {2: "backward"}, 3, 90)],
+         obstacles=[(4, 1), (0, 0)],
+         queue=["Orange", "Yellow", "Yellow", "Red", "Red", "Purple", "Purple", "Purple",
+                "Brown", "Brown"],
+         solution=[("Purple Boat", 1, 1.0), ("Orange Boat", -1, 4.0), ("Red Boat", 1, 9.5)]),
+]
+
+
+def level_object(number, level):
+    columns, rows = level["size"]
+    entry = (columns // 2, rows - 1)
+    spawn = (entry[0], 0, rows + 0.4)
+    children = [{"name": "GridSpawnPoint", "id": "gridSpawn"},
+                {"name": "SpawnPoint", "id": "spawn", "transform": at(spawn)},
+                # Under and around the board, so a drag always has a hit point.
+                {"name": "Ground", "layer": "Ground",
+                 "transform": at(((columns - 1) / 2, -0.5, (rows - 1) / 2)),
+                 "components": [box((columns + 24, 0.2, rows + 24))],
+                 "children": [{"name": "Water", "transform": at(scale=(columns + 24, 0.05, rows + 24)),
+                               "components": [renderer("Box", "Ground")]}]}]
+    for b, (name, colour, first, length, axis, gates, seats, yaw) in enumerate(level["blocks"]):
+        along_x = axis == "X"
+        children.append(block_object("b%d" % b, name, colour, length,
+                                     along_x=along_x if not yaw else True,
+                                     gates=gates, seats=seats, position=(first[0], 0, first[1]),
+                                     yaw=yaw))
+    for o, (x, z) in enumerate(level["obstacles"]):
+        rock = obstacle_object()
+        rock["transform"] = at((x, 0, z))
+        children.append(rock)
+    for p, entry in enumerate(level["queue"]):
+        # A colour, or (colour, (x, z)) where the queue's order by x is the point.
+        colour, place = (entry, (spawn[0], spawn[2] + p)) if isinstance(entry, str) else entry
+        children.append(passenger_object("p%d" % p, colour, (place[0], 0, place[1])))
+    view = max(rows + len(level["queue"]) * 0.5 + 2.5, columns * 0.9 + 2.5)
+    return {"root": {
+        "name": "Level %d" % number,
+        "components": [{"type": "LevelProperties", "fields": {
+            "LevelTime": level["time"], "GridSize": [columns, rows],
+            "SpawnPoint": {"ref": "spawn"}, "GridSpawnPoint": {"ref": "gridSpawn"},
+            "camPos": [(columns - 1) / 2, 20, (rows - 1) / 2 + len(level["queue"]) * 0.35 + 1],
+            "camPov": round(view, 2)}}],
+        "children": children}}
+
+
+def block_axis_step(level, name):
+    """World step of one cell along the block's drag axis."""
+    for (bname, _, _, _, axis, _, _, yaw) in level["blocks"]:
+        if bname == name:
+            along_x = axis == "X" if not yaw else False
+            return (1, 0) if along_x else (0, 1)
+    raise KeyError(name)
+
+
+def block_position(level, name, moved):
+    for (bname, _, first, _, _, _, _, _) in level["blocks"]:
+        if bname == name:
+            dx, dz = block_axis_step(level, name)
+            k = moved.get(name, 0)
+            return (first[0] + dx * k, first[1] + dz * k)
+    raise KeyError(name)
+
+
+def solution_script(number, level):
+    """Press on the block's first tile, lead the pointer a little past the target so the step
+    rule never falls short by rounding, release, and give passengers time before the next."""
+    lines = ["# Level %d: %s" % (number, ", ".join("%s %+d at %gs" % m for m in level["solution"])),
+             "0.5 click PlayButton"]
+    moved = {}
+    for name, cells, t in level["solution"]:
+        x, z = block_position(level, name, moved)
+        dx, dz = block_axis_step(level, name)
+        lead = cells + (0.3 if cells > 0 else -0.3)
+        lines.append("%.2f pointer down world %g 0.7 %g" % (t, x, z))
+        lines.append("%.2f pointer move world %g 0.7 %g" % (t + 0.05, x + dx * lead, z + dz * lead))
+        lines.append("%.2f pointer up world %g 0.7 %g" % (t + 0.3, x + dx * lead, z + dz * lead))
+        moved[name] = moved.get(name, 0) + cells
+    return "\n".join(lines) + "\n"
+
+
+def levels():
+    for number, level in enumerate(LEVELS, start=1):
+        write_json("assets/Resources/LevelData/Level %d.json" % number, level_object(number, level))
+        path = os.path.join(ROOT, "tests", "game", "levels", "Level %d.input" % number)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(solution_script(number, level))
+
+
+# Small boards for the scenario tests (tests/game/fixtures), one behaviour each.
+FIXTURES = {
+    # Passengers authored at x = 3, 5, 5 and 1: the queue is Red, Green, Blue, Yellow.
+    "Queue": dict(size=(5, 5), time=60, blocks=[], obstacles=[],
+                  queue=[("Blue", (3, 6)), ("Red", (5, 6)), ("Green", (5, 7)), ("Yellow", (1, 6))]),
+    # A blue gate that opens onto a pocket no path from the entry reaches.
+    "Unreachable": dict(size=(5, 5), time=60,
+                        blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0)],
+                        obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # The same pocket first in block order, then a reachable blue gate.
+    "Wau": dict(size=(5, 5), time=60,
+                blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                        ("Near Boat", "Blue", (4, 2), 1, "X", {0: "forward"}, 1, 0)],
+                obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # Two reachable blue gates; the one first in block order is farther from the entry.
+    "TwoGates": dict(size=(5, 5), time=60,
+                     blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                             ("Near Boat", "Blue", (2, 2), 1, "X", {0: "forward"}, 1, 0)],
+                     obstacles=[], queue=["Blue"]),
+    # The entry cell holds a red gate tile; a reachable blue gate waits elsewhere.
+    "Entry": dict(size=(5, 5), time=60,
+                  blocks=[("Entry Boat", "Red", (2, 4), 1, "X", {0: "left"}, 1, 0),
+                          ("Blue Boat", "Blue", (4, 2), 1, "X", {0: "forward"}, 1, 0)],
+                  obstacles=[], queue=["Blue"]),
+    # Dragging: a free one-tile boat on row 0 (its red gate looks at row 1), one on row 2
+    # with another boat's tile to its right, and the unreachable blue gate so that every
+    # dispatch run says "wau".
+    "Drag": dict(size=(6, 5), time=60,
+                 blocks=[("Far Boat", "Blue", (0, 0), 1, "X", {0: "forward"}, 1, 0),
+                         ("Runner", "Red", (2, 0), 1, "X", {0: "forward"}, 1, 0),
+                         ("Stuck", "Green", (2, 2), 1, "X", {}, 1, 0),
+                         ("Wall", "Yellow", (3, 2), 1, "X", {}, 1, 0)],
+                 obstacles=[(1, 0), (1, 1), (0, 2)], queue=["Blue"]),
+    # One gate per case: open water, another boat's tile, a rock, off the board, no seats.
+    "Gates": dict(size=(5, 5), time=60,
+                  blocks=[("Open", "Red", (0, 4), 1, "X", {0: "backward"}, 1, 0),
+                          ("Faces Tile", "Red", (2, 0), 1, "X", {0: "right"}, 1, 0),
+                          ("Neighbour", "Green", (3, 0), 1, "X", {}, 1, 0),
+                          ("Faces Rock", "Red", (0, 1), 1, "X", {0: "forward"}, 1, 0),
+                          ("Off Board", "Red", (4, 2), 1, "X", {0: "right"}, 1, 0),
+                          ("Full", "Red", (2, 2), 1, "X", {0: "forward"}, 0, 0)],
+                  obstacles=[(0, 2)], queue=[]),
+    # A boat turned a quarter: its "forward" gate must look along +X (a rock stands at -X).
+    "Rotated": dict(size=(5, 5), time=60,
+                    blocks=[("Turned", "Green", (2, 2), 1, "Z", {0: "forward"}, 1, 90)],
+                    obstacles=[(1, 2)], queue=[]),
+    # A two-seat blue boat three steps from the entry; the red passenger behind stays.
+    "Timeline": dict(size=(5, 5), time=60,
+                     blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
+                     obstacles=[], queue=["Blue", "Red"]),
+    # The same boat filled by two blue passengers: the second completes it and wins.
+    "Complete": dict(size=(5, 5), time=60,
+                     blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
+                     obstacles=[], queue=["Blue", "Blue"]),
+}
+
+
+def fixtures():
+    for name, level in FIXTURES.items():
+        data = level_object(0, level)
+        data["root"]["name"] = name
+        write_json("tests/game/fixtures/%s.json" % name, data)
+
+
+if __name__ == "__main__":
+    materials()
+    clips()
+    templates()
+    levels()
+    fixtures()
