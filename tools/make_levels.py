@@ -165,7 +165,8 @@ def block_object(prefix, name, colour, length, along_x=True, gates=None, seats=N
              "children": [
                  {"name": "Hull", "transform": at((along(middle)[0], -0.3, along(middle)[2]),
                                                   scale=hull_scale),
-                  "components": [renderer("Box", "Boat")]},
+                  # In the boat's colour: its rim shows around the tiles.
+                  "components": [renderer("Box", colour)]},
                  {"name": "Top", "id": ids["top"], "active": False,
                   "transform": at((along(middle)[0], 0.75, along(middle)[2])),
                   "children": [{"name": "Canopy", "transform": at(scale=top_scale),
@@ -202,7 +203,9 @@ def splash_object(name, count, speed):
 
 
 def tick_object():
-    return {"name": "Tick", "components": [renderer("Sphere", "Tick")]}
+    # The game scales the mark's root to a tenth; the ball inside stays a third of a cell.
+    return {"name": "Tick", "children": [{"name": "Mark", "transform": at(scale=(3, 3, 3)),
+                                          "components": [renderer("Sphere", "Tick")]}]}
 
 
 def templates():

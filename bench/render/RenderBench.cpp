@@ -1,10 +1,14 @@
-// The renderer's cost on a board the size of the largest level: the game scene (its HUD and
-// panels) plus a fixture board of 12 x 14 cells, 24 boats with their tops and symbols, 60
-// passengers and 8 gates, seen from the game's top-down camera at 1080 x 1920.
+// The renderer's cost on the largest shipped level (level 10: a 6 x 6 board, five boats,
+// two rocks, ten passengers) in the game scene with its HUD, a second into play while the
+// first passenger walks, colour-blind symbols on, at 1080 x 1920.
+//
+//   build-bench/dockyard_bench --benchmark_filter='DrawList|DrawnFrame'
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,85 +22,72 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenRenderer.h"
+#include "tutorial/Registration.h"
 
 namespace {
 
 using namespace platform;
+namespace fs = std::filesystem;
 
 constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kLevel = 10;
+constexpr int kPlayFrames = 60;
 
-AssetRef<Material> Paint(float r, float g, float b) {
-    auto m = std::make_shared<Material>();
-    m->color = {r, g, b, 1};
-    return m;
-}
-
-// The game scene with the HUD showing and a full board on it.
-class BusyBoard {
+// The game scene on level 10, as the player sees it a second after Play.
+class LargestLevel {
 public:
-    BusyBoard() : resources_(DOCKYARD_SOURCE_DIR "/assets") {
+    LargestLevel() : resources_(fs::path(DOCKYARD_SOURCE_DIR) / "assets") {
         Log::SetStderr(false);
+        Audio::SetRecording(false);
+        Haptics::SetRecording(false);
         RegisterEngineComponents();
         dockyard::RegisterGameComponents();
+        dockyard::RegisterTutorialComponents();
+        folder_ = (fs::temp_directory_path() / "dockyard-bench-XXXXXX").string();
+        if (!::mkdtemp(folder_.data())) folder_.clear();
         Resources::SetCurrent(&resources_);
+        store_ = std::make_unique<PreferenceStore>(folder_.empty() ? fs::temp_directory_path()
+                                                                   : fs::path(folder_));
+        store_->SetInt("SceneSaved", kLevel);
+        PreferenceStore::SetCurrent(store_.get());
         engine.GetClock().UseFixedStep(1.0 / 60);
-        std::string error;
-        SceneLoader(resources_).LoadSceneInto("Game", engine.GetScene(), error);
+        loaded = SceneLoader(resources_).LoadSceneInto("Game", engine.GetScene(), error);
+        if (!loaded) return;
         engine.Step(1.0 / 60);
         Scene& scene = engine.GetScene();
         if (SceneObject* menu = scene.FindByName("MenuPanel")) menu->SetActive(false);
         if (SceneObject* hud = scene.FindByName("GamePanel")) hud->SetActive(true);
-
-        const AssetRef<Material> colours[] = {Paint(0.9f, 0.2f, 0.2f),  Paint(0.2f, 0.6f, 0.95f),
-                                              Paint(0.95f, 0.8f, 0.2f), Paint(0.3f, 0.8f, 0.3f),
-                                              Paint(0.7f, 0.3f, 0.9f),  Paint(0.95f, 0.5f, 0.1f)};
-        auto cell = Paint(0.85f, 0.85f, 0.8f);
-        auto add = [&](const std::string& name, MeshKind kind, Vec3 at, Vec3 size,
-                       AssetRef<Material> m, int symbol = -1) {
-            SceneObject& o = scene.CreateObject(name);
-            o.SetPosition(at);
-            o.SetLocalScale(size);
-            auto* r = o.AddComponent<MeshRenderer>();
-            r->mesh = kind;
-            r->material = std::move(m);
-            r->symbol = symbol;
-        };
-        for (int x = 0; x < 12; ++x)
-            for (int z = 0; z < 14; ++z)
-                add("Cell", MeshKind::Box, {x - 5.5f, -0.1f, z - 8.0f}, {0.95f, 0.2f, 0.95f}, cell);
-        for (int i = 0; i < 24; ++i) {
-            int c = i % 6;
-            Vec3 at{static_cast<float>(i % 6) * 2 - 5, 0.25f, static_cast<float>(i / 6) * 3 - 6};
-            add("Boat", MeshKind::Box, at, {0.9f, 0.5f, 1.9f}, colours[c], c);
-            add("Top", MeshKind::Box, at + Vec3{0, 0.35f, 0}, {0.6f, 0.2f, 1.2f}, colours[c]);
-        }
-        for (int i = 0; i < 60; ++i) {
-            int c = i % 6;
-            add("Passenger", MeshKind::Capsule,
-                {static_cast<float>(i % 12) - 5.5f, 0.4f, 7 + static_cast<float>(i / 12) * 0.5f},
-                {0.35f, 0.2f, 0.35f}, colours[c], c);
-        }
-        for (int i = 0; i < 8; ++i)
-            add("Gate", MeshKind::Cylinder, {static_cast<float>(i) * 1.5f - 5.25f, 0.3f, -8.8f},
-                {0.4f, 0.3f, 0.4f}, colours[i % 6]);
-        engine.Step(1.0 / 60);
+        for (int i = 0; i < kPlayFrames; ++i) engine.Step(1.0 / 60);
     }
-    ~BusyBoard() {
+    ~LargestLevel() {
         engine.GetScene().Clear();
+        PreferenceStore::SetCurrent(nullptr);
         Resources::SetCurrent(nullptr);
+        store_.reset();
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
     }
 
     Engine engine;
+    bool loaded = false;
+    std::string error;
 
 private:
     Resources resources_;
+    std::string folder_;
+    std::unique_ptr<PreferenceStore> store_;
 };
 
 void BM_DrawListPass(benchmark::State& state) {
-    BusyBoard board;
+    LargestLevel board;
+    if (!board.loaded) {
+        state.SkipWithError(board.error.c_str());
+        return;
+    }
     DrawList list;
     const DrawOptions options{.colorBlindSymbols = true};
     for (auto _ : state) {
@@ -105,13 +96,19 @@ void BM_DrawListPass(benchmark::State& state) {
     }
     state.counters["meshes"] = static_cast<double>(list.meshes.size());
     state.counters["ui"] = static_cast<double>(list.ui.size());
+    state.counters["symbols"] = static_cast<double>(list.symbols.size());
+    state.counters["particles"] = static_cast<double>(list.particles.size());
 }
 BENCHMARK(BM_DrawListPass)->Unit(benchmark::kMicrosecond);
 
 // Drawn frames against frames that only clear, alternated in one run so both see the same
 // machine; "ratio" is drawn over clear, each the median of its frames.
 void BM_DrawnFrameOverClear(benchmark::State& state) {
-    BusyBoard board;
+    LargestLevel board;
+    if (!board.loaded) {
+        state.SkipWithError(board.error.c_str());
+        return;
+    }
     OffscreenRenderer renderer;
     std::string error;
     if (!renderer.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", kWidth, kHeight,

@@ -55,7 +55,10 @@ void Item::UpdateColor() {
     if (!visuals) return;
     platform::AssetRef<platform::Material> material = visuals->GetMaterialByColor(ItemColor);
     for (const platform::Ref<platform::MeshRenderer>& renderer : meshRenderers)
-        if (renderer) renderer->material = material;
+        if (renderer) {
+            renderer->material = material;
+            renderer->symbol = SymbolOf(ItemColor);
+        }
 }
 
 void Item::PlayGateClip(bool opening) {

@@ -17,6 +17,11 @@ enum class ItemColor {
     DarkBlue = 7,
     Brown = 8
 };
+
+// The colour-blind symbol of a colour: one shape per colour, none for the plain Default.
+inline int SymbolOf(ItemColor color) {
+    return color == ItemColor::Default ? -1 : static_cast<int>(color) - 1;
+}
 }  // namespace dockyard
 
 template <>

@@ -64,8 +64,9 @@ void WaterDrop::Start() {
 
 void WaterDrop::UpdateColor() {
     VisualManager* visuals = VisualManager::Instance().Get();
-    if (visuals && MeshRenderer)
-        MeshRenderer->material = visuals->GetSmoothnessMaterialByColor(Color);
+    if (!MeshRenderer) return;
+    if (visuals) MeshRenderer->material = visuals->GetSmoothnessMaterialByColor(Color);
+    MeshRenderer->symbol = SymbolOf(Color);
 }
 
 void WaterDrop::MoveWaterDrop(const std::vector<Ref<Node>>& nodes, Item& targetItem) {

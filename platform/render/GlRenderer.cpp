@@ -164,6 +164,12 @@ void NormalMatrix(const Mat4& model, float out[9]) {
     out[6] = cof[2] * k, out[7] = cof[5] * k, out[8] = cof[8] * k;
 }
 
+// Colour blends over what is there; alpha adds up towards 1, so the opaque frame stays opaque
+// in a screenshot's PNG.
+void BlendOver() {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -373,7 +379,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         std::sort(blended_.begin(), blended_.end(),
                   [&](const MeshItem* a, const MeshItem* b) { return depth(a) > depth(b); });
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendOver();
         glDepthMask(GL_FALSE);
         for (const MeshItem* item : blended_) {
             AddInstance(item->model, item->color);
@@ -413,7 +419,7 @@ void GlRenderer::Flush(unsigned texture, int mode, const Mat4& matrix) {
 void GlRenderer::DrawWorldQuads(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glDepthMask(GL_FALSE);
 
     // Text in the world: each object's local XY plane.
@@ -451,7 +457,7 @@ void GlRenderer::DrawUi(const DrawList& list, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glEnable(GL_SCISSOR_TEST);
     // Canvas units are the list's screen; the viewport may be another size (a window's
     // drawable on a high-density display), so scale to it.

@@ -41,13 +41,6 @@ protected:
         ASSERT_TRUE(mkdtemp(pattern.data()));
         dir_ = pattern;
     }
-    // A copy of the assets without the levels, for pictures of the panels over the camera's
-    // background alone.
-    void WithoutLevels() {
-        fs::copy(DOCKYARD_SOURCE_DIR "/assets", dir_ / "assets", fs::copy_options::recursive);
-        fs::remove_all(dir_ / "assets" / "Resources" / "LevelData");
-        assets_ = (dir_ / "assets").string();
-    }
     void TearDown() override {
         std::error_code ignored;
         if (!dir_.empty()) fs::remove_all(dir_, ignored);
@@ -56,9 +49,8 @@ protected:
     // Runs the program headless; returns its exit code, keeps its error output.
     int Run(const std::string& arguments) {
         std::string command = std::string("'") + DOCKYARD_BINARY + "' --headless --prefs '" +
-                              (dir_ / "prefs").string() + "' " +
-                              (assets_.empty() ? "" : "--assets '" + assets_ + "' ") + arguments +
-                              " 2>'" + (dir_ / "err.txt").string() + "' >/dev/null";
+                              (dir_ / "prefs").string() + "' " + arguments + " 2>'" +
+                              (dir_ / "err.txt").string() + "' >/dev/null";
         int status = std::system(command.c_str());
         std::ifstream in(dir_ / "err.txt");
         err_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -76,7 +68,6 @@ protected:
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
     fs::path dir_;
-    std::string assets_;
     std::string err_;
 };
 
@@ -85,25 +76,14 @@ bool White(const unsigned char* p) {
 }
 
 TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
-    WithoutLevels();
     ASSERT_EQ(Run("--screenshot '" + Path("menu.png") + "' --at 0.5"), 0) << err_;
     Picture menu = Load(Path("menu.png"));
     ASSERT_EQ(menu.width, 1080);
     ASSERT_EQ(menu.height, 1920);
-    // The menu panel: its sprite (20, 40, 70, 220) tinted (0.08, 0.16, 0.28, 0.92) over the
-    // camera's background (0.12, 0.33, 0.5).
-    const float a = 220 / 255.0f * 0.92f;
-    const float want[3] = {20 / 255.0f * 0.08f * a + 0.12f * (1 - a),
-                           40 / 255.0f * 0.16f * a + 0.33f * (1 - a),
-                           70 / 255.0f * 0.28f * a + 0.5f * (1 - a)};
-    const unsigned char* panel = menu.At(540, 400);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(panel[c], want[c] * 255, 3) << c;
     // The title's ink, and no timer yet.
     EXPECT_GT(menu.Count(300, 1300, 780, 1440, White), 500);
     EXPECT_EQ(menu.Count(390, 1830, 690, 1920, White), 0);
 
-    // A level's countdown needs a level: without one the game is lost at once.
-    assets_.clear();
     std::ofstream(dir_ / "play.txt") << "1.0 click PlayButton\n";
     ASSERT_EQ(
         Run("--input '" + Path("play.txt") + "' --screenshot '" + Path("game.png") + "' --at 1.5"),
@@ -112,9 +92,20 @@ TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
     Picture game = Load(Path("game.png"));
     ASSERT_EQ(game.width, 1080);
     EXPECT_GT(game.Count(390, 1830, 690, 1920, White), 200);
-    // The menu has gone: the middle shows the board's water, not the panel's colour.
-    const unsigned char* middle = game.At(540, 400);
-    EXPECT_GT(std::abs(middle[2] - panel[2]), 20);
+
+    // Below the board the level's water shows once the menu has gone; before Play the menu
+    // panel lay over that same water: its sprite (20, 40, 70, 220) tinted (0.08, 0.16, 0.28,
+    // 0.92). Both frames are opaque.
+    const unsigned char* water = game.At(540, 400);
+    const unsigned char* panel = menu.At(540, 400);
+    const float a = 220 / 255.0f * 0.92f;
+    const float sprite[3] = {20 * 0.08f, 40 * 0.16f, 70 * 0.28f};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(panel[c], sprite[c] * a + water[c] * (1 - a), 3) << c;
+    EXPECT_GT(water[2], panel[2] + 60);
+    EXPECT_EQ(panel[3], 255);
+    EXPECT_EQ(water[3], 255);
+    // The board's middle cell, under the panel before Play and in the open after it.
+    EXPECT_GT(game.At(540, 1000)[2], menu.At(540, 1000)[2] + 60);
 }
 
 TEST_F(ScreenshotTest, AMomentAfterTheRunOrAnUnwritableFileIsOneMessage) {
