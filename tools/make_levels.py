@@ -320,12 +320,13 @@ def level_object(number, level):
     spawn = (entry[0], 0, rows + 0.4)
     children = [{"name": "GridSpawnPoint", "id": "gridSpawn"},
                 {"name": "SpawnPoint", "id": "spawn", "transform": at(spawn)},
-                # Under and around the board, so a drag always has a hit point.
+                # Under and around the board, so a drag always has a hit point. It draws
+                # nothing: the water is the game camera's background, the Ground colour as
+                # the light shows a top face, which spares the renderer a layer over the
+                # whole screen.
                 {"name": "Ground", "layer": "Ground",
                  "transform": at(((columns - 1) / 2, -0.5, (rows - 1) / 2)),
-                 "components": [box((columns + 24, 0.2, rows + 24))],
-                 "children": [{"name": "Water", "transform": at(scale=(columns + 24, 0.05, rows + 24)),
-                               "components": [renderer("Box", "Ground")]}]}]
+                 "components": [box((columns + 24, 0.2, rows + 24))]}]
     for b, (name, colour, first, length, axis, gates, seats, yaw) in enumerate(level["blocks"]):
         along_x = axis == "X"
         children.append(block_object("b%d" % b, name, colour, length,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -114,33 +117,83 @@ void AddParticles(const ParticleSystem& system, DrawList& out) {
     }
 }
 
+// An object on the way down the tree; its world matrix is made on first need from its
+// parent's, so a subtree of drawn objects shares its ancestors' products.
+struct Visit {
+    Visit(const SceneObject& o, const Visit* up) : object(o), parent(up) {}
+
+    const SceneObject& object;
+    const Visit* parent;
+    mutable Mat4 model;
+    mutable bool ready = false;
+
+    const Mat4& Model() const {
+        if (!ready) {
+            Mat4 local =
+                Mat4::Trs(object.LocalPosition(), object.LocalRotation(), object.LocalScale());
+            model = parent ? parent->Model() * local : local;
+            ready = true;
+        }
+        return model;
+    }
+};
+
+enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline };
+
+// What a component's class draws. Most components draw nothing, and asking each one by
+// dynamic_cast costs more than the rest of the pass, so the answer is kept per class (per
+// type_info object: a duplicate of one only adds an entry).
+Drawn KindOf(const Component& c) {
+    thread_local std::vector<std::pair<const std::type_info*, Drawn>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kind] : known)
+        if (t == type) return kind;
+    Drawn kind = Drawn::Nothing;
+    if (dynamic_cast<const MeshRenderer*>(&c))
+        kind = Drawn::Mesh;
+    else if (dynamic_cast<const Text3D*>(&c))
+        kind = Drawn::Text3D;
+    else if (dynamic_cast<const ParticleSystem*>(&c))
+        kind = Drawn::Particles;
+    else if (dynamic_cast<const Outline*>(&c))
+        kind = Drawn::Outline;
+    known.emplace_back(type, kind);
+    return kind;
+}
+
 // `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
-void CollectWorld(const SceneObject& o, const DrawOptions& options, const Outline* outline,
+void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline* outline,
                   DrawList& out) {
+    const SceneObject& o = visit.object;
     if (!o.ActiveInHierarchy()) return;
-    if (const Outline* own = o.GetComponent<Outline>(); own && own->IsDrawn()) outline = own;
-    bool hasModel = false;
-    Mat4 model;
+    for (const auto& c : o.Components())
+        if (KindOf(*c) == Drawn::Outline) {
+            if (auto* own = static_cast<const Outline*>(c.get()); own->IsDrawn()) outline = own;
+            break;
+        }
     for (const auto& c : o.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+        const Drawn kind = KindOf(*c);
+        if (kind == Drawn::Nothing || kind == Drawn::Outline || !c->IsActiveAndEnabled()) continue;
+        if (kind == Drawn::Mesh) {
+            auto* r = static_cast<const MeshRenderer*>(c.get());
             if (!r->IsDrawn()) continue;
-            if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
+            const Mat4& model = visit.Model();
             Color color = r->DrawColor();
             out.meshes.push_back({r->mesh, model, color, outline != nullptr});
             if (outline)
                 out.outlines.push_back({r->mesh, Grown(model, outline->width), outline->color});
             if (options.colorBlindSymbols && r->symbol >= 0) AddSymbol(*r, model, color, out);
-        } else if (auto* t = dynamic_cast<const Text3D*>(c.get())) {
+        } else if (kind == Drawn::Text3D) {
+            auto* t = static_cast<const Text3D*>(c.get());
             if (t->text.empty()) continue;
-            if (!hasModel) model = Mat4::ObjectToWorld(o), hasModel = true;
             out.texts3d.push_back(
-                {t->text, model, t->color, t->fontSize * kText3DUnitsPerFontSize});
-        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) {
-            AddParticles(*p, out);
+                {t->text, visit.Model(), t->color, t->fontSize * kText3DUnitsPerFontSize});
+        } else {
+            AddParticles(*static_cast<const ParticleSystem*>(c.get()), out);
         }
     }
-    for (const SceneObject* child : o.Children()) CollectWorld(*child, options, outline, out);
+    for (const SceneObject* child : o.Children())
+        CollectWorld(Visit{*child, &visit}, options, outline, out);
 }
 
 void CollectCanvas(const Canvas& canvas, Vec2 screen, DrawList& out) {
@@ -192,7 +245,8 @@ void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, 
     out.screen = screen;
     if (const Camera* camera = Camera::MainIn(scene)) {
         SetCamera(*camera, screen, out);
-        for (const SceneObject* root : scene.Roots()) CollectWorld(*root, options, nullptr, out);
+        for (const SceneObject* root : scene.Roots())
+            CollectWorld(Visit{*root, nullptr}, options, nullptr, out);
     }
     for (const Canvas* canvas : Canvas::InDrawOrder(scene)) CollectCanvas(*canvas, screen, out);
 }

@@ -344,11 +344,20 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glDepthMask(GL_TRUE);
     constexpr MeshKind kKinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder,
                                    MeshKind::Capsule, MeshKind::Quad};
+    auto depth = [&](const MeshItem* i) {
+        return Dot(i->model.TransformPoint({}) - list.cameraPosition, list.cameraForward);
+    };
+    // Nearest first within each draw, so the depth test turns away the hidden pixels of what
+    // lies behind (the water under the board) before they are shaded.
     auto solid = [&](bool outlined) {
         for (MeshKind kind : kKinds) {
+            ordered_.clear();
             for (const MeshItem& item : list.meshes)
                 if (item.mesh == kind && item.color.a >= 1 && item.outlined == outlined)
-                    AddInstance(item.model, item.color);
+                    ordered_.push_back({depth(&item), &item});
+            std::sort(ordered_.begin(), ordered_.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [d, item] : ordered_) AddInstance(item->model, item->color);
             DrawInstances(kind);
         }
     };
@@ -373,9 +382,6 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         if (item.color.a < 1 && item.color.a > 0) blended_.push_back(&item);
     // See-through meshes last, farthest first, over what is solid and without hiding it.
     if (!blended_.empty()) {
-        auto depth = [&](const MeshItem* i) {
-            return Dot(i->model.TransformPoint({}) - list.cameraPosition, list.cameraForward);
-        };
         std::sort(blended_.begin(), blended_.end(),
                   [&](const MeshItem* a, const MeshItem* b) { return depth(a) > depth(b); });
         glEnable(GL_BLEND);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -78,6 +79,7 @@ private:
     std::vector<QuadVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<const MeshItem*> blended_;
+    std::vector<std::pair<float, const MeshItem*>> ordered_;
 };
 
 }  // namespace platform
