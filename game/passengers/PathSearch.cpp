@@ -30,6 +30,9 @@ void PathSearch::Resize(int sizeX, int sizeY) {
     sizeY_ = sizeY;
     const std::size_t n = std::size_t(sizeX) * std::size_t(sizeY);
     state_.assign(n, NodeState::Unwalkable);
+    cellOf_.resize(n);
+    for (int x = 0; x < sizeX; ++x)
+        for (int y = 0; y < sizeY; ++y) cellOf_[std::size_t(x * sizeY + y)] = {x, y};
     g_.assign(n, 0);
     h_.assign(n, 0);
     parent_.assign(n, -1);
@@ -118,18 +121,18 @@ PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
 
         if (current == targetNode) {
             for (std::int32_t n = targetNode; n != startNode; n = parent_[n])
-                path.push_back({n / sizeY_, n % sizeY_});
+                path.push_back(cellOf_[std::size_t(n)]);
             std::reverse(path.begin(), path.end());
             return {true, {}};
         }
 
-        const int x = current / sizeY_;
-        const int y = current % sizeY_;
+        const platform::Vec2i at = cellOf_[std::size_t(current)];
         // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
-        const platform::Vec2i around[4] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
-        for (const platform::Vec2i c : around) {
-            if (!OnGrid(c)) continue;
-            const std::int32_t n = Index(c.x, c.y);
+        const bool inside[4] = {at.y > 0, at.y + 1 < sizeY_, at.x > 0, at.x + 1 < sizeX_};
+        const std::int32_t step[4] = {-1, 1, -sizeY_, sizeY_};
+        for (int k = 0; k < 4; ++k) {
+            if (!inside[k]) continue;
+            const std::int32_t n = current + step[k];
             if (state_[n] != NodeState::Walkable || closed_[n] == stamp_) continue;
             // Neighbours are orthogonal, so every step costs 10.
             const std::int32_t cost = g_[current] + 10;
@@ -139,7 +142,7 @@ PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
             parent_[n] = current;
             if (!open) {
                 reached_[n] = stamp_;
-                h_[n] = Distance(c, targetCell);
+                h_[n] = Distance(cellOf_[std::size_t(n)], targetCell);
                 order_[n] = nextOrder_++;
             }
             Push(n);

@@ -81,6 +81,7 @@ private:
 
     int sizeX_ = 0, sizeY_ = 0;
     std::vector<NodeState> state_;
+    std::vector<platform::Vec2i> cellOf_;  // node number -> (x, y), sparing a division per step
     std::vector<std::int32_t> g_, h_, parent_, order_;
     // A node's g, h, parent and order belong to this search when its reached stamp is the
     // current one; closed likewise. Stamps spare clearing the arrays between searches.

@@ -529,4 +529,35 @@ TEST(SolverTest, DispatchAgreesWithThePathFinder) {
     EXPECT_GT(large, 300);
 }
 
+// A gate looking past the edge, authored open, stays open until its own block is dragged and
+// is closed from then on, even back on its first cell. One row of four cells: the entry (2, 0)
+// holds a plain tile of block 1, so nobody leaves before a drag.
+TEST(SolverTest, AnAuthoredOpenGateLookingPastTheEdgeClosesForGoodOnItsBlocksFirstDrag) {
+    PuzzleModel m;
+    m.sizeX = 4;
+    m.sizeY = 1;
+    Block gated{"Gated", {Tile{{0, 0}, true, Direction::MinusZ, true}}, Axis::X, 1, 1};
+    Block plug{"Plug", {Tile{{2, 0}}}, Axis::X, 0, 0};
+    m.blocks = {gated, plug};
+    m.queue = {1};
+    Solver solver(m);
+    const LevelReport r = solver.Check();
+    EXPECT_EQ(r.gatesOffBoard, (std::vector<TileRef>{{0, 0}}));
+    ASSERT_TRUE(r.solvable);
+    EXPECT_EQ(r.moves, (std::vector<Move>{{1, Direction::PlusX, 1}}));
+
+    const Move plugAway{1, Direction::PlusX, 1};
+    const Move gatedRight{0, Direction::PlusX, 1}, gatedBack{0, Direction::MinusX, 1};
+    EXPECT_TRUE(solver.Replay(std::vector<Move>{plugAway}).won);
+    EXPECT_FALSE(solver.Replay(std::vector<Move>{gatedRight, plugAway}).won);
+    const ReplayResult back = solver.Replay(std::vector<Move>{gatedRight, gatedBack, plugAway});
+    EXPECT_TRUE(back.legal);
+    EXPECT_FALSE(back.won);
+
+    // Authored closed, nothing ever opens it.
+    m.blocks[0].tiles[0].open = false;
+    Solver closed(m);
+    EXPECT_FALSE(closed.Check().solvable);
+}
+
 }  // namespace
