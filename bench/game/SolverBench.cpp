@@ -60,18 +60,18 @@ PuzzleModel Generate(int side, int blocks, unsigned seed) {
     return m;
 }
 
-struct Spec {
+struct Recipe {
     int side, blocks;
     unsigned seed;
 };
 
 // Found by a search over seeds; pars 1, 2, 3, 4, 5, 6, 7, 7, 10, 10.
-const Spec kSuite[] = {{5, 4, 12}, {5, 4, 17}, {5, 5, 21}, {5, 7, 30}, {5, 8, 12},
-                       {5, 6, 4},  {5, 8, 4},  {5, 9, 4},  {5, 9, 37}, {6, 8, 1015}};
+const Recipe kSuite[] = {{5, 4, 12}, {5, 4, 17}, {5, 5, 21}, {5, 7, 30}, {5, 8, 12},
+                         {5, 6, 4},  {5, 8, 4},  {5, 9, 4},  {5, 9, 37}, {6, 8, 1015}};
 
 void BM_Solver_TenLevels(benchmark::State& state) {
     std::vector<PuzzleModel> levels;
-    for (const Spec& s : kSuite) levels.push_back(Generate(s.side, s.blocks, s.seed));
+    for (const Recipe& s : kSuite) levels.push_back(Generate(s.side, s.blocks, s.seed));
     int parSum = 0;
     std::size_t positions = 0;
     for (auto _ : state) {
@@ -89,8 +89,8 @@ void BM_Solver_TenLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_Solver_TenLevels)->Unit(benchmark::kMillisecond);
 
-void BM_Solver_OneLevel(benchmark::State& state, Spec spec) {
-    const PuzzleModel m = Generate(spec.side, spec.blocks, spec.seed);
+void BM_Solver_OneLevel(benchmark::State& state, Recipe recipe) {
+    const PuzzleModel m = Generate(recipe.side, recipe.blocks, recipe.seed);
     dockyard::solver::LevelReport report;
     for (auto _ : state) {
         report = Solver(m).Check();
@@ -99,7 +99,8 @@ void BM_Solver_OneLevel(benchmark::State& state, Spec spec) {
     state.counters["par"] = report.par;
     state.counters["positions"] = double(report.states);
 }
-BENCHMARK_CAPTURE(BM_Solver_OneLevel, Par13, Spec{6, 8, 1011})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Solver_OneLevel, NoSolution, Spec{6, 8, 1012})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Solver_OneLevel, Par13, Recipe{6, 8, 1011})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Solver_OneLevel, NoSolution, Recipe{6, 8, 1012})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
