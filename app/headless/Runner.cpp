@@ -66,24 +66,18 @@ int RunDockyard(const std::vector<std::string>& args) {
 
     // The level commands run their own games, one per level, on the assets folder.
     if (options.checkLevels || options.autoplay) {
-        const fs::path assets =
-            options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir);
-        std::error_code ec;
-        if (!fs::is_directory(assets, ec)) {
-            std::fprintf(stderr, "dockyard: the assets folder '%s' does not exist\n",
-                         assets.c_str());
+        std::string error;
+        std::unique_ptr<Resources> resources = OpenAssets(
+            options.assetsDir.empty() ? DefaultAssetsFolder() : fs::path(options.assetsDir), error);
+        if (!resources) {
+            std::fprintf(stderr, "dockyard: %s\n", error.c_str());
             return 1;
         }
-        Resources resources(assets);
-        if (!resources.SettingsError().empty()) {
-            std::fprintf(stderr, "dockyard: %s\n", resources.SettingsError().c_str());
-            return 1;
-        }
-        Resources::SetCurrent(&resources);
+        Resources::SetCurrent(resources.get());
         RegisterAllComponents();
         Random::Seed(options.seed);
-        const int code = options.checkLevels ? RunCheckLevels(resources, stdout)
-                                             : RunAutoplay(resources, options.prefsDir, stdout);
+        const int code = options.checkLevels ? RunCheckLevels(*resources, stdout)
+                                             : RunAutoplay(*resources, options.prefsDir, stdout);
         Resources::SetCurrent(nullptr);
         return code;
     }

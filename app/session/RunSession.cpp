@@ -53,16 +53,8 @@ RunSession::~RunSession() {
 }
 
 bool RunSession::Begin(const RunSessionOptions& options) {
-    std::error_code ec;
-    if (!fs::is_directory(options.assets, ec)) {
-        error_ = "the assets folder '" + options.assets.string() + "' does not exist";
-        return false;
-    }
-    resources_ = std::make_unique<Resources>(options.assets);
-    if (!resources_->SettingsError().empty()) {
-        error_ = resources_->SettingsError();
-        return false;
-    }
+    resources_ = OpenAssets(options.assets, error_);
+    if (!resources_) return false;
     Resources::SetCurrent(resources_.get());
 
     RegisterAllComponents();

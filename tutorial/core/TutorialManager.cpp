@@ -164,7 +164,8 @@ void TutorialManager::StartTutorialAt(int k) {
                                                  std::max(currentTutorialIndex - 1, 0));
 }
 
-bool TutorialManager::StageStarted(int tutorialIndex, int stageIndex) {
+bool TutorialManager::IsCurrentStage(int tutorialIndex, int stageIndex, TutorialStage*& stage) {
+    stage = nullptr;
     if (tutorialIndex < 0 || tutorialIndex > TutorialCount() - 1) {
         DebugLog("Tutorial not found! tutorial index: " + std::to_string(tutorialIndex), Object(),
                  DebugType::Error);
@@ -179,26 +180,21 @@ bool TutorialManager::StageStarted(int tutorialIndex, int stageIndex) {
     }
     if (currentTutorialIndex != tutorialIndex + 1) return false;
     if (tutorial->CurrentStageIndex != stageIndex + 1) return false;
-    if (TutorialStage* stage = tutorial->StageAt(stageIndex)) stage->StageStarted();
+    stage = tutorial->StageAt(stageIndex);
+    return true;
+}
+
+bool TutorialManager::StageStarted(int tutorialIndex, int stageIndex) {
+    TutorialStage* stage = nullptr;
+    if (!IsCurrentStage(tutorialIndex, stageIndex, stage)) return false;
+    if (stage) stage->StageStarted();
     return true;
 }
 
 bool TutorialManager::StageCompleted(int tutorialIndex, int stageIndex) {
-    if (tutorialIndex < 0 || tutorialIndex > TutorialCount() - 1) {
-        DebugLog("Tutorial not found! tutorial index: " + std::to_string(tutorialIndex), Object(),
-                 DebugType::Error);
-        return false;
-    }
-    Tutorial* tutorial = TutorialAt(tutorialIndex);
-    if (!tutorial || stageIndex < 0 || stageIndex > tutorial->StageCount() - 1) {
-        DebugLog("Stage not found! tutorial index: " + std::to_string(tutorialIndex) +
-                     ", stage index: " + std::to_string(stageIndex),
-                 Object(), DebugType::Error);
-        return false;
-    }
-    if (currentTutorialIndex != tutorialIndex + 1) return false;
-    if (tutorial->CurrentStageIndex != stageIndex + 1) return false;
-    if (TutorialStage* stage = tutorial->StageAt(stageIndex)) stage->StageCompleted();
+    TutorialStage* stage = nullptr;
+    if (!IsCurrentStage(tutorialIndex, stageIndex, stage)) return false;
+    if (stage) stage->StageCompleted();
     return true;
 }
 

@@ -92,6 +92,10 @@ private:
     int TutorialCount() const { return static_cast<int>(Tutorials.size()); }
     // Tutorial t, or nullptr when t is out of range or the tutorial is gone.
     Tutorial* TutorialAt(int t) const;
+    // The checks StageStarted and StageCompleted share: true when the indexes name the current
+    // stage of the current tutorial (`stage` is then that stage, or nullptr when it is gone);
+    // false otherwise, with the error line for an index out of range.
+    bool IsCurrentStage(int tutorialIndex, int stageIndex, TutorialStage*& stage);
 
     bool DebugMode = true;
     int currentTutorialIndex = 0;
