@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/headless/Runner.h"
-#include "app/headless/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 #include "app/window/WindowRunner.h"
 
 // With a display the game opens its window; without one (or with --headless, --help, a

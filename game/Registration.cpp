@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "game/base/LayerManager.h"
 #include "game/board/Grid.h"
 #include "game/board/GridManager.h"
 #include "game/board/Item.h"
@@ -11,7 +12,6 @@
 #include "game/lifecycle/FirstSceneLoad.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
-#include "game/lifecycle/LayerManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/lifecycle/SocialSdkInitializer.h"

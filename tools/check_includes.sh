@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one-way rule of the source tree, checked on every #include:
 #   platform/ includes no game/, tutorial/ or app/ header;
-#   game/ and tutorial/ include no app/ header.
+#   game/ and tutorial/ include no app/ header;
+#   game/base/ includes nothing else of the game's.
 # Prints each offending line and exits 1.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -18,6 +19,8 @@ check() {
 check platform 'game|tutorial|app'
 check game 'app'
 check tutorial 'app'
+# The game's shared base sits below its other folders.
+check game/base 'game/(board|lifecycle|passengers|services|solver)|tutorial'
 # Front-end libraries stay in their corners: SDL in app/window, GL and EGL in platform/render.
 only_in() {
     local allowed=$1 pattern=$2 found

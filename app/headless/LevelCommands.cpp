@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameLoop.h"
@@ -22,6 +20,8 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 
 namespace dockyard {
 namespace {

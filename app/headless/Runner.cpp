@@ -7,15 +7,15 @@
 #include <optional>
 
 #include "app/RunSetup.h"
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
 #include "app/headless/LevelCommands.h"
-#include "app/headless/RunnerOptions.h"
 #include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
+#include "app/session/RunnerOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/data/Resources.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 
 namespace dockyard {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/headless/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 
 namespace dockyard {
 

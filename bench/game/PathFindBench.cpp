@@ -5,7 +5,7 @@
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include "game/lifecycle/LayerManager.h"
+#include "game/base/LayerManager.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "platform/core/Engine.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/Ref.h"
 
 namespace dockyard {

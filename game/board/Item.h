@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/board/ItemColor.h"
+#include "game/base/ItemColor.h"
 #include "game/board/ItemManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

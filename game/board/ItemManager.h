@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"

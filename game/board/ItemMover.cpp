@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/LayerManager.h"
 #include "game/board/Grid.h"
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
-#include "game/lifecycle/LayerManager.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/board/ItemColor.h"
+#include "game/base/ItemColor.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

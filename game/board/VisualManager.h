@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/board/ItemColor.h"
-#include "game/lifecycle/Manager.h"
+#include "game/base/ItemColor.h"
+#include "game/base/Manager.h"
 #include "platform/media/Assets.h"
 
 namespace dockyard {

@@ -1,7 +1,7 @@
 // A scene service with no behaviour of its own yet: the place an advertising SDK plugs in.
 #pragma once
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 
 namespace dockyard {
 

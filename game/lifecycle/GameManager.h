@@ -2,8 +2,8 @@
 // that go with it and reports the level's start, completion and failure.
 #pragma once
 
-#include "game/lifecycle/GameStatus.h"
-#include "game/lifecycle/Manager.h"
+#include "game/base/GameStatus.h"
+#include "game/base/Manager.h"
 #include "platform/core/Action.h"
 #include "platform/core/SceneObject.h"
 

@@ -2,7 +2,7 @@
 // restarts by reloading the game scene.
 #pragma once
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/SceneObject.h"
 
 namespace dockyard {

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "game/lifecycle/LayerManager.h"
+#include "game/base/LayerManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

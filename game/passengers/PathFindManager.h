@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathSearch.h"
 #include "platform/core/LayerMask.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/board/ItemColor.h"
+#include "game/base/ItemColor.h"
 #include "game/passengers/PathFindManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/Routine.h"
 #include "platform/media/Assets.h"
 #include "platform/media/AudioSource.h"

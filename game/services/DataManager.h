@@ -2,7 +2,7 @@
 // scene; every change reaches the heads-up labels and raises an event.
 #pragma once
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "game/services/MoneyType.h"
 #include "platform/core/Action.h"
 #include "platform/media/Assets.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "game/services/IPoolObject.h"
 #include "game/services/Pool.h"
 #include "platform/core/Routine.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 

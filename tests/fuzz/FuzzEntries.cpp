@@ -9,9 +9,7 @@
 #include <system_error>
 
 #include "app/demo/DemoScene.h"
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
-#include "app/headless/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
 #include "platform/core/Engine.h"
@@ -22,6 +20,8 @@
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 #include "platform/media/AnimationClip.h"
 #include "tutorial/Registration.h"
 

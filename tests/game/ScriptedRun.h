@@ -29,8 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
 #include "app/session/RunSession.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
@@ -43,6 +41,8 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
 #include "platform/services/EventLog.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/headless/Runner.h"
-#include "app/headless/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 
 namespace dockyard {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/ScriptedRun.h"
+#include "game/base/Manager.h"
 #include "game/lifecycle/GameManager.h"
-#include "game/lifecycle/Manager.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "platform/core/TweenSystem.h"
 #include "platform/ui/Text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/GameFixture.h"
-#include "game/lifecycle/LayerManager.h"
+#include "game/base/LayerManager.h"
 #include "game/passengers/AStarTranscription.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"

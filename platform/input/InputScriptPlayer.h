@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/InputScript.h"
+#include "platform/input/InputScript.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/AssetsFolder.h"
 #include "platform/EngineFixture.h"
 #include "platform/core/Ref.h"

@@ -1,4 +1,4 @@
-#include "game/lifecycle/LayerManager.h"
+#include "game/base/LayerManager.h"
 
 #include "platform/core/ClassRegistry.h"
 

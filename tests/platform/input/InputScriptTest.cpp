@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless/InputScript.h"
-#include "app/headless/InputScriptPlayer.h"
 #include "platform/AssetsFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "app/headless/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

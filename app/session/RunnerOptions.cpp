@@ -1,4 +1,4 @@
-#include "app/headless/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 
 #include <charconv>
 #include <cmath>

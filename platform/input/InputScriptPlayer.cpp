@@ -1,4 +1,4 @@
-#include "app/headless/InputScriptPlayer.h"
+#include "platform/input/InputScriptPlayer.h"
 
 #include <algorithm>
 #include <numeric>

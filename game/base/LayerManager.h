@@ -1,7 +1,7 @@
 // The physics layers on which the board cells lie.
 #pragma once
 
-#include "game/lifecycle/Manager.h"
+#include "game/base/Manager.h"
 #include "platform/core/LayerMask.h"
 
 namespace dockyard {
