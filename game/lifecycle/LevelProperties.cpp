@@ -17,7 +17,8 @@ void LevelProperties::Describe(platform::ClassBuilder<LevelProperties>& c) {
         .Field("SpawnPoint", &LevelProperties::SpawnPoint)
         .Field("GridSpawnPoint", &LevelProperties::GridSpawnPoint)
         .Field("camPos", &LevelProperties::camPos)
-        .Field("camPov", &LevelProperties::camPov);
+        .Field("camPov", &LevelProperties::camPov)
+        .Field("Par", &LevelProperties::Par);
 }
 
 void LevelProperties::InitLevelProperties() {

@@ -31,6 +31,9 @@ public:
     platform::Ref<Grid> EnterGrid;
     platform::Vec3 camPos{4.875f, 20.02f, -2.375f};
     float camPov = 10.3f;
+    // The fewest drags that win the level, as the level checker found it when the level was
+    // written; 0 when the file does not say. Stars are measured against it.
+    int Par = 0;
 
     // Gathers the queue (by world x, largest first, stable) and the blocks, in hierarchy order.
     void InitLevelProperties();
