@@ -450,6 +450,18 @@ FIXTURES = {
     "Complete": dict(size=(5, 5), time=60,
                      blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
                      obstacles=[], queue=["Blue", "Blue"]),
+    # A boat held across a settle: level 4's board as it was first shipped (a one-seat orange
+    # boat whose gate waits for the three-seat blue boat to go down).
+    "Held": dict(size=(5, 5), time=75,
+                 blocks=[("Orange Boat", "Orange", (2, 3), 1, "X", {0: "right"}, 1, 0),
+                         ("Blue Boat", "Blue", (3, 2), 2, "Z", {0: "left"}, 3, 0)],
+                 obstacles=[(0, 0)], queue=["Orange", "Blue", "Blue", "Blue"]),
+    # The same board with a rock before the blue gate and the blue passengers first: the
+    # orange boat's settle is the gate pass that meets the blue boat in the player's hand.
+    "HeldOther": dict(size=(5, 5), time=75,
+                      blocks=[("Orange Boat", "Orange", (2, 3), 1, "X", {0: "right"}, 1, 0),
+                              ("Blue Boat", "Blue", (3, 2), 2, "Z", {0: "left"}, 3, 0)],
+                      obstacles=[(0, 0), (2, 2)], queue=["Blue", "Blue", "Blue", "Orange"]),
 }
 
 

@@ -88,6 +88,9 @@ void Item::ControlWay() {
     if (!isDoorPart) return;
     dockyard::ItemMover* block = ItemMover.Get();
     if (!block || !(block->guestCount < static_cast<int>(block->seatPoses.size()))) return;
+    // The grab shut the gates of the block in hand; another block's settle or a landing must
+    // not open them while it is held, or passengers would board a boat in the player's hand.
+    if (block->IsHeld()) return;
 
     for (const platform::RaycastHit& hit :
          platform::Physics::RaycastAll(self.Position(), direction, 1.0f)) {

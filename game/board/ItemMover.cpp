@@ -205,7 +205,7 @@ void ItemMover::ControlWays() {
 }
 
 bool ItemMover::Contains(dockyard::ItemColor color) const {
-    if (IsBusy) return false;
+    if (IsBusy || IsHeld()) return false;
     for (const platform::Ref<Item>& tile : Items)
         if (tile && tile->ItemColor == color) return true;
     return false;

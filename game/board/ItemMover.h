@@ -47,6 +47,9 @@ public:
 
     bool IsSelected() const { return _selected; }
     bool IsDragging() const { return isDragging; }
+    // In the player's hand: grabbed and not yet released. A held block keeps its gates shut
+    // and is never a passenger's target, so it cannot turn busy under the finger.
+    bool IsHeld() const { return isDragging; }
     platform::Vec3 LastPosition() const { return lastPosition; }
 
     static void Describe(platform::ClassBuilder<ItemMover>& c);

@@ -118,6 +118,7 @@ platform::Routine GameLoop::CheckWaterDrops() {
             ItemMover* owner = tile->ItemMover.Get();
             if (!owner || !(owner->guestCount < static_cast<int>(owner->seatPoses.size())))
                 continue;
+            if (owner->IsHeld()) continue;  // a boat in the player's hand is no target
             if (!tile->isDoorOpen) continue;
             Grid* cell = tile->MyGrid.Get();
             Node* node = cell ? cell->Object().GetComponent<Node>() : nullptr;

@@ -35,6 +35,8 @@ void GameManager::Describe(platform::ClassBuilder<GameManager>& c) {
 void GameManager::Start() {
     platform::Engine::Current().GetClock().SetTargetFrameRate(300);
     SetStatus(dockyard::GameStatus::Null);
+    // Next and Retry reload the scene to play at once, through the same switch.
+    if (SceneManagement::TakePlayAtOnce()) PlayModeInStart = true;
     if (PlayModeInStart) Play();
 }
 

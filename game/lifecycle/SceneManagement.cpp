@@ -1,6 +1,7 @@
 #include "game/lifecycle/SceneManagement.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,11 @@ constexpr const char* kCounterKey = "SceneSaved";
 // runtime is a fresh run.
 struct RunReports {
     bool maxLevelReported = false;
+};
+// The next or retry control's reload plays at once; a runtime part, so a fresh run (a new
+// launch of the program) shows the menu again.
+struct Reload {
+    bool playAtOnce = false;
 };
 
 bool& MaxLevelReported() {
@@ -80,11 +86,17 @@ void SceneManagement::OnCreate() {
 
 void SceneManagement::LoadNextScene() {
     save();
+    platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
 void SceneManagement::RestartScene() {
+    platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
+
+bool SceneManagement::TakePlayAtOnce() {
+    return std::exchange(platform::Runtime::Part<Reload>().playAtOnce, false);
 }
 
 }  // namespace dockyard

@@ -15,6 +15,9 @@ public:
     static void save();
     void LoadNextScene();
     void RestartScene();
+    // Whether the game scene now starting was loaded by the next or the retry control, which
+    // start the level at once (the menu shows on a fresh start only); true once per such load.
+    static bool TakePlayAtOnce();
 
     // The number of the level resource played for stored counter `saved` (0 when missing).
     // A MaxLevel of 0 or below is refused and level 1 played instead.

@@ -52,6 +52,7 @@ SceneObject* PickWorldObject(PhysicsWorld& physics, const Camera& camera, Vec2 p
 
 void Input::Step(Engine& engine) {
     wentDown_ = wentUp_ = false;
+    if (!held_) uiOwnsPress_ = false;
     for (KeyState& k : keys_) k.down = k.up = false;
     // Events queued by the callbacks below wait for the next frame.
     std::vector<InputEvent> events;
@@ -64,14 +65,14 @@ void Input::Step(Engine& engine) {
             case InputEvent::Kind::PointerDown:
                 position_ = e.position;
                 if (held_) break;  // a second down without an up is only a move
-                held_ = wentDown_ = true;
-                Press(engine);
+                held_ = true;
+                if (Press(engine)) wentDown_ = true;
                 break;
             case InputEvent::Kind::PointerUp:
                 position_ = e.position;
                 if (!held_) break;
                 held_ = false;
-                wentUp_ = true;
+                if (!uiOwnsPress_) wentUp_ = true;
                 Release(engine);
                 break;
             case InputEvent::Kind::KeyDown: {
@@ -91,22 +92,25 @@ void Input::Step(Engine& engine) {
     }
 }
 
-void Input::Press(Engine& engine) {
+bool Input::Press(Engine& engine) {
     Scene& scene = engine.GetScene();
     // What lies under the pointer is read before any callback can change it.
     pressedUi_ = Canvas::RaycastTopmost(scene, position_);
     pressedButton_ = ButtonFor(pressedUi_.Get());
     pressedObject_.Reset();
     pressedComponents_.clear();
+    uiOwnsPress_ = pressedUi_.Live();
+    if (uiOwnsPress_) return false;
 
     Camera* camera = Camera::MainIn(scene);
     SceneObject* hit = camera ? PickWorldObject(engine.Physics(), *camera, position_) : nullptr;
-    if (!hit) return;
+    if (!hit) return true;
     pressedObject_ = hit;
     for (Component* c : hit->GetComponents<Component>()) pressedComponents_.emplace_back(c);
     for (const Ref<Component>& ref : pressedComponents_)
         if (Component* c = ref.Get())
             Scene::Guarded(*c, "pointer press", [c] { c->OnPointerPress(); });
+    return true;
 }
 
 void Input::Release(Engine& engine) {

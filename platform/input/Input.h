@@ -2,16 +2,23 @@
 //
 // Front ends queue raw events as they arrive; at frame step 4 the engine applies the events
 // queued for this frame in order and sends the pointer callbacks:
-//   - pointer down: the main camera's ray through the pointer picks the first object hit,
-//     3D colliders first (nearest, up to the far plane), then 2D colliders at the point
-//     where the ray crosses z = 0; every component of that object gets OnPointerPress,
-//     enabled or not. The topmost UI raycast target under the pointer takes the press for
-//     the UI as well (a press taken by the UI still reaches the world).
-//   - pointer up: the components that got the press get OnPointerRelease wherever the pointer
-//     is, if they still live; the button that took the press is clicked if the topmost UI
-//     target under the pointer leads to it again.
+//   - pointer down: the interface first. When the topmost UI raycast target under the
+//     pointer is an active element, the interface owns the press: the world never sees it,
+//     neither as press and release callbacks nor through WentDown, Held and WentUp, which
+//     read false for it until its release. Otherwise the main camera's ray through the
+//     pointer picks the first object hit, 3D colliders first (nearest, up to the far
+//     plane), then 2D colliders at the point where the ray crosses z = 0; every component
+//     of that object gets OnPointerPress, enabled or not.
+//   - pointer up: a world press sends OnPointerRelease to the components that got the press,
+//     wherever the pointer is, if they still live; a world press never clicks a button, even
+//     when it ends over one. An interface press clicks the button that took it if the
+//     topmost UI target under the pointer leads to it again.
+// So a tap on a button over a boat starts no drag, and a drag that starts on a boat and
+// ends over a button releases the boat and clicks nothing. The press keeps its owner until
+// it is released, whatever shows or hides meanwhile (a button that hides its own panel).
 // A down and an up queued for the same frame are both applied, down first, so a tap within
-// one frame presses, releases and clicks; PointerDown and PointerUp then both read true.
+// one frame presses, releases and clicks; for a world tap PointerDown and PointerUp then
+// both read true.
 #pragma once
 
 #include <array>
@@ -56,10 +63,12 @@ public:
     // Frame step 4.
     void Step(Engine& engine);
 
-    // This frame's state.
+    // This frame's state as the world sees it: a press the interface owns reads as none.
     bool WentDown() const { return wentDown_; }
     bool WentUp() const { return wentUp_; }
-    bool Held() const { return held_; }
+    bool Held() const { return held_ && !uiOwnsPress_; }
+    // Whether the press that is held now (or was released this frame) began on the interface.
+    bool InterfaceOwnsPress() const { return uiOwnsPress_; }
     Vec2 Position() const { return position_; }
     bool IsKeyHeld(Key key) const { return keys_[Index(key)].held; }
     bool IsKeyDown(Key key) const { return keys_[Index(key)].down; }
@@ -89,13 +98,15 @@ private:
     static constexpr int Index(Key key) { return static_cast<int>(key); }
     static const Input& Current();
 
-    void Press(Engine& engine);
+    // Whether the world owns the press.
+    bool Press(Engine& engine);
     void Release(Engine& engine);
 
     std::vector<InputEvent> queue_;
     bool wentDown_ = false;
     bool wentUp_ = false;
-    bool held_ = false;
+    bool held_ = false;  // the button is down, whoever owns the press
+    bool uiOwnsPress_ = false;
     Vec2 position_;
     std::array<KeyState, kKeyCount> keys_{};
 

@@ -106,6 +106,14 @@ Events PlayStarted(int counter) {
              {"name", "Level_" + std::to_string(counter)}}};
 }
 
+// A reload by Next or Retry: play starts in the scene's own start pass, before the balances.
+Events Reloaded(int counter) {
+    Events out = {SceneStart()[0]};
+    for (const Json& e : PlayStarted(counter)) out.push_back(e);
+    for (std::size_t i = 1; i < SceneStart().size(); ++i) out.push_back(SceneStart()[i]);
+    return out;
+}
+
 Events Join(std::initializer_list<Events> parts) {
     Events out;
     for (const Events& part : parts) out.insert(out.end(), part.begin(), part.end());
@@ -117,7 +125,6 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                         "0.25 click PlayButton\n"
                                         "0.5 click WinButton\n"
                                         "1 click NextButton\n"
-                                        "1.5 click PlayButton\n"
                                         "2 click LoseButton\n"
                                         "2.5 click RetryButton\n",
                                         180);
@@ -135,10 +142,10 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                  SceneStart(),
                                  PlayStarted(1),
                                  won,
-                                 SceneStart(),
-                                 PlayStarted(2),
+                                 // Next and Retry play at once: the scene's start plays.
+                                 Reloaded(2),
                                  lost,
-                                 SceneStart()}));
+                                 Reloaded(2)}));
     const Json game = {{"event", "scene"}, {"name", "Game"}};
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);

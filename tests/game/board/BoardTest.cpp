@@ -285,9 +285,22 @@ TEST(DragTest, PressAndReleaseWithoutMovingSettlesInPlace) {
 }
 
 TEST(DragTest, DragBegunWhileNotPlayingMovesButNeverSettles) {
-    BoardRun board("Drag");  // the start control is never used
-    board.Start(Script({"1.0 pointer down world 2 0.7 0", "1.1 pointer move world 4.3 0.7 0",
-                        "1.5 pointer up world 4.3 0.7 0"}));
+    const std::string drag =
+        Script({"1.0 pointer down world 2 0.7 0", "1.1 pointer move world 4.3 0.7 0",
+                "1.5 pointer up world 4.3 0.7 0"});
+    {
+        // The menu covers the board before play and owns the press: nothing moves.
+        BoardRun covered("Drag");
+        covered.Start(drag);
+        covered.Frames(150);
+        EXPECT_EQ(covered.Block("Runner")->Object().Position().x, 2);
+        EXPECT_TRUE(covered.Sounds("ClickRelease").empty());
+    }
+    BoardRun board("Drag");  // the start control is never used, and no menu is shown
+    board.run.EditScene("Game", [](gamerun::SceneJson& scene) {
+        (*gamerun::ScriptedRun::FindObject(scene, "MenuPanel"))["active"] = false;
+    });
+    board.Start(drag);
     ItemMover* runner = board.Block("Runner");
     board.Frames(150);
     EXPECT_EQ(runner->Object().Position().x, 4);  // no snap-back

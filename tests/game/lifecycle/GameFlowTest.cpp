@@ -2,6 +2,7 @@
 // scenes with scripted clicks and read back from the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -266,11 +267,11 @@ void PrintTo(const NextCase& c, std::ostream* os) {
 
 class NextLevelTest : public ::testing::TestWithParam<NextCase> {};
 
-TEST_P(NextLevelTest, NextAfterAWinReportsStoresTheCounterAndLoadsTheNextLevel) {
+TEST_P(NextLevelTest, NextAfterAWinReportsStoresTheCounterAndPlaysTheNextLevelAtOnce) {
     const int n = GetParam().counter;
     const std::string next = "Level " + std::to_string(n + 1);
     ScriptedRun run;
-    run.Start("0.25 click PlayButton\n1 click NextButton\n1.5 click PlayButton");
+    run.Start("0.25 click PlayButton\n1 click NextButton");
     if (GetParam().saved) run.Prefs().SetInt("SceneSaved", *GetParam().saved);
     WonWithTween won;
     PlayToWinWithTween(run, won);
@@ -303,13 +304,23 @@ TEST_P(NextLevelTest, NextAfterAWinReportsStoresTheCounterAndLoadsTheNextLevel) 
     EXPECT_FALSE(won.completed);
     EXPECT_EQ(LoadedLevel(), next);
     EXPECT_EQ(LevelLabel(run), next);
-    EXPECT_EQ(Status(), GameStatus::Null);
-    EXPECT_TRUE(Shown(run, "MenuPanel"));
+    // Play begins in the reloaded scene's start pass, without the menu.
+    Events expected = {{{"event", "scene"}, {"name", "Game"}}};
+    for (const Json& e : PlayStarted(n + 1)) expected.push_back(e);
+    EXPECT_EQ(run.EventsOf({"scene", "status", "panel", "level_event", "analytics"}, mark),
+              expected);
+    EXPECT_EQ(Status(), GameStatus::Playing);
+    EXPECT_FALSE(Shown(run, "MenuPanel"));
+    EXPECT_TRUE(Shown(run, "GamePanel"));
     EXPECT_FALSE(Shown(run, "WinPanel"));
 
-    mark = run.Mark();
+    // A new launch of the program shows the menu again.
+    run.Stop();
+    run.Start();
     run.Frames(30);
-    EXPECT_EQ(run.EventsOf(kFlow, mark), PlayStarted(n + 1));
+    EXPECT_EQ(LoadedLevel(), "Level " + std::to_string(std::min(n + 1, 3)));
+    EXPECT_EQ(Status(), GameStatus::Null);
+    EXPECT_TRUE(Shown(run, "MenuPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameFlowTest, NextLevelTest,
@@ -317,9 +328,9 @@ INSTANTIATE_TEST_SUITE_P(GameFlowTest, NextLevelTest,
                                            NextCase{"FromLevel2", 2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GameFlowTest, RetryAfterALossReportsTheSameCounterAndReloadsTheSameLevel) {
+TEST(GameFlowTest, RetryAfterALossReportsTheSameCounterAndPlaysTheSameLevelAtOnce) {
     ScriptedRun run;
-    run.Start("0.25 click PlayButton\n1 click RetryButton\n1.5 click PlayButton");
+    run.Start("0.25 click PlayButton\n1 click RetryButton");
     run.Prefs().SetInt("SceneSaved", 2);
     const std::size_t afterSetUp = run.Mark();
     run.Frames(30);
@@ -339,13 +350,15 @@ TEST(GameFlowTest, RetryAfterALossReportsTheSameCounterAndReloadsTheSameLevel) {
     EXPECT_EQ(run.Prefs().GetInt("SceneSaved", 0), 2);
     EXPECT_EQ(LoadedLevel(), "Level 2");
     EXPECT_EQ(LevelLabel(run), "Level 2");
-    EXPECT_EQ(Status(), GameStatus::Null);
+    EXPECT_EQ(Status(), GameStatus::Playing);
     EXPECT_FALSE(Shown(run, "LosePanel"));
+    EXPECT_FALSE(Shown(run, "MenuPanel"));
+    EXPECT_EQ(run.EventsOf({"status", "level_event", "analytics"}, mark).back(),
+              PlayStarted(2).back());
 
     run.Frames(30);
     for (const Json& pref : run.Events("pref", afterSetUp))
         EXPECT_NE(pref["key"], "SceneSaved") << pref;
-    EXPECT_EQ(run.EventsOf(kFlow, mark).back(), PlayStarted(2).back());
 }
 
 }  // namespace

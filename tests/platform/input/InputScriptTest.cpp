@@ -296,7 +296,9 @@ TEST_F(InputScriptPlayerTest, ClickPressesAndReleasesOnTheNamedElementsCentre) {
 
     Play("0.05 click Play Button\n0.1 click Quit\n", 10);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(entries, (std::vector<std::string>{"down 540,560@3", "up 540,560@3"}));
+    // The press is the interface's: the world's polled pointer never reads it.
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(engine.GetInput().Position(), (Vec2{540, 560}));
     EXPECT_EQ(log.Count("test.txt:2: no active UI element named \"Quit\""), 1);
 }
 

@@ -299,13 +299,81 @@ TEST_F(InputTest, ALabelOnAButtonPassesThePressToTheButton) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(InputTest, APressTakenByTheUiStillReachesTheWorld) {
+// The polled pointer state of the frame, as game code reads it.
+std::string Polled() {
+    return std::string(Input::PointerDown() ? "down " : "") +
+           (Input::PointerHeld() ? "held " : "") + (Input::PointerUp() ? "up" : "");
+}
+
+TEST_F(InputTest, APressThatBeginsOnTheInterfaceIsNotSeenByTheWorld) {
     Box("Target", {0, 0, 0});
     SceneObject& canvas = MakeCanvas();
     ButtonAt(canvas, "Play", PixelOf(0, 0) - Vec2{50, 50}, {100, 100});
     Tap(PixelOf(0, 0));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release",
-                                                "Play.click"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+    EXPECT_EQ(Polled(), "");
+
+    // Over several frames the world reads no press at all, and the box is not the pressed
+    // object, also when the pointer leaves the button for the box.
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_EQ(Polled(), "");
+    EXPECT_TRUE(engine.GetInput().InterfaceOwnsPress());
+    EXPECT_EQ(engine.GetInput().PressedObject(), nullptr);
+    Frame({InputEvent::PointerMove(PixelOf(0.4f, 0.4f))});
+    EXPECT_EQ(Polled(), "");
+    Frame({InputEvent::PointerUp(PixelOf(0.4f, 0.4f))});
+    EXPECT_EQ(Polled(), "");
+    EXPECT_TRUE(Take().empty());  // released off the button: no click, no world release
+
+    // The next press, on the box alone, is the world's again.
+    Frame({InputEvent::PointerDown(PixelOf(0.4f, 0.4f))});
+    EXPECT_EQ(Polled(), "down held ");
+    EXPECT_FALSE(engine.GetInput().InterfaceOwnsPress());
+    Frame({InputEvent::PointerUp(PixelOf(0.4f, 0.4f))});
+    EXPECT_EQ(Polled(), "up");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release"}));
+}
+
+TEST_F(InputTest, APressThatBeginsInTheWorldStaysTheWorldsAndClicksNoButton) {
+    Box("Target", {0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    ButtonAt(canvas, "Next", PixelOf(3, 0) - Vec2{50, 50}, {100, 100});
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_EQ(Polled(), "down held ");
+    Frame({InputEvent::PointerMove(PixelOf(3, 0))});
+    EXPECT_EQ(Polled(), "held ");  // over the button, still the world's
+    Frame({InputEvent::PointerUp(PixelOf(3, 0))});
+    EXPECT_EQ(Polled(), "up");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release"}));
+}
+
+TEST_F(InputTest, AnInterfacePressKeepsItsOwnerWhenItsElementHides) {
+    Box("Target", {0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    Button& play = ButtonAt(canvas, "Play", PixelOf(0, 0) - Vec2{50, 50}, {100, 100});
+    Frame({InputEvent::PointerDown(PixelOf(0, 0))});
+    // As a menu does that hides itself under the finger: the box now lies bare beneath.
+    play.Object().SetActive(false);
+    Frame();
+    EXPECT_EQ(Polled(), "");
+    Frame({InputEvent::PointerUp(PixelOf(0, 0))});
+    EXPECT_EQ(Polled(), "");
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputTest, OnlyRaycastTargetsTakePressesFromTheWorld) {
+    Box("Target", {0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    // A see-through panel over the whole board, as a HUD's is.
+    Image& hud = ImageAt(canvas, "Hud", {0, 0}, {1080, 1920});
+    hud.color.a = 0;
+    hud.raycastTarget = false;
+    Tap(PixelOf(0, 0));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release"}));
+
+    hud.raycastTarget = true;  // a click blocker keeps the world from the press
+    Tap(PixelOf(0, 0));
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(InputTest, AxesReadTheirKeys) {
