@@ -6,6 +6,7 @@
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
 #include "game/board/ItemMover.h"
+#include "game/board/MoveFeedback.h"
 #include "game/board/VisualManager.h"
 #include "game/lifecycle/AdsController.h"
 #include "game/lifecycle/AnalyticsInitializer.h"
@@ -54,6 +55,7 @@ void RegisterGameComponents() {
     r.Register<PathFindManager>("PathFindManager");
     r.Register<Node>("Node");
     r.Register<WaterDrop>("WaterDrop");
+    r.Register<MoveFeedback>("MoveFeedback");
 }
 
 }  // namespace dockyard

@@ -74,6 +74,65 @@ def disc(colour, ring=None, slash=False):
     return pixel
 
 
+def arpeggio(freqs, step, tail, decay=7.0):
+    """Notes one `step` apart, each ringing on with its own fade; `tail` seconds after the last."""
+    seconds = step * (len(freqs) - 1) + tail
+    out = []
+    for i in range(int(RATE * seconds)):
+        t = i / RATE
+        v = 0.0
+        for k, f in enumerate(freqs):
+            s = t - k * step
+            if s >= 0:
+                v += math.sin(2 * math.pi * f * s) * math.exp(-decay * s)
+        out.append(0.8 * v / 2)
+    return out
+
+
+def icon(shape, on):
+    """A 128 px switch icon: a round badge, the shape in white; off, the badge grey and crossed."""
+    badge = (46, 160, 90) if on else (110, 110, 118)
+
+    def pixel(x, y):
+        dx, dy = x - 63.5, y - 63.5
+        r = math.hypot(dx, dy)
+        if r > 62:
+            return (0, 0, 0, 0)
+        if r > 56:
+            return (255, 255, 255, 255)
+        if not on and abs(dx + dy) < 6 and r < 50:
+            return (220, 50, 50, 255)
+        if shape(dx, dy):
+            return (255, 255, 255, 255) if on else (205, 205, 210, 255)
+        return badge + (255,)
+    return pixel
+
+
+def speaker(dx, dy):
+    # A box and a cone on the left, two arcs of sound on the right (y grows downwards).
+    if -30 <= dx <= -16 and abs(dy) <= 10:
+        return True
+    if -16 <= dx <= 2 and abs(dy) <= 10 + (dx + 16) * 1.2:
+        return True
+    r = math.hypot(dx - 2, dy)
+    return dx > 8 and abs(dy) < dx * 1.1 and (18 <= r <= 24 or 30 <= r <= 36)
+
+
+def phone(dx, dy):
+    # A handset outline with a screen, and shake marks on both sides.
+    body = abs(dx) <= 15 and abs(dy) <= 26
+    screen = abs(dx) <= 10 and -19 <= dy <= 16
+    if body and not screen:
+        return True
+    for side in (-1, 1):
+        ax = dx * side
+        if 22 <= ax <= 26 and abs(dy) <= 14:
+            return True
+        if 31 <= ax <= 35 and abs(dy) <= 8:
+            return True
+    return False
+
+
 def main():
     os.makedirs(os.path.join(ROOT, "Sounds"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "Sprites"), exist_ok=True)
@@ -92,6 +151,17 @@ def main():
     write_png("Gem", 64, 64, lambda x, y: (80, 200, 230, 255) if abs(x - 31.5) + abs(y - 31.5) < 30 else (0, 0, 0, 0))
     write_png("Panel", 16, 16, lambda x, y: (20, 40, 70, 220))
     write_png("Button", 16, 16, lambda x, y: (240, 150, 40, 255) if 0 < x < 15 and 0 < y < 15 else (150, 80, 20, 255))
+
+    # Feedback of a drag: a soft tick per counted step, a dull knock against what stops it.
+    write_wav("Step", tone([2600, 3900], 0.035, decay=140))
+    write_wav("Bump", tone([110, 165], 0.14, decay=32, noise=0.25))
+    # The win panel's celebration: a rising major arpeggio.
+    write_wav("Celebrate", arpeggio([523.25, 659.25, 783.99, 1046.5], 0.07, 0.45))
+    # The switches' icons: what the switch controls, and whether it is on.
+    write_png("SoundOnIcon", 128, 128, icon(speaker, True))
+    write_png("SoundOffIcon", 128, 128, icon(speaker, False))
+    write_png("VibrateOnIcon", 128, 128, icon(phone, True))
+    write_png("VibrateOffIcon", 128, 128, icon(phone, False))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "game/board/Grid.h"
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
+#include "game/board/MoveFeedback.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/services/AudioManager.h"
@@ -82,6 +83,7 @@ void ItemMover::Init() {
     std::vector<Item*> tiles = Object().GetComponentsInChildren<Item>();
     Items.assign(tiles.begin(), tiles.end());
     lastPosition = Object().Position();
+    feedback = platform::Ref<MoveFeedback>(MoveFeedback::Find());
     for (Item* tile : tiles) {
         tile->ItemMover = platform::Ref<ItemMover>(this);
         tile->UpdateColor();
@@ -134,6 +136,7 @@ void ItemMover::Update() {
         oldPos = Object().Position();
         offset = Object().Position() - hit.point;
         isDragging = true;
+        bumped = false;
         for (const platform::Ref<Item>& tile : Items)
             if (tile) tile->CloseGates();
         PlayClick();
@@ -154,12 +157,31 @@ void ItemMover::Update() {
     // One cell of the board's pitch from the last counted position, whatever gridSize is.
     const float along =
         directionX ? std::fabs(newPos.x - oldPos.x) : std::fabs(newPos.z - oldPos.z);
-    if (!Differs(newPos, oldPos) || along != 1.0f || !IsSnapped()) return;
+    if (!Differs(newPos, oldPos)) {
+        bumped = false;  // back at the last counted place: the next push knocks again
+        return;
+    }
+    if (along != 1.0f) return;
+    if (!IsSnapped()) {
+        // A push against what stops the block: one knock per push, however long it lasts.
+        if (!bumped) Bump(newPos - oldPos);
+        bumped = true;
+        return;
+    }
+    bumped = false;
     oldPos = newPos;
     lastPosition = Object().Position();
     if (boat) platform::tween::Kill(*boat);
     platform::Haptics::LightImpact();
+    if (feedback) feedback->Step();
     if (boat && boatPos) platform::tween::Move(*boat, boatPos->Position(), 0.2f);
+}
+
+void ItemMover::Bump(platform::Vec3 push) {
+    if (!feedback || !boat || !boatPos) return;
+    // Where the model rests: boatPos as it stands with the block at its last counted place.
+    const platform::Vec3 rest = boatPos->Position() - Object().Position() + lastPosition;
+    feedback->Bump(*boat, rest, push.Normalized());
 }
 
 bool ItemMover::IsSnapped() const {

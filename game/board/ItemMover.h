@@ -20,6 +20,7 @@ namespace dockyard {
 
 class Grid;
 class Item;
+class MoveFeedback;
 
 class ItemMover : public platform::Component {
 public:
@@ -65,6 +66,8 @@ private:
     static Grid* CellAtInit(const Item& tile);
     static Grid* CellUnder(const Item& tile);
     bool Usable(const Grid& cell) const;
+    // The knock and nudge of a push from the last counted position by `push`.
+    void Bump(platform::Vec3 push);
     // The camera ray through the pointer, all layers.
     bool PointerHit(platform::RaycastHit& hit) const;
 
@@ -74,6 +77,9 @@ private:
     platform::Vec3 lastPosition;
     platform::Vec3 oldPos;
     platform::Vec3 newPos;
+    // This push has knocked already.
+    bool bumped = false;
+    platform::Ref<MoveFeedback> feedback;
 };
 
 }  // namespace dockyard
