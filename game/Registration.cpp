@@ -24,7 +24,9 @@
 #include "game/services/DataManager.h"
 #include "game/services/PoolManager.h"
 #include "game/services/Settings.h"
+#include "game/services/TimerWarning.h"
 #include "game/services/UIManager.h"
+#include "game/services/WinCelebration.h"
 #include "platform/core/ClassRegistry.h"
 
 namespace dockyard {
@@ -56,6 +58,8 @@ void RegisterGameComponents() {
     r.Register<Node>("Node");
     r.Register<WaterDrop>("WaterDrop");
     r.Register<MoveFeedback>("MoveFeedback");
+    r.Register<TimerWarning>("TimerWarning");
+    r.Register<WinCelebration>("WinCelebration");
 }
 
 }  // namespace dockyard

@@ -5,6 +5,7 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
+#include "game/services/WinCelebration.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
@@ -61,7 +62,8 @@ void GameManager::Win() {
     if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver)
         return;
     SetStatus(dockyard::GameStatus::Win);
-    UIManager::Instance()->WinActivate(true);
+    // The panel itself waits for the last passenger to land in its seat.
+    WinCelebration::ShowWinPanel();
     OnGameWin.Invoke();
     platform::Ref<AudioManager> audio = AudioManager::Instance();
     audio->PlaySound(audio->winSound, 1, 1);

@@ -86,6 +86,7 @@ void WaterDrop::MoveWaterDrop(const std::vector<Ref<Node>>& nodes, Item& targetI
 
     seatNumber = block->guestCount;
     block->guestCount += 1;
+    departed = true;
     targets.assign(nodes.begin(), nodes.end());
     platform::tween::Kill(Object());
     for (int idx = 0; idx < static_cast<int>(_rigList.size()); ++idx)
@@ -173,7 +174,9 @@ void WaterDrop::Arrive(int idx) {
         .SetEase(platform::Ease::Linear)
         .SetDelay(static_cast<float>(idx) * delay + 0.1f)
         .OnComplete([self, seatBlock, tick, seat] {
-            if (!self || !seatBlock) return;
+            if (!self) return;
+            ++self->landedParts;
+            if (!seatBlock) return;
             SceneObject& me = self->Object();
             if (tick && me.GetScene()) {
                 SceneObject& mark = me.GetScene()->Instantiate(*tick);

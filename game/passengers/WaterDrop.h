@@ -3,6 +3,7 @@
 // seat. The one that takes a block's last seat completes the block.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "game/base/ItemColor.h"
@@ -43,6 +44,8 @@ public:
     // leaves the passenger where it is.
     void MoveWaterDrop(const std::vector<platform::Ref<Node>>& nodes, Item& targetItem);
     void UpdateColor();
+    // On its way: it has left the queue and not every part of it has landed in the seat.
+    bool IsTravelling() const { return departed && landedParts < _rigList.size(); }
 
     static void Describe(platform::ClassBuilder<WaterDrop>& c);
 
@@ -51,6 +54,8 @@ protected:
 
 private:
     platform::Routine MoveSnakePartWithDelay(int idx);
+    bool departed = false;
+    std::size_t landedParts = 0;
     platform::Routine Check();
     void Arrive(int idx);
 };

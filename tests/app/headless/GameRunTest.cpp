@@ -128,12 +128,15 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                         "2 click LoseButton\n"
                                         "2.5 click RetryButton\n",
                                         180);
-    const Events won = {{{"event", "status"}, {"value", "Win"}},
-                        {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
-                        {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
-                        {{"event", "level_event"}, {"kind", "completed"}, {"level", 1}},
-                        {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}},
-                        {{"event", "pref"}, {"key", "SceneSaved"}, {"value", 2}}};
+    const Events won = {
+        {{"event", "status"}, {"value", "Win"}},
+        {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
+        // With no passenger on its way the panel shows at once, celebrating.
+        {{"event", "sound"}, {"clip", "Celebrate"}, {"volume", 1.0}, {"pitch", 1.0}},
+        {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
+        {{"event", "level_event"}, {"kind", "completed"}, {"level", 1}},
+        {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}},
+        {{"event", "pref"}, {"key", "SceneSaved"}, {"value", 2}}};
     const Events lost = {{{"event", "status"}, {"value", "GameOver"}},
                          {{"event", "panel"}, {"name", "LosePanel"}, {"active", true}},
                          {{"event", "analytics"}, {"status", "fail"}, {"name", "Level_2"}},
@@ -150,7 +153,7 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);
     EXPECT_EQ(FrameOf(lines, won[0]), 30);
-    EXPECT_EQ(FrameOf(lines, won[3]), 60);
+    EXPECT_EQ(FrameOf(lines, won[4]), 60);
     EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
     EXPECT_EQ(FrameOf(lines, game, 2), 151);

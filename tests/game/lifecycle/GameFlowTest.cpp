@@ -203,9 +203,12 @@ TEST_P(LevelEndingTest, FirstEndingHoldsAndTheOtherChangesNothing) {
     EXPECT_FALSE(Shown(run, std::string(c.panel) == "WinPanel" ? "LosePanel" : "WinPanel"));
 }
 
-const Events kWinSays = {{{"event", "status"}, {"value", "Win"}},
-                         {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
-                         {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}}};
+const Events kWinSays = {
+    {{"event", "status"}, {"value", "Win"}},
+    {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
+    // With no passenger on its way the panel shows at once, celebrating.
+    {{"event", "sound"}, {"clip", "Celebrate"}, {"volume", 1.0}, {"pitch", 1.0}},
+    {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}}};
 
 INSTANTIATE_TEST_SUITE_P(
     GameFlowTest, LevelEndingTest,

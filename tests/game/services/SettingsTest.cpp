@@ -52,8 +52,8 @@ TEST(SettingsTest, EmptyStoreShowsTheOnSpritesAndLeavesSoundAndHapticsOn) {
     platform::Audio::SetPaused(true);
     platform::Haptics::SetEnabled(false);
     run.Frames(10);
-    EXPECT_EQ(Sprite(run, "SoundButton"), "SoundOn");
-    EXPECT_EQ(Sprite(run, "VibrateButton"), "VibrateOn");
+    EXPECT_EQ(Sprite(run, "SoundButton"), "SoundOnIcon");
+    EXPECT_EQ(Sprite(run, "VibrateButton"), "VibrateOnIcon");
     EXPECT_FALSE(platform::Audio::IsPaused());
     EXPECT_TRUE(platform::Haptics::IsEnabled());
     for (const Json& pref : run.Events("pref")) {
@@ -87,8 +87,8 @@ void PrintTo(const Switch& c, std::ostream* os) {
 
 const Switch kSound{"SoundButton",
                     "sound",
-                    "SoundOn",
-                    "SoundOff",
+                    "SoundOnIcon",
+                    "SoundOffIcon",
                     PlayClick,
                     "sound",
                     "paused",
@@ -97,8 +97,8 @@ const Switch kSound{"SoundButton",
 
 const Switch kVibrate{"VibrateButton",
                       "vibrate",
-                      "VibrateOn",
-                      "VibrateOff",
+                      "VibrateOnIcon",
+                      "VibrateOffIcon",
                       [] { platform::Haptics::LightImpact(); },
                       "haptic",
                       "muted",

@@ -1,0 +1,63 @@
+// The win panel's entrance. The status turns to Win at the win test, which may come before
+// the last passenger has jumped into its seat; the panel waits for that landing (never more
+// than maxWait, for a passenger that cannot land), then shows with a short celebration: a
+// burst of confetti over the panel and a sound of its own. One per game scene, on the
+// services object; without it the panel shows at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/media/Assets.h"
+
+namespace platform {
+class SceneObject;
+}
+
+namespace dockyard {
+
+class WinCelebration : public platform::Component {
+public:
+    platform::AssetRef<platform::AudioClip> celebrateSound;
+    float maxWait = 3;
+    int confettiCount = 40;
+    float confettiTime = 1.6f;
+
+    // Shows the win panel once no passenger is on its way, through the scene's celebration
+    // when it has one.
+    static void ShowWinPanel();
+    void ShowWhenLanded();
+
+    bool IsWaiting() const { return waiting; }
+    // The confetti pieces now flying (children of the win panel).
+    std::size_t ConfettiCount() const { return pieces.size(); }
+
+    static void Describe(platform::ClassBuilder<WinCelebration>& c);
+
+protected:
+    // After the tweens, in which passengers land: the panel shows in the landing's own frame.
+    void LateUpdate() override;
+
+private:
+    static bool AnyPassengerTravelling(const platform::SceneObject& anywhere);
+    void Show();
+    void Burst(platform::SceneObject& panel);
+    float Next();  // 0..1 from the celebration's own generator, so the game's stays untouched
+
+    struct Piece {
+        platform::Ref<platform::SceneObject> object;
+        platform::Vec2 position, velocity;
+        platform::Color color;
+    };
+
+    bool waiting = false;
+    double waitBegan = 0;
+    double burstBegan = 0;
+    std::vector<Piece> pieces;
+    std::uint32_t seed = 0x2545F491u;
+};
+
+}  // namespace dockyard
