@@ -19,7 +19,10 @@ void TimerWarning::Describe(platform::ClassBuilder<TimerWarning>& c) {
 }
 
 void TimerWarning::Start() {
-    if (platform::Text* text = label.Get()) normalColor = text->color;
+    if (platform::Text* text = label.Get()) {
+        normalColor = text->color;
+        normalScale = text->Object().LocalScale();
+    }
 }
 
 void TimerWarning::Update() {
@@ -40,7 +43,9 @@ void TimerWarning::Update() {
         const double phase = (now - warningBegan) / pulsePeriod;
         scale += (pulseScale - 1) * static_cast<float>(0.5 - 0.5 * std::cos(6.283185307 * phase));
     }
-    text->Object().SetLocalScale({scale, scale, 1});
+    // Untouched at rest: a moved element makes the canvas lay itself out again.
+    const platform::Vec3 target{normalScale.x * scale, normalScale.y * scale, normalScale.z};
+    if (text->Object().LocalScale() != target) text->Object().SetLocalScale(target);
 }
 
 }  // namespace dockyard

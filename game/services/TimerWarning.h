@@ -28,6 +28,7 @@ protected:
 
 private:
     platform::Color normalColor;
+    platform::Vec3 normalScale = platform::Vec3::One();
     bool warning = false;
     double warningBegan = 0;
 };
