@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonText.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/PictureFile.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
@@ -179,7 +180,10 @@ SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string&
 SceneObject* Resources::Load(std::string_view resourcePath) {
     std::string error;
     SceneObject* root = LoadTemplate(resourcePath, error);
-    if (!root) Log::Error("cannot load " + error);
+    if (!root) {
+        Log::Error("cannot load " + error);
+        LoadFailures::Record("cannot load " + error);
+    }
     return root;
 }
 

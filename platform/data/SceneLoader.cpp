@@ -11,6 +11,7 @@
 #include "platform/core/Trace.h"
 #include "platform/data/FieldReader.h"
 #include "platform/data/JsonText.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
 
 namespace platform {
@@ -338,6 +339,7 @@ void RequestSceneByName(Engine& engine, std::string name) {
         std::string error = "no assets folder is set";
         if (!resources || !SceneLoader(*resources).ReplaceScene(name, scene, error)) {
             Log::Error("scene \"" + name + "\" cannot be loaded: " + error);
+            LoadFailures::Record("scene \"" + name + "\" cannot be loaded: " + error);
             return;
         }
         Trace::Event("scene", {{"name", name}});
