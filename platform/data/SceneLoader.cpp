@@ -322,14 +322,11 @@ bool SceneLoader::ReplaceScene(std::string_view name, Scene& live, std::string& 
 }
 
 bool SceneLoader::Load(std::string_view name, Scene& live, bool replace, std::string& error) {
-    auto file = resources_.ResolveScene(name, error);
-    if (!file) return false;
-    Scene staging(Scene::Dormant{});
-    std::vector<SceneObject*> roots;
-    if (!BuildScene(*file, staging, roots, error)) return false;
+    const std::vector<SceneObject*>* roots = resources_.LoadScene(name, error);
+    if (!roots) return false;
     if (replace) live.Clear();
     live.SetName(std::string(name));
-    live.InstantiateAll(roots);
+    live.InstantiateAll(*roots);
     return true;
 }
 
