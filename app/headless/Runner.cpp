@@ -13,6 +13,7 @@
 #include "app/session/RunnerOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
@@ -121,10 +122,18 @@ int RunDockyard(const std::vector<std::string>& args) {
         engine.onDraw = nullptr;
     }
     if (shotFailed) return 1;
+    // A scene or level that failed to load mid-run fails the run, as a failed first scene does;
+    // the run still ends normally so that its trace is complete.
+    const bool loadFailed = LoadFailures::Count() > 0;
+    const std::string loadFailure = LoadFailures::First();
     // A trace that could not be written is a failed run, not an empty success.
     if (!run.Finish()) {
         std::fprintf(stderr, "dockyard: %s\n", run.Error().c_str());
         return 3;
+    }
+    if (loadFailed) {
+        std::fprintf(stderr, "dockyard: %s\n", loadFailure.c_str());
+        return 1;
     }
     return 0;
 }

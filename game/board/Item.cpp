@@ -38,13 +38,18 @@ void Item::Start() {
     if (!isDoorPart) return;
     // A gate without its clips still opens and closes, so the level stays winnable; say so
     // once, for the author.
-    const platform::Animation* animation =
-        doorPart ? doorPart->GetComponent<platform::Animation>() : nullptr;
-    const std::string name = doorPart ? doorPart->name : std::string();
+    const std::string block = ItemMover ? ItemMover->Object().name : std::string("?");
+    if (!doorPart) {
+        platform::Log::Error("Item: the gate tile \"" + Object().name + "\" of block \"" + block +
+                                 "\" has no gate object (doorPart is not set); it opens and "
+                                 "closes without one",
+                             &Object());
+        return;
+    }
+    const platform::Animation* animation = doorPart->GetComponent<platform::Animation>();
+    const std::string name = doorPart->name;
     if (!animation || !animation->HasClip(name) || !animation->HasClip(name + " Reverse"))
-        platform::Log::Error("Item: the gate \"" + (doorPart ? name : Object().name) +
-                                 "\" of block \"" +
-                                 (ItemMover ? ItemMover->Object().name : std::string("?")) +
+        platform::Log::Error("Item: the gate \"" + name + "\" of block \"" + block +
                                  "\" lacks its clips \"" + name + "\" and \"" + name +
                                  " Reverse\"; it opens and closes without them",
                              &Object());

@@ -1,7 +1,9 @@
 #include "game/lifecycle/GameLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <vector>
 
 #include "game/board/Grid.h"
@@ -43,7 +45,7 @@ void GameLoop::Start() {
     if (!level) return;  // the board creation has already said so
     InitItems();
     ReSortWaterDrops();
-    currentTime = std::trunc(level->LevelTime);
+    currentTime = std::trunc(ReadLevelTime(*level));
     UpdateTimeText();
 }
 
@@ -63,8 +65,21 @@ void GameLoop::Update() {
     }
 }
 
+float GameLoop::ReadLevelTime(const LevelProperties& level) {
+    const float authored = level.LevelTime;
+    if (std::isfinite(authored) && authored <= kMaxLevelTime) return authored;
+    const float used = std::isnan(authored) ? 0.0f : kMaxLevelTime;
+    std::ostringstream text;
+    text << "GameLoop: LevelTime " << authored << " of level \"" << level.Object().name
+         << "\" is not a time of at most " << kMaxLevelTime << " s; using " << used;
+    platform::Log::Error(text.str(), &level.Object());
+    return used;
+}
+
 std::string GameLoop::CalculateRemainingTime(float seconds) {
-    const int s = static_cast<int>(seconds);
+    // Converting a float beyond int's range is undefined; the countdown never needs more.
+    const float shown = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxLevelTime);
+    const int s = static_cast<int>(shown);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
     return text;

@@ -27,6 +27,11 @@ public:
     void CheckWinStatus();
 
     float CurrentTime() const { return currentTime; }
+    // The longest countdown a level may ask for: a day. A longer, infinite or NaN `LevelTime`
+    // is reported once and clamped (NaN to 0) where the countdown starts.
+    static constexpr float kMaxLevelTime = 86400.0f;
+    static float ReadLevelTime(const LevelProperties& level);
+    // Minutes and seconds, "mm:ss"; below 0 shows "00:00".
     static std::string CalculateRemainingTime(float seconds);
 
     static void Describe(platform::ClassBuilder<GameLoop>& c);

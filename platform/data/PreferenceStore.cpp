@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +225,27 @@ std::string WriteAtomically(const fs::path& folder, const fs::path& file, const 
     return {};
 }
 
+// An advisory lock on the folder itself (no lock file to leave behind), held for one
+// read-merge-write. The system drops it when its holder dies, so a killed writer cannot block
+// the next. Where the file system has no such locks, saves go on unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(fs::path folder)
@@ -255,6 +277,7 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
     auto it = values_.find(key);
+    bool unchanged = it != values_.end() && it->second == value;
     if (it == values_.end()) {
         if (!IsStorable(key))
             Log::Error("Preference key " + Quoted(key) +
@@ -264,6 +287,10 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         it->second = value;
     }
     Trace::Event("pref", {{"key", key}, {"value", value}});
+    // Writing back a value already held (the balances on every load) would cost a temporary
+    // file, two flushes and a rename for nothing.
+    if (unchanged) return;
+    pending_.insert_or_assign(std::string(key), value);
     Save();
 }
 
@@ -275,6 +302,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    pending_.insert_or_assign(std::string(key), std::nullopt);
     Save();
 }
 
@@ -338,16 +366,53 @@ void PreferenceStore::Load() {
     }
     Log::Error("Preference store " + QuotedPath(file_) + " cannot be read (" + problem +
                "); kept aside as " + QuotedPath(*keptAs) + ", starting empty");
-    Save();
+    WriteMerged();
 }
 
 void PreferenceStore::Save() {
     if (!diskEnabled_) return;
+    if (pending_.empty()) return;
+    WriteMerged();
+}
+
+// Under the folder's lock: what is on disk now (another process may have written since this one
+// loaded), with this process's pending changes on top.
+void PreferenceStore::WriteMerged() {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    FolderLock lock(folder_);
+    std::map<std::string, int, std::less<>> merged;
+    std::string bytes;
+    std::string problem;
+    ReadResult read = ReadFile(file_, bytes, problem);
+    std::string error;
+    if (read == ReadResult::Unreadable) {
+        // Writing now would replace values this process cannot see.
+        error = "cannot read it before merging: " + problem;
+    } else if (read != ReadResult::Ok || !Parse(bytes, merged).empty()) {
+        // Missing, or broken since the start: what this process knows takes its place.
+        merged = values_;
+    }
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
+    }
+
     json doc = json::object();
-    for (const auto& [key, value] : values_)
+    for (const auto& [key, value] : merged)
         if (IsStorable(key)) doc[key] = value;
-    std::string error = WriteAtomically(folder_, file_, doc.dump(2) + "\n");
+    std::string text = doc.dump(2) + "\n";
+    bool same = read == ReadResult::Ok && text == bytes;
+    if (error.empty() && !same) error = WriteAtomically(folder_, file_, text);
     if (error.empty()) {
+        if (!same) ++writeCount_;
+        // Keys only this process holds (not storable as text) stay in memory.
+        for (const auto& [key, value] : values_)
+            if (!IsStorable(key)) merged[key] = value;
+        values_ = std::move(merged);
+        pending_.clear();
         writeErrorReported_ = false;
         return;
     }

@@ -7,14 +7,18 @@
 // is written over it and this run's values live in memory only. When the folder cannot be
 // written, the values live on in memory and one error is logged.
 //
-// Several processes may share a folder: each write goes through its own temporary file, so the
-// store on disk is always one writer's whole file (the last rename wins). A store object is not
-// meant to be shared between threads.
+// Several processes may share a folder (two windows, a window and a test run). Each save is a
+// read-merge-write under an advisory lock on the folder: the file is read again, this process's
+// own changes since its last save (values set, keys deleted) are applied on top, and the result
+// is written through a temporary file of its own. So a key another process wrote is never lost,
+// and a save that would change nothing on disk is skipped. A store object is not meant to be
+// shared between threads.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +36,7 @@ public:
     static std::filesystem::path DefaultFolder();
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
-    // Writes the whole store to disk before returning.
+    // Saved to disk before returning, unless the store already holds that value.
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key) const;
     // Also written to disk before returning.
@@ -41,6 +45,8 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // Every stored key with its value, in key order.
     const std::map<std::string, int, std::less<>>& Values() const { return values_; }
+    // How many times this store has replaced its file (skipped saves do not count).
+    int WriteCount() const { return writeCount_; }
 
     // The store game code uses; nullptr when none is set. A store clears itself from here when
     // it is destroyed.
@@ -54,10 +60,14 @@ public:
 private:
     void Load();
     void Save();
+    void WriteMerged();
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
     std::map<std::string, int, std::less<>> values_;
+    // This process's changes not yet on disk: a value, or nullopt for a deleted key.
+    std::map<std::string, std::optional<int>, std::less<>> pending_;
+    int writeCount_ = 0;
     // False when the file on disk could not be read and stays: writing would destroy it.
     bool diskEnabled_ = true;
     // A failing folder is reported once, not on every write; a successful write re-arms it.

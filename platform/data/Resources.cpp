@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonText.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/PictureFile.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
@@ -176,10 +177,29 @@ SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string&
     return root;
 }
 
+const std::vector<SceneObject*>* Resources::LoadScene(std::string_view name, std::string& error) {
+    auto file = ResolveScene(name, error);
+    if (!file) return nullptr;
+    std::string text;
+    const bool read = ReadText(*file, text);
+    auto it = scenes_.find(name);
+    if (it != scenes_.end() && read && it->second.text == text) return &it->second.roots;
+    BuiltScene built;
+    built.holder = std::make_unique<Scene>(Scene::Dormant{});
+    built.holder->SetName(std::string(name));
+    if (!SceneLoader(*this).BuildScene(*file, *built.holder, built.roots, error)) return nullptr;
+    built.text = std::move(text);
+    if (it != scenes_.end()) scenes_.erase(it);
+    return &scenes_.emplace(std::string(name), std::move(built)).first->second.roots;
+}
+
 SceneObject* Resources::Load(std::string_view resourcePath) {
     std::string error;
     SceneObject* root = LoadTemplate(resourcePath, error);
-    if (!root) Log::Error("cannot load " + error);
+    if (!root) {
+        Log::Error("cannot load " + error);
+        LoadFailures::Record("cannot load " + error);
+    }
     return root;
 }
 

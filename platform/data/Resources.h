@@ -4,6 +4,7 @@
 // folder: "..", absolute paths and links pointing outside are refused.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -59,6 +60,12 @@ public:
     SceneObject* LoadTemplate(std::string_view resourcePath, std::string& error);
     // Same, logging the error once; for game code (a level by number and the like).
     SceneObject* Load(std::string_view resourcePath);
+    // The scene file `name` built once into a dormant scene and kept, like templates, so that
+    // reloading a scene (every level change) copies objects instead of parsing the file again.
+    // The file is still read each time (a few microseconds) and built anew when its bytes have
+    // changed, so an edited scene shows at its next load. Returns the roots in file order, or
+    // nullptr with `error` set.
+    const std::vector<SceneObject*>* LoadScene(std::string_view name, std::string& error);
 
     AssetRef<AudioClip> LoadClip(std::string_view path, std::string& error);
     AssetRef<Texture> LoadTexture(std::string_view path, std::string& error);
@@ -72,6 +79,12 @@ private:
     ProjectSettings settings_;
     std::string settingsError_;
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> templates_;
+    struct BuiltScene {
+        std::unique_ptr<Scene> holder;
+        std::vector<SceneObject*> roots;
+        std::string text;
+    };
+    std::map<std::string, BuiltScene, std::less<>> scenes_;
     std::set<std::string, std::less<>> loading_;  // templates being built, to refuse cycles
     std::map<std::string, AssetRef<AudioClip>, std::less<>> clips_;
     std::map<std::string, AssetRef<Texture>, std::less<>> textures_;

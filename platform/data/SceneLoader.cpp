@@ -11,6 +11,7 @@
 #include "platform/core/Trace.h"
 #include "platform/data/FieldReader.h"
 #include "platform/data/JsonText.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
 
 namespace platform {
@@ -321,14 +322,11 @@ bool SceneLoader::ReplaceScene(std::string_view name, Scene& live, std::string& 
 }
 
 bool SceneLoader::Load(std::string_view name, Scene& live, bool replace, std::string& error) {
-    auto file = resources_.ResolveScene(name, error);
-    if (!file) return false;
-    Scene staging(Scene::Dormant{});
-    std::vector<SceneObject*> roots;
-    if (!BuildScene(*file, staging, roots, error)) return false;
+    const std::vector<SceneObject*>* roots = resources_.LoadScene(name, error);
+    if (!roots) return false;
     if (replace) live.Clear();
     live.SetName(std::string(name));
-    live.InstantiateAll(roots);
+    live.InstantiateAll(*roots);
     return true;
 }
 
@@ -338,6 +336,7 @@ void RequestSceneByName(Engine& engine, std::string name) {
         std::string error = "no assets folder is set";
         if (!resources || !SceneLoader(*resources).ReplaceScene(name, scene, error)) {
             Log::Error("scene \"" + name + "\" cannot be loaded: " + error);
+            LoadFailures::Record("scene \"" + name + "\" cannot be loaded: " + error);
             return;
         }
         Trace::Event("scene", {{"name", name}});

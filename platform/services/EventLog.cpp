@@ -1,9 +1,11 @@
 #include "platform/services/EventLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -20,6 +22,7 @@ constexpr const char* kFileName = "events.log";
 
 struct EventLogState {
     std::vector<std::string> lines;
+    long long count = 0;
     // The file whose failure was reported last; empty once a write succeeds.
     fs::path reportedFailure;
 };
@@ -29,11 +32,22 @@ EventLogState& State() {
 }
 
 // Appends `text` through an O_APPEND descriptor, which writes a line of ordinary length in one
-// piece, so that two runs sharing a folder do not mix their lines. Returns what failed, or an
-// empty string.
+// piece, so that two runs sharing a folder do not mix their lines. A file past its size is
+// moved to `<file>.1` first. Returns what failed, or an empty string.
 std::string Append(const fs::path& file, const std::string& text) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size >= EventLog::kMaxFileBytes) {
+        fs::path previous = file;
+        previous += ".1";
+        // Another run may rotate at the same moment; either way the next open starts a new file.
+        if (::rename(file.c_str(), previous.c_str()) == 0) {
+            ::close(fd);
+            fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+        }
+    }
     std::string problem;
     for (size_t done = 0; done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -63,6 +77,11 @@ void EventLog::Write(std::string_view service, std::string_view call,
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     EventLogState& state = State();
+    ++state.count;
+    // Dropping the older half at once keeps the cost per line constant.
+    if (state.lines.size() >= 2 * kKeptLines)
+        state.lines.erase(state.lines.begin(),
+                          state.lines.begin() + static_cast<std::ptrdiff_t>(kKeptLines));
     state.lines.push_back(text);
 
     fs::path file = File();
@@ -84,8 +103,13 @@ const std::vector<std::string>& EventLog::Lines() {
     return State().lines;
 }
 
+long long EventLog::Count() {
+    return State().count;
+}
+
 void EventLog::Clear() {
     State().lines.clear();
+    State().count = 0;
 }
 
 fs::path EventLog::File() {

@@ -313,6 +313,38 @@ TEST_F(RunnerTest, StartFailuresGiveOneMessageAndTheirExitCode) {
     }
 }
 
+// What the first scene loads later (the game scene, then its level) failing to load fails the
+// run too: exit 1, the failure's message last on stderr, the run played to its end.
+TEST_F(RunnerTest, AGameSceneOrLevelThatFailsToLoadFailsTheRun) {
+    struct Case {
+        std::string broken;  // a file under the copied assets, cut short
+        std::string names;
+    };
+    const std::vector<Case> cases = {
+        {"Scenes/Game.json", "Game.json"},
+        {"Resources/LevelData/Level 1.json", "Level 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken);
+        const fs::path assets = Dir() / "copied-assets";
+        fs::remove_all(assets);
+        fs::copy(fs::path(DOCKYARD_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+        std::ofstream(assets / c.broken, std::ios::trunc) << R"({"objects": [)";
+        fs::remove_all(Prefs());
+        fs::create_directory(Prefs());
+        RunResult r = Run({"--headless", "--frames", "30", "--assets", assets.string()});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::vector<std::string> lines = SplitLines(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("dockyard: ", 0), 0u) << lines.back();
+        EXPECT_NE(lines.back().find(c.names), std::string::npos) << lines.back();
+    }
+    // The untouched assets still run clean.
+    fs::remove_all(Prefs());
+    fs::create_directory(Prefs());
+    EXPECT_EQ(Run({"--headless", "--frames", "30"}).exitCode, 0);
+}
+
 TEST_F(RunnerTest, HelpPrintsUsageAndExitsWithZero) {
     RunResult r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);

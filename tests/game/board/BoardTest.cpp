@@ -205,6 +205,24 @@ TEST(GateTest, GateWithoutItsClipsSaysSoOnceAndStillOpens) {
     EXPECT_FALSE(board.Tile("Open")->isDoorOpen);
 }
 
+TEST(GateTest, GateTileWithoutItsGateNamesTheTileAndTheBlock) {
+    BoardRun board("Gates", [](SceneJson& root) {
+        SceneJson& tile =
+            *ScriptedRun::FindObject(*ScriptedRun::FindObject(root, "Open"), "Gate Tile");
+        ScriptedRun::Fields(tile, "Item").erase("doorPart");
+    });
+    board.Start();
+    board.Frames(30);
+    std::vector<std::string> errors;
+    for (const gamerun::Json& e : board.run.Events("log"))
+        if (e["level"] == "error") errors.push_back(e["text"]);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("gate tile \"Gate Tile\" of block \"Open\" has no gate object"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[0].find("\"\" and"), std::string::npos) << errors[0];
+}
+
 // ---------------------------------------------------------------- dragging
 
 std::string Script(const std::vector<std::string>& lines) {

@@ -2,6 +2,7 @@
 // its restarts, the countdown and its text.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,40 @@ TEST(GameLoopTest, LevelTimeIsTruncatedAndShownAsMinutesAndSeconds) {
     board.Frames(120);  // not playing: the countdown waits
     EXPECT_EQ(GameLoop::Instance()->CurrentTime(), 59.0f);
     for (auto [seconds, text] : std::vector<std::pair<float, std::string>>{
-             {75.9f, "01:15"}, {600, "10:00"}, {0.4f, "00:00"}, {6000, "100:00"}})
-        EXPECT_EQ(GameLoop::CalculateRemainingTime(seconds), text);
+             {75.9f, "01:15"},
+             {600, "10:00"},
+             {0.4f, "00:00"},
+             {6000, "100:00"},
+             {-0.02f, "00:00"},
+             {-3e9f, "00:00"},
+             {3e9f, "1440:00"},
+             {std::numeric_limits<float>::infinity(), "1440:00"},
+             {std::numeric_limits<float>::quiet_NaN(), "00:00"}})
+        EXPECT_EQ(GameLoop::CalculateRemainingTime(seconds), text) << seconds;
+}
+
+// A countdown beyond int's range once showed "-35791394:-8" (an undefined conversion): the
+// authored value is clamped where the countdown starts, and said once.
+TEST(GameLoopTest, AbsurdLevelTimesAreClampedAndReportedOnce) {
+    struct Case {
+        double authored;  // as written in the level file
+        float used;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{3e9, GameLoop::kMaxLevelTime, "1440:00"},
+                                           {86400, GameLoop::kMaxLevelTime, "1440:00"},
+                                           {1e38, GameLoop::kMaxLevelTime, "1440:00"}}) {
+        SCOPED_TRACE(c.authored);
+        BoardRun board("Unreachable",
+                       [&](SceneJson& root) { LevelFields(root)["LevelTime"] = c.authored; });
+        board.Start();
+        EXPECT_EQ(GameLoop::Instance()->CurrentTime(), c.used);
+        EXPECT_EQ(board.run.Find<platform::Text>("TimeText")->text, c.shown);
+        int reported = 0;
+        for (const gamerun::Json& e : board.run.Events("log"))
+            reported += e["text"].get<std::string>().rfind("GameLoop: LevelTime", 0) == 0;
+        EXPECT_EQ(reported, c.authored > 86400 ? 1 : 0);
+    }
 }
 
 TEST(GameLoopTest, CountdownEndingWhilePlayingLosesTheLevel) {

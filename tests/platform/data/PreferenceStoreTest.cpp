@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -535,6 +536,99 @@ TEST_F(PreferenceStoreTest, WritesNeverFollowALinkPlantedInTheFolder) {
     store.SetInt("coin", 9);
     EXPECT_EQ(ReadBytes(victim), "keep me");
     EXPECT_EQ(PreferenceStore(temp_).GetInt("coin"), 9);
+}
+
+// Runs `body` in a child process and waits for it; the child's exit code is returned.
+template <typename Body>
+int InChild(Body body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lost update: an instance that loaded before another reached level 10 and then toggled a
+// switch must not write the level counter back.
+TEST_F(PreferenceStoreTest, AnotherProcessesKeysSurviveThisProcessesSave) {
+    PreferenceStore(temp_).SetInt("SceneSaved", 1);
+    PreferenceStore early(temp_);
+    ASSERT_EQ(InChild([&] {
+                  PreferenceStore other(temp_);
+                  other.SetInt("SceneSaved", 10);
+                  other.SetInt("coin", 30);
+                  other.DeleteKey("gone");
+              }),
+              0);
+    early.SetInt("sound", 0);
+    EXPECT_EQ(early.GetInt("SceneSaved"), 10) << "the save brings in what is on disk";
+    PreferenceStore reopened(temp_);
+    EXPECT_EQ(reopened.GetInt("SceneSaved"), 10);
+    EXPECT_EQ(reopened.GetInt("coin"), 30);
+    EXPECT_EQ(reopened.GetInt("sound", 1), 0);
+
+    // This process's own changes win for its own keys, deletions included.
+    ASSERT_EQ(InChild([&] { PreferenceStore(temp_).SetInt("vibrate", 1); }), 0);
+    early.DeleteKey("coin");
+    PreferenceStore last(temp_);
+    EXPECT_FALSE(last.HasKey("coin"));
+    EXPECT_EQ(last.GetInt("vibrate"), 1);
+    EXPECT_EQ(last.GetInt("SceneSaved"), 10);
+}
+
+// Two processes writing at the same time, each its own keys: every key of both ends on disk
+// with its last value (whole-file writes lose one side's keys within a few rounds).
+TEST_F(PreferenceStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
+    constexpr int kKeys = 60;
+    pid_t child[2];
+    for (int c = 0; c < 2; ++c) {
+        child[c] = ::fork();
+        ASSERT_GE(child[c], 0);
+        if (child[c] == 0) {
+            PreferenceStore store(temp_);
+            for (int i = 0; i < kKeys; ++i) {
+                std::string name = std::string(1, static_cast<char>('a' + c)) + std::to_string(i);
+                store.SetInt(name, i);
+                store.SetInt("shared", c);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t pid : child) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PreferenceStore store(temp_);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kKeys; ++i) {
+            std::string name = std::string(1, static_cast<char>('a' + c)) + std::to_string(i);
+            EXPECT_EQ(store.GetInt(name, -1), i) << name;
+        }
+    EXPECT_TRUE(store.GetInt("shared", -1) == 0 || store.GetInt("shared", -1) == 1);
+    EXPECT_EQ(Names(temp_), std::set<std::string>{"prefs.json"});
+}
+
+TEST_F(PreferenceStoreTest, SavingAValueAlreadyStoredWritesNothing) {
+    PreferenceStore store(temp_);
+    store.SetInt("coin", 0);
+    store.SetInt("gem", 0);
+    ASSERT_EQ(store.WriteCount(), 2);
+    struct stat before {};
+    ASSERT_EQ(::stat((temp_ / "prefs.json").c_str(), &before), 0);
+    store.SetInt("coin", 0);
+    store.SetInt("gem", 0);
+    EXPECT_EQ(store.WriteCount(), 2);
+    struct stat after {};
+    ASSERT_EQ(::stat((temp_ / "prefs.json").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced";
+    store.SetInt("coin", 5);
+    EXPECT_EQ(store.WriteCount(), 3);
+    store.DeleteKey("missing");
+    EXPECT_EQ(store.WriteCount(), 3);
 }
 
 }  // namespace

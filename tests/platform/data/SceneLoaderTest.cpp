@@ -478,6 +478,33 @@ TEST_F(SceneLoaderTest, SceneLoadByNameReplacesTheSceneNextFrameAndKeepsItOnFail
     EXPECT_EQ(engine.GetScene().Name(), "Good");
 }
 
+// Every level change reloads the game scene: it is built once and copied after that, and an
+// edited file (same size, within the same clock tick) is built again.
+TEST_F(SceneLoaderTest, AReloadedSceneIsBuiltOnceUntilItsFileChanges) {
+    folder.Write("Scenes/Again.json", R"({"objects": [{"name": "AAAA"}]})");
+    std::string error;
+    const std::vector<SceneObject*>* first = resources->LoadScene("Again", error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(resources->LoadScene("Again", error), first);
+    for (int round = 0; round < 2; ++round) {
+        RequestSceneByName(engine, "Again");
+        engine.Step(1.0 / 60);
+        EXPECT_TRUE(engine.GetScene().FindByName("AAAA"));
+    }
+    EXPECT_EQ(resources->LoadScene("Again", error), first);
+
+    folder.Write("Scenes/Again.json", R"({"objects": [{"name": "BBBB"}]})");
+    RequestSceneByName(engine, "Again");
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(engine.GetScene().FindByName("AAAA"));
+    EXPECT_TRUE(engine.GetScene().FindByName("BBBB"));
+
+    // A file broken since the last build is refused, not served from the old build.
+    folder.Write("Scenes/Again.json", R"({"objects": [{"name": 5}]})");
+    EXPECT_FALSE(resources->LoadScene("Again", error));
+    EXPECT_NE(error.find("Again.json"), std::string::npos) << error;
+}
+
 // Random mutations of a valid file must be refused or loaded, never crash or corrupt memory
 // (the sanitizer build runs this too).
 TEST_F(SceneLoaderTest, RandomlyMutatedFilesNeverCrash) {

@@ -149,6 +149,34 @@ TEST_F(ServicesTest, ExistingEventLogIsAppendedTo) {
               "{\"service\":\"level_events\",\"call\":\"level_started\",\"level\":3}\n");
 }
 
+// A long session must not grow the file or the memory without end: the file moves to
+// events.log.1 once it passes its size, and memory keeps only the latest lines.
+TEST_F(ServicesTest, TheEventLogIsBoundedOnDiskAndInMemory) {
+    fs::create_directories(LogFile().parent_path());
+    fs::path previous = LogFile();
+    previous += ".1";
+    std::ofstream(previous) << "an older rotation\n";
+    // Just under the limit: the next line still goes here, the one after starts a new file.
+    std::ofstream(LogFile()) << std::string(EventLog::kMaxFileBytes - 1, 'x');
+    Services::LevelEvents().LevelStarted(1);
+    EXPECT_GE(fs::file_size(LogFile()), static_cast<std::uintmax_t>(EventLog::kMaxFileBytes));
+    Services::LevelEvents().LevelStarted(2);
+    EXPECT_EQ(ReadBytes(LogFile()),
+              "{\"service\":\"level_events\",\"call\":\"level_started\",\"level\":2}\n");
+    EXPECT_GE(fs::file_size(previous), static_cast<std::uintmax_t>(EventLog::kMaxFileBytes));
+
+    const long long lines = 3 * static_cast<long long>(EventLog::kKeptLines) + 5;
+    for (long long i = 2; i < lines; ++i) Services::LevelEvents().LevelStarted(static_cast<int>(i));
+    EXPECT_EQ(EventLog::Count(), lines);
+    ASSERT_GE(EventLog::Lines().size(), EventLog::kKeptLines);
+    EXPECT_LT(EventLog::Lines().size(), 2 * EventLog::kKeptLines);
+    EXPECT_EQ(EventLog::Lines().back(),
+              "{\"service\":\"level_events\",\"call\":\"level_started\",\"level\":" +
+                  std::to_string(lines - 1) + "}");
+    EXPECT_LT(fs::file_size(LogFile()) + fs::file_size(previous),
+              static_cast<std::uintmax_t>(2 * EventLog::kMaxFileBytes + 200));
+}
+
 TEST_F(ServicesTest, OddNamesStayOnOneLine) {
     Services::Analytics().ProgressionEvent(ProgressionStatus::Start, "Level\n\"1\"");
     Services::Analytics().ProgressionEvent(ProgressionStatus::Fail, "bad \xff byte");

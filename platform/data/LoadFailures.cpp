@@ -1,0 +1,32 @@
+#include "platform/data/LoadFailures.h"
+
+#include "platform/core/Runtime.h"
+
+namespace platform {
+namespace {
+
+struct Failures {
+    int count = 0;
+    std::string first;
+};
+
+Failures& State() {
+    return Runtime::Part<Failures>();
+}
+
+}  // namespace
+
+void LoadFailures::Record(std::string_view message) {
+    Failures& state = State();
+    if (state.count++ == 0) state.first = std::string(message);
+}
+
+int LoadFailures::Count() {
+    return State().count;
+}
+
+const std::string& LoadFailures::First() {
+    return State().first;
+}
+
+}  // namespace platform
