@@ -324,7 +324,8 @@ bool ParseVideo(const std::uint8_t*, std::size_t, VideoClip& clip, std::string& 
 }
 
 bool VideoDecoder::Restart(std::string& error) {
-    error = "cannot be played: this build has no video decoder";
+    failed_ = true;
+    failure_ = error = "cannot be played: this build has no video decoder";
     return false;
 }
 

@@ -272,6 +272,19 @@ TEST_F(VideoPlayerTest, ATargetSetOrRecreatedLaterIsDrawnAtOnce) {
     EXPECT_EQ(Shown(), 1);
 }
 
+TEST_F(VideoPlayerTest, AFrameThatDoesNotDecodeIsReportedOnceAndStopsThePlayer) {
+    VideoPlayer& p = MakePlayer();
+    auto broken = std::make_shared<VideoClip>(*clip);
+    broken->frames[1] = {0x80, 0x74, 0x68};  // a header where a frame should be
+    p.clip = broken;
+    p.Object().SetActive(true);
+    EXPECT_EQ(Shown(), 0);
+    Frames(12);
+    EXPECT_FALSE(p.IsPlaying());
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(log.Count("video \"Videos/Test.ogv\" has a broken frame (1)"), 1);
+}
+
 TEST_F(VideoPlayerTest, ReadFromASceneFile) {
     testing_assets::AssetsFolder folder;
     folder.WriteBytes(folder.Assets() / "Videos" / "Clip.ogv", testclip::Solid({}, kColours));
