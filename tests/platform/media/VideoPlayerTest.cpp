@@ -210,6 +210,12 @@ TEST_F(VideoPlayerTest, PlaysAtTheClipsFrameRateFromItsEnabling) {
     EXPECT_FALSE(p.IsPlaying());
     EXPECT_EQ(Shown(), 3);
     EXPECT_DOUBLE_EQ(p.Time(), clip->Length());
+    // Played again, it starts over.
+    p.Play();
+    EXPECT_TRUE(p.IsPlaying());
+    EXPECT_EQ(Shown(), 0);
+    Frames(6);
+    EXPECT_EQ(Shown(), 1);
 }
 
 TEST_F(VideoPlayerTest, LoopsBackToTheFirstFrame) {
