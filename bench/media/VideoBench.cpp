@@ -7,8 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/data/VideoFile.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/OffscreenRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -49,5 +57,38 @@ void BM_RenderTextureBlit1080x1920(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(target->Bytes());
 }
 BENCHMARK(BM_RenderTextureBlit1080x1920)->Unit(benchmark::kMillisecond);
+
+// A frame of a full-screen raw image showing a 1080 x 1920 render texture, drawn offscreen at
+// 540 x 960: with the texture drawn into before every frame (a new video frame: its pixels
+// uploaded again) and with it unchanged.
+void BM_RawImageOfRenderTexture(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    platform::Engine engine;
+    engine.Screen() = {540, 960};
+    platform::SceneObject& canvas = engine.GetScene().CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    canvas.AddComponent<platform::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    platform::SceneObject& screen = engine.GetScene().CreateObject("Video", &canvas);
+    screen.AddComponent<platform::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    auto target = platform::RenderTexture::New(1080, 1920, 24);
+    screen.AddComponent<platform::RawImage>()->texture = target;
+    engine.Step(1.0 / 60);
+    platform::OffscreenRenderer renderer;
+    std::string error;
+    if (!renderer.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", 540, 960, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    platform::DrawList list;
+    platform::BuildDrawList(engine.GetScene(), {540, 960}, {}, list);
+    renderer.Draw(list);
+    renderer.Finish();
+    for (auto _ : state) {
+        if (changing) target->MarkChanged();
+        renderer.Draw(list);
+        renderer.Finish();
+    }
+}
+BENCHMARK(BM_RawImageOfRenderTexture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
