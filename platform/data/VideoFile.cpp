@@ -247,16 +247,13 @@ bool VideoDecoder::DecodeFrame(int index, std::vector<std::uint8_t>& rgba, std::
         return false;
     }
     index = std::clamp(index, 0, clip_->FrameCount() - 1);
-    bool fresh = false;
     if (!state_ || index < current_) {
         if (!Restart(error)) {
             failed_ = true;
             failure_ = error;
             return false;
         }
-        fresh = true;
     }
-    if (index == current_ && !fresh && !rgba.empty()) return true;
     while (current_ < index) {
         ++current_;
         const auto& bytes = clip_->frames[static_cast<std::size_t>(current_)];

@@ -70,6 +70,11 @@ TEST(VideoFile, ReadsSizeRateAndFramesAndDecodesEachPicture) {
         EXPECT_EQ(ColourIndex(&rgba[rgba.size() - 4]), expected) << index;
         EXPECT_EQ(rgba[3], 255);
     }
+    // The frame already decoded, asked for again into another buffer, is there too.
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(decoder.DecodeFrame(3, again, error)) << error;
+    ASSERT_EQ(again.size(), rgba.size());
+    EXPECT_EQ(ColourIndex(&again[0]), 3);
 }
 
 TEST(VideoFile, KeepsThePictureTheRightWayUp) {
