@@ -187,6 +187,21 @@ public:
         return out;
     }
 
+    // Whether a trace line is one of the tutorial framework's log lines (its debug mode is on
+    // in the shipped scene), which tests of the game's own logging leave aside.
+    static bool IsTutorialLog(const Json& line) {
+        return line.value("event", "") == "log" &&
+               line.value("text", "")
+                       .rfind("<color=#9F7FFF>VELMORAK TUTORIAL SYSTEM:</color>", 0) == 0;
+    }
+    // The log lines from index `from` on, without the tutorial framework's.
+    std::vector<Json> GameLogs(std::size_t from = 0) {
+        std::vector<Json> out;
+        for (const Json& line : Events("log", from))
+            if (!IsTutorialLog(line)) out.push_back(line);
+        return out;
+    }
+
     // A mark to read only what follows: Events(name, run.Mark()).
     std::size_t Mark() { return Lines().size(); }
 
