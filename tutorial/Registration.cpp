@@ -13,6 +13,7 @@
 #include "tutorial/modules/TutorialModule_PopUp.h"
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace dockyard {
 
@@ -30,6 +31,7 @@ void RegisterTutorialComponents() {
     r.Register<TutorialModule_Arrow, TutorialModule>("TutorialModule_Arrow");
     r.Register<TutorialModule_QuestMarker, TutorialModule>("TutorialModule_QuestMarker");
     r.Register<TutorialModule_Text3D, TutorialModule>("TutorialModule_Text3D");
+    r.Register<TutorialModule_VideoPanel, TutorialModule>("TutorialModule_VideoPanel");
 }
 
 }  // namespace dockyard

@@ -17,6 +17,7 @@ void TutorialModule_DynamicHand::Describe(platform::ClassBuilder<TutorialModule_
         .Field("waitTimeForReplay", &TutorialModule_DynamicHand::waitTimeForReplay)
         .Field("normalHand", &TutorialModule_DynamicHand::normalHand)
         .Field("clickHand", &TutorialModule_DynamicHand::clickHand)
+        .Field("hand", &TutorialModule_DynamicHand::hand)
         .Field("handImage", &TutorialModule_DynamicHand::handImage);
 }
 
@@ -28,17 +29,19 @@ platform::Routine TutorialModule_DynamicHand::ActiveTheModuleEnum() {
 
 platform::SceneObject* TutorialModule_DynamicHand::GraphicObject() const {
     if (TransformSpace == TransformSpaceType::UI) return handImage ? &handImage->Object() : nullptr;
-    return nullptr;
+    return hand ? &hand->Object() : nullptr;
 }
 
 platform::AssetRef<platform::Sprite> TutorialModule_DynamicHand::Picture() const {
     if (TransformSpace == TransformSpaceType::UI) return handImage ? handImage->sprite : nullptr;
-    return nullptr;
+    return hand ? hand->sprite : nullptr;
 }
 
 void TutorialModule_DynamicHand::SetPicture(const platform::AssetRef<platform::Sprite>& sprite) {
     if (TransformSpace == TransformSpaceType::UI) {
         if (handImage) handImage->sprite = sprite;
+    } else if (hand) {
+        hand->sprite = sprite;
     }
 }
 

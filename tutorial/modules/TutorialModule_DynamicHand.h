@@ -11,6 +11,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/media/Assets.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "tutorial/modules/HandPointStruct.h"
 #include "tutorial/modules/TutorialModule.h"
@@ -28,6 +29,7 @@ public:
     float waitTimeForReplay = 1;
     platform::AssetRef<platform::Sprite> normalHand;
     platform::AssetRef<platform::Sprite> clickHand;
+    platform::Ref<platform::SpriteRenderer> hand;
     platform::Ref<platform::Image> handImage;
     platform::RoutineHandle loopRoutine;
 
