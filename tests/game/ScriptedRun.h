@@ -104,6 +104,14 @@ public:
         WriteFile(file, scene.dump(2));
     }
 
+    // Writes the preference store a run starts from (call before Start).
+    void SeedPrefs(const Json& values) const {
+        WriteFile(PrefsFolder() / "prefs.json", values.dump());
+    }
+    // A player who has been through the tutorials: the first launch's focus mask, which takes
+    // every press but Play's, does not show.
+    void AsReturningPlayer() const { SeedPrefs({{"vk_tutorialManagerCompleted_", 1}}); }
+
     // Sets up the run and loads "Boot" (frame 0); the first Frames() step then starts it.
     void Start(const std::string& inputScript = "") {
         Stop();
