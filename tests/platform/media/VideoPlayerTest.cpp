@@ -149,6 +149,27 @@ TEST(VideoFile, LoadedFromTheAssetsFolderOnceAndRefusedWithTheFileNamed) {
         << error;
 }
 
+TEST(VideoFile, TheShippedClipShowsTheBoatMoving) {
+    Resources resources(DOCKYARD_SOURCE_DIR "/assets");
+    std::string error;
+    AssetRef<VideoClip> clip = resources.LoadVideoClip("Videos/Tutorial.ogv", error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->width, 144);
+    EXPECT_EQ(clip->height, 256);
+    EXPECT_DOUBLE_EQ(clip->frameRate, 15);
+    EXPECT_EQ(clip->FrameCount(), 45);
+    VideoDecoder decoder(clip);
+    std::vector<std::uint8_t> first, later;
+    ASSERT_TRUE(decoder.DecodeFrame(0, first, error)) << error;
+    ASSERT_TRUE(decoder.DecodeFrame(30, later, error)) << error;
+    // Where the boat starts (red), water once it has slid a cell on.
+    const std::size_t at = (140u * 144u + 20u) * 4u;  // 140 rows from the top
+    EXPECT_GT(first[at], 180);
+    EXPECT_LT(first[at + 2], 120);
+    EXPECT_LT(later[at], 120);
+    EXPECT_GT(later[at + 2], 140);
+}
+
 class VideoPlayerTest : public enginetest::EngineFixture {
 protected:
     // A 4-frame clip at 10 frames per second into an 8 x 8 target, on an inactive object.
