@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -11,8 +12,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tutorial/core/TutorialManager.h"
+#include "tutorial/modules/TutorialModule_Arrow.h"
 #include "tutorial/modules/TutorialModule_CutOutMask.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
+#include "tutorial/modules/TutorialModule_PopUp.h"
+#include "tutorial/modules/TutorialModule_QuestMarker.h"
+#include "tutorial/modules/TutorialModule_Text3D.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace {
 
@@ -92,6 +99,77 @@ TEST(FirstLaunchTest, TheMaskLightsPlayThenTheHandShowsTheFirstDragAndBothEndWit
         for (const char* module : kModules) ASSERT_FALSE(Shown(run, module)) << module << frame;
         run.Frames(1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The manager's catalogue lists one ready template per module, by display name and space;
+// each template carries its module and can be placed in the running game without a fault.
+TEST(FirstLaunchTest, TheCatalogueListsATemplateOfEachModule) {
+    ScriptedRun run;
+    run.Start();
+    run.Frames(3);
+    dockyard::TutorialManager* manager = dockyard::TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    using dockyard::TransformSpaceType;
+    struct Entry {
+        const char* name;
+        TransformSpaceType space;
+        bool (*holds)(const platform::SceneObject&);
+    };
+    const Entry expected[] = {
+        {"Pop-up", TransformSpaceType::UI,
+         [](const platform::SceneObject& o) {
+             return o.GetComponent<dockyard::TutorialModule_PopUp>() != nullptr;
+         }},
+        {"Pointing hand", TransformSpaceType::ThreeD,
+         [](const platform::SceneObject& o) {
+             auto* hand = o.GetComponent<dockyard::TutorialModule_DynamicHand>();
+             return hand && hand->hand && hand->normalHand && hand->clickHand;
+         }},
+        {"Focus mask", TransformSpaceType::UI,
+         [](const platform::SceneObject& o) {
+             auto* mask = o.GetComponent<dockyard::TutorialModule_CutOutMask>();
+             return mask && mask->MaskObject && mask->MaskFill && mask->ClickBlockers.size() == 4;
+         }},
+        {"Arrow", TransformSpaceType::ThreeD,
+         [](const platform::SceneObject& o) {
+             return o.GetComponent<dockyard::TutorialModule_Arrow>() != nullptr;
+         }},
+        {"Quest marker", TransformSpaceType::UI,
+         [](const platform::SceneObject& o) {
+             return o.GetComponent<dockyard::TutorialModule_QuestMarker>() != nullptr;
+         }},
+        {"3D text", TransformSpaceType::ThreeD,
+         [](const platform::SceneObject& o) {
+             auto* text = o.GetComponent<dockyard::TutorialModule_Text3D>();
+             return text && text->textContent && text->TweenData.Obj;
+         }},
+        {"Video panel", TransformSpaceType::UI,
+         [](const platform::SceneObject& o) {
+             auto* panel = o.GetComponent<dockyard::TutorialModule_VideoPanel>();
+             return panel && panel->videoImage && panel->timeBar && panel->okButton;
+         }},
+    };
+    ASSERT_EQ(manager->TutorialModuleTemplates.size(), std::size(expected));
+    platform::SceneObject* canvas = run.Scene().FindByName("Canvas");
+    ASSERT_TRUE(canvas);
+    const std::size_t mark = run.Mark();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const dockyard::TutorialModuleStruct& entry = manager->TutorialModuleTemplates[i];
+        SCOPED_TRACE(entry.Name);
+        EXPECT_EQ(entry.Name, expected[i].name);
+        EXPECT_EQ(entry.WorldType, expected[i].space);
+        ASSERT_TRUE(entry.TutorialModule);
+        EXPECT_TRUE(expected[i].holds(*entry.TutorialModule));
+        platform::SceneObject& placed = run.Scene().Instantiate(
+            *entry.TutorialModule, entry.WorldType == TransformSpaceType::UI ? canvas : nullptr);
+        EXPECT_TRUE(expected[i].holds(placed));
+    }
+    run.Frames(30);
+    EXPECT_EQ(run.GameLogs(mark), std::vector<Json>{});
 }
 
 }  // namespace

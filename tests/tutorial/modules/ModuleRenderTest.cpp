@@ -12,12 +12,15 @@
 #include "game/ScriptedRun.h"
 #include "game/lifecycle/GameManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/EglContext.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "tutorial/core/TutorialManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
+#include "tutorial/modules/TutorialModule_VideoPanel.h"
 
 namespace {
 
@@ -200,6 +203,50 @@ TEST_F(ModuleRenderTest, ThePopUpRisesIntoPlaceOverTheMask) {
     Draw();
     EXPECT_GT(Count(260, 960 + 45, 820, 960 + 60, Yellow), 560 * 15 * 9 / 10);
     EXPECT_GT(Count(260, 960 - 60, 820, 960 - 45, Yellow), 560 * 15 * 9 / 10);
+}
+
+// The video panel from the catalogue plays the tutorial clip through its raw image: the picture
+// there changes as the clip goes on, and the bar fills under it.
+TEST_F(ModuleRenderTest, TheVideoPanelShowsTheClipMovingThroughItsRawImage) {
+    Start("");
+    dockyard::TutorialManager* manager = dockyard::TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->TutorialModuleTemplates.size(), 7u);
+    const auto& entry = manager->TutorialModuleTemplates[6];
+    ASSERT_TRUE(entry.TutorialModule);
+    platform::SceneObject& placed =
+        run_.Scene().Instantiate(*entry.TutorialModule, run_.Scene().FindByName("Canvas"));
+    auto* panel = placed.GetComponent<dockyard::TutorialModule_VideoPanel>();
+    ASSERT_TRUE(panel);
+    std::string error;
+    panel->videoClip = platform::Resources::Current()->LoadVideoClip("Videos/Tutorial.ogv", error);
+    ASSERT_TRUE(panel->videoClip) << error;
+    placed.SetActive(false);
+    placed.SetActive(true);
+    run_.Frames(2);
+    const platform::RectF screen = panel->videoImage->GetRectTransform()->Rect();
+    auto picture = [&] {
+        Draw();
+        std::vector<std::uint8_t> out;
+        for (int y = int(screen.min.y) + 4; y < int(screen.Max().y) - 4; y += 8)
+            for (int x = int(screen.min.x) + 4; x < int(screen.Max().x) - 4; x += 8)
+                out.insert(out.end(), At(x, y), At(x, y) + 3);
+        return out;
+    };
+    const std::vector<std::uint8_t> early = picture();
+    EXPECT_GT(std::count_if(early.begin(), early.end(), [](std::uint8_t c) { return c > 40; }), 0)
+        << "the first frame shows";
+    run_.Frames(45);
+    const std::vector<std::uint8_t> later = picture();
+    ASSERT_EQ(early.size(), later.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < early.size(); i += 3)
+        differing += std::abs(int(early[i]) - int(later[i])) +
+                         std::abs(int(early[i + 1]) - int(later[i + 1])) +
+                         std::abs(int(early[i + 2]) - int(later[i + 2])) >
+                     30;
+    EXPECT_GT(differing, 20);
+    EXPECT_GT(panel->timeBar->FillAmount(), 0.1f);
 }
 
 }  // namespace

@@ -163,6 +163,14 @@ TEST_F(QuestMarkerTest, WithoutACameraOrATargetTheMarkerStaysPut) {
     EXPECT_EQ(MarkerAt(), stays);
     EXPECT_EQ(Take(), (tutorialtest::Lines(2, "Quest Marker (Marker)  --> Target Null !")));
     (void)marker;
+
+    // Without its label the marker is still placed.
+    GetScene().Clear();
+    Make({-1000, 0, 10});
+    GetScene().Destroy(Named("Distance"));
+    Frames(3);
+    EXPECT_NEAR(MarkerAt().x, 50, 1e-2f);
+    EXPECT_EQ(ErrorLines(), 0);
 }
 
 }  // namespace
