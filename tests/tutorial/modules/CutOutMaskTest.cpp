@@ -167,6 +167,21 @@ TEST_F(CutOutMaskTest, TheFocusShrinksTheHoleOntoTheAuthoredSizeEveryTime) {
     EXPECT_EQ(HoleRect().SizeDelta(), (target + Vec2{10, 10}));
 }
 
+// The steps keep their course: with an authored 1 at 60 frames per second the hole is near
+// 11.6 after 60 steps and near 10.5 after the 61st (t has just reached 1), where the focus
+// used to stop (and a second showing started from); after that step's wait it lands on 1.
+TEST_F(CutOutMaskTest, TheFocusKeepsItsStepsAndLandsOnTheAuthoredValue) {
+    TutorialModule_CutOutMask& mask = Make(Rect({0, -300}, {200, 80}), 1);
+    mask.Object().SetActive(true);
+    Frames(59);  // 60 steps, the first at the switch-on
+    EXPECT_NEAR(mask.HoleScale, 11.585f, 2e-3f);
+    Frames(1);
+    EXPECT_NEAR(mask.HoleScale, 10.509f, 2e-3f);
+    Frames(1);
+    EXPECT_EQ(mask.HoleScale, 1);
+    EXPECT_EQ(HoleRect().SizeDelta(), PlayRect().SizeDelta());
+}
+
 TEST_F(CutOutMaskTest, WithoutATargetOnlyTheCornersAndTheColourAreSet) {
     TutorialModule_CutOutMask& mask = Make(Rect({0, -300}, {200, 80}));
     mask.TargetUI = nullptr;
