@@ -247,16 +247,13 @@ bool VideoDecoder::DecodeFrame(int index, std::vector<std::uint8_t>& rgba, std::
         return false;
     }
     index = std::clamp(index, 0, clip_->FrameCount() - 1);
-    bool fresh = false;
     if (!state_ || index < current_) {
         if (!Restart(error)) {
             failed_ = true;
             failure_ = error;
             return false;
         }
-        fresh = true;
     }
-    if (index == current_ && !fresh && !rgba.empty()) return true;
     while (current_ < index) {
         ++current_;
         const auto& bytes = clip_->frames[static_cast<std::size_t>(current_)];
@@ -324,7 +321,8 @@ bool ParseVideo(const std::uint8_t*, std::size_t, VideoClip& clip, std::string& 
 }
 
 bool VideoDecoder::Restart(std::string& error) {
-    error = "cannot be played: this build has no video decoder";
+    failed_ = true;
+    failure_ = error = "cannot be played: this build has no video decoder";
     return false;
 }
 

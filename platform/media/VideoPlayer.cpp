@@ -30,10 +30,9 @@ int VideoPlayer::FrameCount() const {
 }
 
 void VideoPlayer::Play() {
-    if (!playing_) {
-        // A paused player goes on from where it stood; a stopped one starts over.
-        playing_ = true;
-    }
+    // A paused player goes on from where it stood; a stopped or finished one starts over.
+    if (!playing_ && clip && time_ >= clip->Length()) time_ = 0;
+    playing_ = true;
     Show();
 }
 

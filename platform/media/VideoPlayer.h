@@ -9,7 +9,8 @@
 // Play starts at time 0 and draws the first frame at once; each update then moves the time
 // by the frame's delta and draws the frame shown at that time, floor(time * frame rate).
 // Pause keeps the time; Stop (also on disabling, so deactivating the object stops it) sets it
-// back to 0 and stops drawing. A clip or target set while playing is picked up at the next
+// back to 0 and stops drawing. A clip that is not looping ends on its last frame; Play then
+// starts it over. A clip or target set while playing is picked up at the next
 // update. A clip that cannot be decoded logs one line naming it and stops the player.
 #pragma once
 

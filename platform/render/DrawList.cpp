@@ -106,6 +106,17 @@ Mat4 Grown(const Mat4& model, float width) {
     return grown;
 }
 
+void AddSprite(const SpriteRenderer& r, const Mat4& model, DrawList& out) {
+    if (!r.IsDrawn()) return;
+    Vec2 size = r.Size();
+    SpriteItem item{model * Mat4::Trs({}, Quat::Identity(), {size.x, size.y, 1}), r.sprite->texture,
+                    r.color};
+    if (r.flipX) item.uv = {{1, item.uv.min.y}, {-1, item.uv.size.y}};
+    if (r.flipY) item.uv = {{item.uv.min.x, 1}, {item.uv.size.x, -1}};
+    item.sortingOrder = r.sortingOrder;
+    out.sprites.push_back(std::move(item));
+}
+
 void AddParticles(const ParticleSystem& system, DrawList& out) {
     const float lifetime = system.lifetime > 0 ? system.lifetime : 1;
     for (const ParticleSystem::Particle& p : system.Particles()) {
@@ -116,17 +127,6 @@ void AddParticles(const ParticleSystem& system, DrawList& out) {
         // Splash drops shrink a little as they fade.
         out.particles.push_back({p.position, system.startSize * (1 - 0.5f * t), c});
     }
-}
-
-void AddSprite(const SpriteRenderer& r, const Mat4& model, DrawList& out) {
-    if (!r.IsDrawn()) return;
-    Vec2 size = r.Size();
-    SpriteItem item{model * Mat4::Trs({}, Quat::Identity(), {size.x, size.y, 1}), r.sprite->texture,
-                    r.color};
-    if (r.flipX) item.uv = {{1, item.uv.min.y}, {-1, item.uv.size.y}};
-    if (r.flipY) item.uv = {{item.uv.min.x, 1}, {item.uv.size.x, -1}};
-    item.sortingOrder = r.sortingOrder;
-    out.sprites.push_back(std::move(item));
 }
 
 // An object on the way down the tree; its world matrix is made on first need from its
@@ -161,7 +161,9 @@ Drawn KindOf(const Component& c) {
     for (const auto& [t, kind] : known)
         if (t == type) return kind;
     Drawn kind = Drawn::Nothing;
-    if (dynamic_cast<const MeshRenderer*>(&c))
+    if (dynamic_cast<const SpriteRenderer*>(&c))
+        kind = Drawn::Sprite;
+    else if (dynamic_cast<const MeshRenderer*>(&c))
         kind = Drawn::Mesh;
     else if (dynamic_cast<const Text3D*>(&c))
         kind = Drawn::Text3D;
@@ -169,8 +171,6 @@ Drawn KindOf(const Component& c) {
         kind = Drawn::Particles;
     else if (dynamic_cast<const Outline*>(&c))
         kind = Drawn::Outline;
-    else if (dynamic_cast<const SpriteRenderer*>(&c))
-        kind = Drawn::Sprite;
     known.emplace_back(type, kind);
     return kind;
 }
@@ -188,6 +188,10 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
     for (const auto& c : o.Components()) {
         const Drawn kind = KindOf(*c);
         if (kind == Drawn::Nothing || kind == Drawn::Outline || !c->IsActiveAndEnabled()) continue;
+        if (kind == Drawn::Sprite) {
+            AddSprite(*static_cast<const SpriteRenderer*>(c.get()), visit.Model(), out);
+            continue;
+        }
         if (kind == Drawn::Mesh) {
             auto* r = static_cast<const MeshRenderer*>(c.get());
             if (!r->IsDrawn()) continue;
@@ -201,8 +205,6 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
             if (outline)
                 out.outlines.push_back({r->mesh, Grown(model, outline->width), outline->color});
             if (options.colorBlindSymbols && r->symbol >= 0) AddSymbol(*r, model, color, out);
-        } else if (kind == Drawn::Sprite) {
-            AddSprite(*static_cast<const SpriteRenderer*>(c.get()), visit.Model(), out);
         } else if (kind == Drawn::Text3D) {
             auto* t = static_cast<const Text3D*>(c.get());
             if (t->text.empty()) continue;

@@ -303,8 +303,8 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     Clear(list, width, height);
     if (list.hasCamera) {
         DrawMeshes(list);
-        DrawSprites(list);
         DrawWorldQuads(list);
+        DrawSprites(list);
     }
     DrawUi(list, width, height);
     glBindVertexArray(0);

@@ -27,7 +27,8 @@ void GlRenderer::DrawSprites(const DrawList& list) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     unsigned bound = 0;
-    for (const auto& [depth, s] : spriteOrder_) {
+    for (const auto& entry : spriteOrder_) {
+        const SpriteItem* s = entry.second;
         unsigned texture = TextureFor(s->texture);
         if (texture != bound) {
             Flush(bound, 0, list.viewProjection);

@@ -70,6 +70,11 @@ TEST(VideoFile, ReadsSizeRateAndFramesAndDecodesEachPicture) {
         EXPECT_EQ(ColourIndex(&rgba[rgba.size() - 4]), expected) << index;
         EXPECT_EQ(rgba[3], 255);
     }
+    // The frame already decoded, asked for again into another buffer, is there too.
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(decoder.DecodeFrame(3, again, error)) << error;
+    ASSERT_EQ(again.size(), rgba.size());
+    EXPECT_EQ(ColourIndex(&again[0]), 3);
 }
 
 TEST(VideoFile, KeepsThePictureTheRightWayUp) {
@@ -210,6 +215,12 @@ TEST_F(VideoPlayerTest, PlaysAtTheClipsFrameRateFromItsEnabling) {
     EXPECT_FALSE(p.IsPlaying());
     EXPECT_EQ(Shown(), 3);
     EXPECT_DOUBLE_EQ(p.Time(), clip->Length());
+    // Played again, it starts over.
+    p.Play();
+    EXPECT_TRUE(p.IsPlaying());
+    EXPECT_EQ(Shown(), 0);
+    Frames(6);
+    EXPECT_EQ(Shown(), 1);
 }
 
 TEST_F(VideoPlayerTest, LoopsBackToTheFirstFrame) {
@@ -270,6 +281,19 @@ TEST_F(VideoPlayerTest, ATargetSetOrRecreatedLaterIsDrawnAtOnce) {
     target->Create();
     Frames(1);
     EXPECT_EQ(Shown(), 1);
+}
+
+TEST_F(VideoPlayerTest, AFrameThatDoesNotDecodeIsReportedOnceAndStopsThePlayer) {
+    VideoPlayer& p = MakePlayer();
+    auto broken = std::make_shared<VideoClip>(*clip);
+    broken->frames[1] = {0x80, 0x74, 0x68};  // a header where a frame should be
+    p.clip = broken;
+    p.Object().SetActive(true);
+    EXPECT_EQ(Shown(), 0);
+    Frames(12);
+    EXPECT_FALSE(p.IsPlaying());
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(log.Count("video \"Videos/Test.ogv\" has a broken frame (1)"), 1);
 }
 
 TEST_F(VideoPlayerTest, ReadFromASceneFile) {

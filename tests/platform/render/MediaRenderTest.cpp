@@ -349,6 +349,27 @@ TEST_F(MediaRenderTest, AnInvertedMaskCutsARoundedHoleInTheDarkening) {
     EXPECT_TRUE(Near(At(cx, 480 + 300), {255, 0, 0}, 3));
 }
 
+TEST_F(MediaRenderTest, NestedMasksShowOnlyWhereBothShapesAre) {
+    SceneObject& canvas = MakeCanvas();
+    auto& outer = Element<Image>(canvas, "Outer", {200, 200});  // 100 x 100 on screen
+    outer.Object().AddComponent<Mask>()->showMaskGraphic = false;
+    auto& inner = Element<Image>(outer.Object(), "Inner", {200, 200}, {100, 100});
+    inner.Object().AddComponent<Mask>()->showMaskGraphic = false;
+    auto& content = Element<Image>(inner.Object(), "Content", {2000, 2000});
+    content.color = kRed;
+    auto& after = Element<Image>(canvas, "After", {100, 100}, {-300, 0});
+    after.color = kGreen;
+    Render();
+    EXPECT_TRUE(Near(At(270 + 25, 480 + 25), {255, 0, 0}, 2));  // in both
+    EXPECT_TRUE(Near(At(270 - 25, 480 - 25), {0, 0, 0}, 2));    // in the outer only
+    EXPECT_TRUE(Near(At(270 + 75, 480 + 75), {0, 0, 0}, 2));    // in the inner only
+    EXPECT_TRUE(Near(At(270 - 150, 480), {0, 255, 0}, 2));      // after them, unmasked
+    // Drawn twice, the same: every shape counted its stencil back down.
+    Render();
+    EXPECT_TRUE(Near(At(270 + 25, 480 + 25), {255, 0, 0}, 2));
+    EXPECT_TRUE(Near(At(270 - 25, 480 - 25), {0, 0, 0}, 2));
+}
+
 TEST_F(MediaRenderTest, ARenderTextureDrawnIntoIsShownByARawImage) {
     SceneObject& canvas = MakeCanvas();
     auto& raw = Element<RawImage>(canvas, "Screen", {400, 400});
