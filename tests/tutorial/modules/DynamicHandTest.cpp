@@ -95,7 +95,7 @@ TEST_F(DynamicHandTest, ADoubleClickSpendsPointSixFiveSecondsPlusTheWaitingTime)
         if (const std::string now = PictureName(hand); now != last) {
             if (pressedAt < 0 && now == "HandPress") {
                 pressedAt = frame;
-                EXPECT_EQ(before, Vec3(2, 2, 2)) << "popped in onto the rest scale";
+                EXPECT_EQ(before, (Vec3{2, 2, 2})) << "popped in onto the rest scale";
             }
             changes.push_back(now + "@" + std::to_string(frame - pressedAt));
             last = now;
@@ -156,7 +156,7 @@ TEST_F(DynamicHandTest, SwitchedOffWhileHiddenItComesBackVisibleAtItsRestScale) 
     hand.Object().SetActive(true);
     EXPECT_TRUE(graphic.ActiveSelf());
     Frames(40);
-    EXPECT_EQ(graphic.LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(graphic.LocalScale(), (Vec3{2, 2, 2}));
     EXPECT_TRUE(graphic.ActiveInHierarchy());
 }
 
