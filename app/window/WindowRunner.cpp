@@ -11,6 +11,7 @@
 
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
+#include "app/launch/FrontEnd.h"
 #include "app/session/RunSession.h"
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
@@ -97,15 +98,10 @@ bool OpenWindow(Window& w, std::string& error) {
 }  // namespace
 
 bool DisplayAvailable(std::string& why) {
+    if (!DisplayNamed(why)) return false;
     const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
     const bool forced = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
-    // Asking SDL without a display server prints the probes' complaints; the environment
-    // already tells.
-    if (!x11 && !wayland && !forced) {
-        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
     if (x11 && !wayland && !forced) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
