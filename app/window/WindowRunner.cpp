@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
@@ -15,6 +17,7 @@
 #include "app/session/RunSession.h"
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
+#include "app/window/FramePacer.h"
 #include "platform/core/Engine.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
@@ -50,6 +53,7 @@ RunSessionOptions SessionOptions(const RunnerOptions& options) {
 struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool vsync = false;  // the driver accepted a swap interval of 1
     ~Window() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -91,8 +95,15 @@ bool OpenWindow(Window& w, std::string& error) {
         error = std::string("cannot open an OpenGL ES 3 window: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(1);  // vsync; a driver without it still runs, capped below
+    w.vsync = SDL_GL_SetSwapInterval(1) == 0;  // without it the frame pacer caps the rate
     return true;
+}
+
+// The refresh rate of the display the window is on; 0 when it does not say.
+double RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 }  // namespace
@@ -160,6 +171,7 @@ int RunWindow(const RunnerOptions& options) {
             };
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            FramePacer pacer(RefreshRate(window.window), window.vsync);
             bool running = true;
             while (running) {
                 running = events.Pump(engine.GetInput());
@@ -167,16 +179,13 @@ int RunWindow(const RunnerOptions& options) {
                 SDL_GL_GetDrawableSize(window.window, &dw, &dh);
                 engine.Screen() = {std::max(dw, 1), std::max(dh, 1)};
 
-                // The game's frame rate caps the loop when it is below the display's.
-                int target = engine.GetClock().TargetFrameRate();
-                if (target > 0) {
-                    double minimum = 1.0 / target;
-                    while ((SDL_GetPerformanceCounter() - last) / frequency < minimum) SDL_Delay(1);
-                }
                 Uint64 now = SDL_GetPerformanceCounter();
                 run.Step((now - last) / frequency);
                 last = now;
                 SDL_GL_SwapWindow(window.window);
+                pacer.SetTargetFrameRate(engine.GetClock().TargetFrameRate());
+                const double sleep = pacer.FrameDone(SDL_GetPerformanceCounter() / frequency);
+                if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
             }
             engine.onDraw = nullptr;
             audio.Close();
