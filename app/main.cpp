@@ -1,8 +1,6 @@
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,13 +22,11 @@ int main(int argc, char** argv) {
     dockyard::ParseResult parsed = dockyard::ParseRunnerOptions(args);
     if (!dockyard::WantsWindow(parsed)) return dockyard::RunDockyard(args);
     std::string why;
-    if (dockyard::DisplayNamed(why)) {
-        const std::string window = dockyard::WindowProgramPath().string();
-        std::vector<char*> argvWindow{const_cast<char*>(window.c_str())};
-        for (int i = 1; i < argc; ++i) argvWindow.push_back(argv[i]);
-        argvWindow.push_back(nullptr);
-        ::execv(window.c_str(), argvWindow.data());
-        why = "cannot start the window program '" + window + "': " + std::strerror(errno);
+    if (const char* handedBack = std::getenv(dockyard::kNoDisplayVariable)) {
+        why = handedBack;
+        ::unsetenv(dockyard::kNoDisplayVariable);
+    } else if (dockyard::DisplayNamed(why)) {
+        dockyard::BecomeProgram(dockyard::kWindowProgram, argv, why);
     }
     return dockyard::RunWithoutWindow(args, *parsed.options, why);
 }

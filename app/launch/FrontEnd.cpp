@@ -1,7 +1,11 @@
 #include "app/launch/FrontEnd.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "app/headless/Runner.h"
@@ -41,10 +45,19 @@ int RunWithoutWindow(std::vector<std::string> args, const RunnerOptions& o,
     return RunDockyard(args);
 }
 
-fs::path WindowProgramPath() {
+fs::path ProgramBeside(const char* name) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path() : self.parent_path()) / kWindowProgram;
+    return (ec ? fs::path() : self.parent_path()) / name;
+}
+
+void BecomeProgram(const char* name, char** argv, std::string& error) {
+    const std::string program = ProgramBeside(name).string();
+    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+    for (char** a = argv + 1; *a; ++a) arguments.push_back(*a);
+    arguments.push_back(nullptr);
+    ::execv(program.c_str(), arguments.data());
+    error = "cannot start the program '" + program + "': " + std::strerror(errno);
 }
 
 }  // namespace dockyard

@@ -26,10 +26,18 @@ bool DisplayNamed(std::string& why);
 int RunWithoutWindow(std::vector<std::string> args, const RunnerOptions& options,
                      const std::string& why);
 
-// The window program's file name, beside the headless one.
+// The programs' file names; each finds the other beside itself.
+inline constexpr const char* kHeadlessProgram = "dockyard";
 inline constexpr const char* kWindowProgram = "dockyard-window";
+// Set by the window program when it found no display after all, handing the start back: the
+// reason, for the one line that says so.
+inline constexpr const char* kNoDisplayVariable = "DOCKYARD_NO_DISPLAY";
 
-// The window program next to this executable.
-std::filesystem::path WindowProgramPath();
+// The program `name` next to this executable.
+std::filesystem::path ProgramBeside(const char* name);
+
+// Becomes the program `name` beside this one with the same arguments; returns only when that
+// fails, with `error` set.
+void BecomeProgram(const char* name, char** argv, std::string& error);
 
 }  // namespace dockyard

@@ -117,6 +117,9 @@ bool DisplayAvailable(std::string& why) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         if (why.empty()) why = "no video driver";
+        // A failed start keeps what it set up on the way (its desktop-bus connection) until
+        // SDL_Quit, and the program goes on headless.
+        SDL_Quit();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -107,7 +107,7 @@ TEST(MainCommandTest, ANamedDisplayThatCannotOpenFallsBackToHeadlessOnce) {
     const std::size_t first = err.find("no display");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
-    EXPECT_EQ(err.find("cannot start the window program"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot start"), std::string::npos) << err;
     EXPECT_NE(out.find("\"event\":\"scene\""), std::string::npos) << out.substr(0, 300);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
