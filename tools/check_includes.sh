@@ -33,5 +33,7 @@ only_in() {
     fi
 }
 only_in app/window 'SDL'
+# The headless program links no window code: only the window program reaches into it.
+only_in app/window 'app/window/'
 only_in platform/render 'GLES|EGL|GL/'
 exit $status

@@ -2,8 +2,12 @@
 # Builds the libFuzzer targets of tests/fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60), seeded from assets/, tests/fuzz/seeds/ and the
 # regression corpus. The growing corpus stays in build-fuzz/corpus/<target>; a crash input is
-# written to build-fuzz/crashes/<target>/ and the script fails once every target has run.
+# written to build-fuzz/crashes/<target>/ (FUZZ_BUILD's folder instead, below) and the script
+# fails once every target has run.
 # A crash input, once fixed, belongs in tests/fuzz/regressions/<target>/.
+# FUZZ_BUILD names another build folder configured with -DDOCKYARD_FUZZ=ON (tools/test.sh's
+# build-clang holds the targets beside the sanitized tests), which is then only brought up to
+# date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -11,9 +15,17 @@ jobs=${FUZZ_JOBS:-6}
 tools/deps.sh clang libclang-rt-14-dev
 
 targets=(scene scenerun template prefs input picture sound cmdline material settings animation video)
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DDOCKYARD_FUZZ=ON -DDOCKYARD_TESTS=OFF -DDOCKYARD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
+build=${FUZZ_BUILD:-build-fuzz}
+if [ "$build" = build-fuzz ]; then
+    launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DDOCKYARD_FUZZ=ON -DDOCKYARD_TESTS=OFF -DDOCKYARD_BENCH=OFF "${launcher[@]}" >/dev/null
+elif ! grep -qx 'DOCKYARD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "fuzz.sh: $build is not a build folder configured with -DDOCKYARD_FUZZ=ON" >&2
+    exit 2
+fi
+cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 seeds() {
     case "$1" in
@@ -36,16 +48,16 @@ options() {
 failed=()
 printf '%-9s %8s %12s  %s\n' target seconds executions result
 for t in "${targets[@]}"; do
-    corpus=build-fuzz/corpus/$t
-    crashes=build-fuzz/crashes/$t
+    corpus=$build/corpus/$t
+    crashes=$build/crashes/$t
     mkdir -p "$corpus" "$crashes"
-    log=build-fuzz/fuzz_$t.log
+    log=$build/fuzz_$t.log
     inputs=("$corpus" "$(seeds "$t")")
     [ -d "tests/fuzz/regressions/$t" ] && inputs+=("tests/fuzz/regressions/$t")
     status=0
     # shellcheck disable=SC2046
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "build-fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
+        "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
         -print_final_stats=1 -artifact_prefix="$crashes/" $(options "$t") "${inputs[@]}" \
         >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

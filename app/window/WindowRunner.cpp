@@ -3,17 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/RenderSettings.h"
 #include "app/RunSetup.h"
+#include "app/launch/FrontEnd.h"
 #include "app/session/RunSession.h"
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
+#include "app/window/FramePacer.h"
 #include "platform/core/Engine.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
@@ -49,6 +53,7 @@ RunSessionOptions SessionOptions(const RunnerOptions& options) {
 struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool vsync = false;  // the driver accepted a swap interval of 1
     ~Window() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -91,26 +96,31 @@ bool OpenWindow(Window& w, std::string& error) {
         error = std::string("cannot open an OpenGL ES 3 window: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(1);  // vsync; a driver without it still runs, capped below
+    w.vsync = SDL_GL_SetSwapInterval(1) == 0;  // without it the frame pacer caps the rate
     return true;
+}
+
+// The refresh rate of the display the window is on; 0 when it does not say.
+double RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 }  // namespace
 
 bool DisplayAvailable(std::string& why) {
+    if (!DisplayNamed(why)) return false;
     const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
     const bool forced = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
-    // Asking SDL without a display server prints the probes' complaints; the environment
-    // already tells.
-    if (!x11 && !wayland && !forced) {
-        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
     if (x11 && !wayland && !forced) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         if (why.empty()) why = "no video driver";
+        // A failed start keeps what it set up on the way (its desktop-bus connection) until
+        // SDL_Quit, and the program goes on headless.
+        SDL_Quit();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -165,6 +175,7 @@ int RunWindow(const RunnerOptions& options) {
             };
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            FramePacer pacer(RefreshRate(window.window), window.vsync);
             bool running = true;
             while (running) {
                 running = events.Pump(engine.GetInput());
@@ -172,16 +183,13 @@ int RunWindow(const RunnerOptions& options) {
                 SDL_GL_GetDrawableSize(window.window, &dw, &dh);
                 engine.Screen() = {std::max(dw, 1), std::max(dh, 1)};
 
-                // The game's frame rate caps the loop when it is below the display's.
-                int target = engine.GetClock().TargetFrameRate();
-                if (target > 0) {
-                    double minimum = 1.0 / target;
-                    while ((SDL_GetPerformanceCounter() - last) / frequency < minimum) SDL_Delay(1);
-                }
                 Uint64 now = SDL_GetPerformanceCounter();
                 run.Step((now - last) / frequency);
                 last = now;
                 SDL_GL_SwapWindow(window.window);
+                pacer.SetTargetFrameRate(engine.GetClock().TargetFrameRate());
+                const double sleep = pacer.FrameDone(SDL_GetPerformanceCounter() / frequency);
+                if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
             }
             engine.onDraw = nullptr;
             audio.Close();

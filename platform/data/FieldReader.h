@@ -9,20 +9,23 @@
 //   object / component refs       {"ref": "id"} (an object id, or a component id; an object id
 //                                 names its first component of the field's class),
 //                                 {"template": "Templates/Boat"}, or null
-//   assets                        "Sounds/click.wav", "Sprites/button.png", "Materials/Red.json",
-//                                 "Videos/Tutorial.ogv"
+//   assets                        "Sounds/click.wav", "Sprites/button.png", "Materials/Red.json"
 //   layer masks                   ["Grid", "Water"] (names from ProjectSettings.json) or bits
 //   records                       {"field": value, ...} (types with a static Describe)
 // A value of the wrong form throws LoadError with the JSON pointer of the value.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/EnumNames.h"
 #include "platform/core/LayerMask.h"
@@ -31,8 +34,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/Record.h"
 #include "platform/media/AnimationClip.h"
-#include "platform/media/Assets.h"
 #include "platform/media/VideoClip.h"
+#include "platform/media/Assets.h"
 
 namespace platform {
 
@@ -114,138 +117,90 @@ struct IsAssetRef<std::shared_ptr<const T>> : std::true_type {};
 template <class M>
 void ReadField(M& out, const nlohmann::json& v, FieldReader& r);
 
+// The readers of the fixed field types live in FieldReader.cpp, the one source that sees the
+// whole JSON library; the templates below only pass values through, so a component's source
+// compiles against the library's forward declarations.
 namespace detail {
 
-template <std::size_t N>
-void ReadFloats(float (&out)[N], const nlohmann::json& v, FieldReader& r, std::size_t minimum) {
-    if (!v.is_array() || v.size() < minimum || v.size() > N)
-        r.Fail("expected a list of " +
-               (minimum == N ? std::to_string(N)
-                             : std::to_string(minimum) + " to " + std::to_string(N)) +
-               " numbers, found " + JsonTypeName(v));
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        FieldReader::Scope s(r, i);
-        out[i] = ReadFloat(v[i], r);
-    }
-}
+void ReadValue(bool& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(float& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(double& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(std::string& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Vec2& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Vec3& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Vec2i& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Color& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(LayerMask& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Quat& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(Ref<SceneObject>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<AudioClip>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<Texture>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<Sprite>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<Material>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<AnimationClip>& out, const nlohmann::json& v, FieldReader& r);
+void ReadValue(AssetRef<VideoClip>& out, const nlohmann::json& v, FieldReader& r);
+
+// A whole number within [minimum, maximum].
+long long ReadInteger(const nlohmann::json& v, FieldReader& r, long long minimum,
+                      unsigned long long maximum);
+struct EnumName {
+    const char* name;
+    int value;
+};
+// A name from `names`, or a whole number.
+int ReadEnum(const nlohmann::json& v, FieldReader& r, const EnumName* names, std::size_t count);
+// The length of a list, failing on anything else; ListItem is valid below that length.
+std::size_t ListSize(const nlohmann::json& v, FieldReader& r);
+const nlohmann::json& ListItem(const nlohmann::json& v, std::size_t index);
+// Calls `each` for every member of an object (failing on anything else), with the reader's
+// pointer on that member.
+void ForEachMember(
+    const nlohmann::json& v, FieldReader& r,
+    const std::function<void(const std::string& key, const nlohmann::json& value)>& each);
 
 template <class M>
 void ReadRecord(M& out, const nlohmann::json& v, FieldReader& r) {
-    if (!v.is_object()) r.Fail("expected an object, found " + JsonTypeName(v));
     const auto& fields = RecordFields<M>();
-    for (auto it = v.begin(); it != v.end(); ++it) {
+    ForEachMember(v, r, [&](const std::string& key, const nlohmann::json& value) {
         const RecordField<M>* field = nullptr;
         for (const auto& f : fields)
-            if (f.name == it.key()) field = &f;
-        FieldReader::Scope s(r, it.key());
-        if (!field) r.Fail("unknown field \"" + it.key() + "\"");
-        field->read(out, it.value(), r);
-    }
+            if (f.name == key) field = &f;
+        if (!field) r.Fail("unknown field \"" + key + "\"");
+        field->read(out, value, r);
+    });
+}
+
+template <class E>
+int ReadNamedEnum(const nlohmann::json& v, FieldReader& r) {
+    static const auto names = [] {
+        std::vector<EnumName> list;
+        for (const auto& [name, value] : EnumNames<E>::values)
+            list.push_back({name, static_cast<int>(value)});
+        return list;
+    }();
+    return ReadEnum(v, r, names.data(), names.size());
 }
 
 }  // namespace detail
 
 template <class M>
 void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
-    if constexpr (std::is_same_v<M, bool>) {
-        if (!v.is_boolean()) r.Fail("expected true or false, found " + JsonTypeName(v));
-        out = v.get<bool>();
-    } else if constexpr (NamedEnum<M>) {
-        if (v.is_string()) {
-            for (const auto& [name, value] : EnumNames<M>::values)
-                if (v.get<std::string>() == name) {
-                    out = static_cast<M>(value);
-                    return;
-                }
-            std::string names;
-            for (const auto& [name, value] : EnumNames<M>::values)
-                names += (names.empty() ? "" : ", ") + std::string(name);
-            r.Fail("unknown name \"" + v.get<std::string>() + "\" (expected one of " + names + ")");
-        }
-        if (!v.is_number_integer())
-            r.Fail("expected a name or a whole number, found " + JsonTypeName(v));
-        out = static_cast<M>(v.get<int>());
-    } else if constexpr (std::is_integral_v<M>) {
-        if (!v.is_number_integer()) r.Fail("expected a whole number, found " + JsonTypeName(v));
-        auto wide = v.get<long long>();
-        if (wide < static_cast<long long>(std::numeric_limits<M>::min()) ||
-            (wide > 0 && static_cast<unsigned long long>(wide) >
-                             static_cast<unsigned long long>(std::numeric_limits<M>::max())))
-            r.Fail("number " + std::to_string(wide) + " is out of range");
-        out = static_cast<M>(wide);
-    } else if constexpr (std::is_floating_point_v<M>) {
-        out = static_cast<M>(ReadFloat(v, r));
-    } else if constexpr (std::is_same_v<M, std::string>) {
-        if (!v.is_string()) r.Fail("expected a string, found " + JsonTypeName(v));
-        out = v.get<std::string>();
-    } else if constexpr (std::is_same_v<M, Vec2>) {
-        float f[2];
-        detail::ReadFloats(f, v, r, 2);
-        out = {f[0], f[1]};
-    } else if constexpr (std::is_same_v<M, Vec3>) {
-        float f[3];
-        detail::ReadFloats(f, v, r, 3);
-        out = {f[0], f[1], f[2]};
-    } else if constexpr (std::is_same_v<M, Vec2i>) {
-        if (!v.is_array() || v.size() != 2)
-            r.Fail("expected a list of 2 whole numbers, found " + JsonTypeName(v));
-        for (std::size_t i = 0; i < 2; ++i) {
-            FieldReader::Scope s(r, i);
-            ReadField(i == 0 ? out.x : out.y, v[i], r);
-        }
-    } else if constexpr (std::is_same_v<M, Color>) {
-        float f[4] = {1, 1, 1, 1};
-        detail::ReadFloats(f, v, r, 3);
-        out = {f[0], f[1], f[2], f[3]};
-    } else if constexpr (std::is_same_v<M, LayerMask>) {
-        if (v.is_number_unsigned()) {
-            std::uint32_t bits = 0;
-            ReadField(bits, v, r);
-            out = LayerMask(bits);
-            return;
-        }
-        if (!v.is_array()) r.Fail("expected a list of layer names, found " + JsonTypeName(v));
-        LayerMask mask = LayerMask::None();
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            FieldReader::Scope s(r, i);
-            if (!v[i].is_string()) r.Fail("expected a layer name, found " + JsonTypeName(v[i]));
-            int layer = r.LayerByName(v[i].get<std::string>());
-            if (layer < 0)
-                r.Fail("unknown layer \"" + v[i].get<std::string>() +
-                       "\" (see ProjectSettings.json)");
-            mask = mask.With(layer);
-        }
-        out = mask;
-    } else if constexpr (std::is_same_v<M, Quat>) {
-        Vec3 euler;
-        ReadField(euler, v, r);
-        out = Quat::Euler(euler);
+    if constexpr (NamedEnum<M>) {
+        out = static_cast<M>(detail::ReadNamedEnum<M>(v, r));
+    } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        out = static_cast<M>(
+            detail::ReadInteger(v, r, static_cast<long long>(std::numeric_limits<M>::min()),
+                                static_cast<unsigned long long>(std::numeric_limits<M>::max())));
     } else if constexpr (IsVector<M>::value) {
-        if (!v.is_array()) r.Fail("expected a list, found " + JsonTypeName(v));
-        M list(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::size_t size = detail::ListSize(v, r);
+        M list(size);
+        for (std::size_t i = 0; i < size; ++i) {
             FieldReader::Scope s(r, i);
-            ReadField(list[i], v[i], r);
+            ReadField(list[i], detail::ListItem(v, i), r);
         }
         out = std::move(list);
-    } else if constexpr (std::is_same_v<M, Ref<SceneObject>>) {
-        if (v.is_null()) {
-            out = {};
-        } else if (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
-            SceneObject* o = r.FindObject(v["ref"].get<std::string>());
-            if (!o) {
-                FieldReader::Scope s(r, "ref");
-                r.Fail(r.DescribeId(v["ref"].get<std::string>()));
-            }
-            out = Ref<SceneObject>(o);
-        } else if (v.is_object() && v.size() == 1 && v.contains("template") &&
-                   v["template"].is_string()) {
-            FieldReader::Scope s(r, "template");
-            out = Ref<SceneObject>(r.LoadTemplate(v["template"].get<std::string>()));
-        } else {
-            r.Fail("expected {\"ref\": id}, {\"template\": path} or null, found " +
-                   JsonTypeName(v));
-        }
+    } else if constexpr (requires { detail::ReadValue(out, v, r); }) {
+        detail::ReadValue(out, v, r);
     } else if constexpr (IsRef<M>::value) {
         using T = std::remove_cvref_t<decltype(*std::declval<M>().Get())>;
         SceneObject* object = nullptr;
@@ -263,28 +218,6 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
             r.Fail("the referenced " + std::string(c ? "component" : "object") +
                    " is not (or has no component of) the field's class");
         out = M(typed);
-    } else if constexpr (IsAssetRef<M>::value) {
-        using T = std::remove_cvref_t<typename M::element_type>;
-        if (v.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!v.is_string()) r.Fail("expected an asset path, found " + JsonTypeName(v));
-        std::string path = v.get<std::string>();
-        if constexpr (std::is_same_v<T, AudioClip>)
-            out = r.LoadClip(path);
-        else if constexpr (std::is_same_v<T, Texture>)
-            out = r.LoadTexture(path);
-        else if constexpr (std::is_same_v<T, Sprite>)
-            out = r.LoadSprite(path);
-        else if constexpr (std::is_same_v<T, Material>)
-            out = r.LoadMaterial(path);
-        else if constexpr (std::is_same_v<T, AnimationClip>)
-            out = r.LoadAnimationClip(path);
-        else if constexpr (std::is_same_v<T, VideoClip>)
-            out = r.LoadVideoClip(path);
-        else
-            static_assert(!sizeof(T), "unknown asset type");
     } else if constexpr (requires(M & m) { m.ReadField(v, r); }) {
         out.ReadField(v, r);
     } else if constexpr (IsRecordType<M>) {
