@@ -34,8 +34,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/Record.h"
 #include "platform/media/AnimationClip.h"
-#include "platform/media/VideoClip.h"
 #include "platform/media/Assets.h"
+#include "platform/media/VideoClip.h"
 
 namespace platform {
 

@@ -7,8 +7,11 @@
 #include <system_error>
 
 #if DOCKYARD_HAS_THEORA
+#include <dlfcn.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
+
+#include <string_view>
 #endif
 
 namespace platform {
@@ -43,19 +46,133 @@ bool ReadVideo(const fs::path& file, VideoClip& clip, std::string& error) {
 
 namespace {
 
+// The codec's functions. Debian's libtheoradec links a drawing library and through it the X11
+// client stack, so linking it would load a window system into every headless run; the
+// libraries are opened at the first clip instead (the web build links them).
+struct CodecApi {
+    decltype(&::ogg_page_bos) ogg_page_bos = nullptr;
+    decltype(&::ogg_page_serialno) ogg_page_serialno = nullptr;
+    decltype(&::ogg_stream_clear) ogg_stream_clear = nullptr;
+    decltype(&::ogg_stream_init) ogg_stream_init = nullptr;
+    decltype(&::ogg_stream_packetout) ogg_stream_packetout = nullptr;
+    decltype(&::ogg_stream_pagein) ogg_stream_pagein = nullptr;
+    decltype(&::ogg_sync_buffer) ogg_sync_buffer = nullptr;
+    decltype(&::ogg_sync_clear) ogg_sync_clear = nullptr;
+    decltype(&::ogg_sync_init) ogg_sync_init = nullptr;
+    decltype(&::ogg_sync_pageout) ogg_sync_pageout = nullptr;
+    decltype(&::ogg_sync_wrote) ogg_sync_wrote = nullptr;
+    decltype(&::th_comment_clear) th_comment_clear = nullptr;
+    decltype(&::th_comment_init) th_comment_init = nullptr;
+    decltype(&::th_decode_alloc) th_decode_alloc = nullptr;
+    decltype(&::th_decode_free) th_decode_free = nullptr;
+    decltype(&::th_decode_headerin) th_decode_headerin = nullptr;
+    decltype(&::th_decode_packetin) th_decode_packetin = nullptr;
+    decltype(&::th_decode_ycbcr_out) th_decode_ycbcr_out = nullptr;
+    decltype(&::th_info_clear) th_info_clear = nullptr;
+    decltype(&::th_info_init) th_info_init = nullptr;
+    decltype(&::th_setup_free) th_setup_free = nullptr;
+};
+
+#if DOCKYARD_THEORA_LINKED
+const CodecApi* LoadCodec(std::string&) {
+    static const CodecApi api = [] {
+        CodecApi a;
+        a.ogg_page_bos = &::ogg_page_bos;
+        a.ogg_page_serialno = &::ogg_page_serialno;
+        a.ogg_stream_clear = &::ogg_stream_clear;
+        a.ogg_stream_init = &::ogg_stream_init;
+        a.ogg_stream_packetout = &::ogg_stream_packetout;
+        a.ogg_stream_pagein = &::ogg_stream_pagein;
+        a.ogg_sync_buffer = &::ogg_sync_buffer;
+        a.ogg_sync_clear = &::ogg_sync_clear;
+        a.ogg_sync_init = &::ogg_sync_init;
+        a.ogg_sync_pageout = &::ogg_sync_pageout;
+        a.ogg_sync_wrote = &::ogg_sync_wrote;
+        a.th_comment_clear = &::th_comment_clear;
+        a.th_comment_init = &::th_comment_init;
+        a.th_decode_alloc = &::th_decode_alloc;
+        a.th_decode_free = &::th_decode_free;
+        a.th_decode_headerin = &::th_decode_headerin;
+        a.th_decode_packetin = &::th_decode_packetin;
+        a.th_decode_ycbcr_out = &::th_decode_ycbcr_out;
+        a.th_info_clear = &::th_info_clear;
+        a.th_info_init = &::th_info_init;
+        a.th_setup_free = &::th_setup_free;
+        return a;
+    }();
+    return &api;
+}
+#else
+const CodecApi* LoadCodec(std::string& error) {
+    static std::string failure;
+    static const CodecApi* loaded = []() -> const CodecApi* {
+        static CodecApi api;
+        void* ogg = ::dlopen("libogg.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* theora = ::dlopen("libtheoradec.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!ogg || !theora) {
+            failure =
+                "cannot be played: the video libraries (libogg.so.0, libtheoradec.so.1) are "
+                "not installed";
+            return nullptr;
+        }
+        auto Bind = [&](auto& fn, const char* name) {
+            void* symbol = ::dlsym(std::string_view(name).starts_with("ogg_") ? ogg : theora, name);
+            // The libraries' C functions, looked up by name: the cast is the only way there.
+            std::memcpy(&fn, &symbol, sizeof symbol);
+            return symbol != nullptr;
+        };
+        bool ok = true;
+        ok = Bind(api.ogg_page_bos, "ogg_page_bos") && ok;
+        ok = Bind(api.ogg_page_serialno, "ogg_page_serialno") && ok;
+        ok = Bind(api.ogg_stream_clear, "ogg_stream_clear") && ok;
+        ok = Bind(api.ogg_stream_init, "ogg_stream_init") && ok;
+        ok = Bind(api.ogg_stream_packetout, "ogg_stream_packetout") && ok;
+        ok = Bind(api.ogg_stream_pagein, "ogg_stream_pagein") && ok;
+        ok = Bind(api.ogg_sync_buffer, "ogg_sync_buffer") && ok;
+        ok = Bind(api.ogg_sync_clear, "ogg_sync_clear") && ok;
+        ok = Bind(api.ogg_sync_init, "ogg_sync_init") && ok;
+        ok = Bind(api.ogg_sync_pageout, "ogg_sync_pageout") && ok;
+        ok = Bind(api.ogg_sync_wrote, "ogg_sync_wrote") && ok;
+        ok = Bind(api.th_comment_clear, "th_comment_clear") && ok;
+        ok = Bind(api.th_comment_init, "th_comment_init") && ok;
+        ok = Bind(api.th_decode_alloc, "th_decode_alloc") && ok;
+        ok = Bind(api.th_decode_free, "th_decode_free") && ok;
+        ok = Bind(api.th_decode_headerin, "th_decode_headerin") && ok;
+        ok = Bind(api.th_decode_packetin, "th_decode_packetin") && ok;
+        ok = Bind(api.th_decode_ycbcr_out, "th_decode_ycbcr_out") && ok;
+        ok = Bind(api.th_info_clear, "th_info_clear") && ok;
+        ok = Bind(api.th_info_init, "th_info_init") && ok;
+        ok = Bind(api.th_setup_free, "th_setup_free") && ok;
+        if (!ok) {
+            failure = "cannot be played: the video libraries lack a function this build uses";
+            return nullptr;
+        }
+        return &api;
+    }();
+    if (!loaded) error = failure;
+    return loaded;
+}
+#endif
+
+// Only reached after a successful LoadCodec at the entry points.
+const CodecApi& Codec() {
+    std::string ignored;
+    return *LoadCodec(ignored);
+}
+
 // The headers as the codec sees them, freed on every path out.
 struct Headers {
     th_info info;
     th_comment comment;
     th_setup_info* setup = nullptr;
     Headers() {
-        th_info_init(&info);
-        th_comment_init(&comment);
+        Codec().th_info_init(&info);
+        Codec().th_comment_init(&comment);
     }
     ~Headers() {
-        th_setup_free(setup);
-        th_comment_clear(&comment);
-        th_info_clear(&info);
+        Codec().th_setup_free(setup);
+        Codec().th_comment_clear(&comment);
+        Codec().th_info_clear(&info);
     }
     Headers(const Headers&) = delete;
     Headers& operator=(const Headers&) = delete;
@@ -80,7 +197,7 @@ bool ReadHeaders(const VideoClip& clip, Headers& h, std::string& error) {
     }
     for (std::size_t i = 0; i < clip.headers.size(); ++i) {
         ogg_packet p = Packet(clip.headers[i], static_cast<std::int64_t>(i));
-        if (th_decode_headerin(&h.info, &h.comment, &h.setup, &p) <= 0) {
+        if (Codec().th_decode_headerin(&h.info, &h.comment, &h.setup, &p) <= 0) {
             error = "has a broken Theora header";
             return false;
         }
@@ -95,18 +212,20 @@ std::uint8_t Clamp8(int v) {
 }  // namespace
 
 bool VideoSupported() {
-    return true;
+    std::string error;
+    return LoadCodec(error) != nullptr;
 }
 
 bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std::string& error) {
     clip.headers.clear();
     clip.frames.clear();
+    if (!LoadCodec(error)) return false;
     if (size > kMaxVideoFileBytes) {
         error = "is larger than " + std::to_string(kMaxVideoFileBytes >> 20) + " MB";
         return false;
     }
     ogg_sync_state sync;
-    ogg_sync_init(&sync);
+    Codec().ogg_sync_init(&sync);
     ogg_stream_state stream;
     bool haveStream = false;
     Headers headers;
@@ -118,49 +237,51 @@ bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std
     std::size_t fed = 0;
     ogg_page page;
     while (ok) {
-        int got = ogg_sync_pageout(&sync, &page);
+        int got = Codec().ogg_sync_pageout(&sync, &page);
         if (got == 0) {
             if (fed >= size) break;
             std::size_t n = std::min(kSlice, size - fed);
-            char* buffer = ogg_sync_buffer(&sync, static_cast<long>(n));
+            char* buffer = Codec().ogg_sync_buffer(&sync, static_cast<long>(n));
             if (!buffer) {
                 error = "cannot be buffered";
                 ok = false;
                 break;
             }
             std::memcpy(buffer, data + fed, n);
-            ogg_sync_wrote(&sync, static_cast<long>(n));
+            Codec().ogg_sync_wrote(&sync, static_cast<long>(n));
             fed += n;
             continue;
         }
         if (got < 0) continue;  // bytes skipped to the next page
         if (!haveStream) {
             // Only a stream's first page can start it; look for the Theora one among them.
-            if (!ogg_page_bos(&page)) continue;
+            if (!Codec().ogg_page_bos(&page)) continue;
             ogg_stream_state candidate;
-            ogg_stream_init(&candidate, ogg_page_serialno(&page));
-            ogg_stream_pagein(&candidate, &page);
+            Codec().ogg_stream_init(&candidate, Codec().ogg_page_serialno(&page));
+            Codec().ogg_stream_pagein(&candidate, &page);
             ogg_packet p;
-            if (ogg_stream_packetout(&candidate, &p) == 1 &&
-                th_decode_headerin(&headers.info, &headers.comment, &headers.setup, &p) > 0) {
+            if (Codec().ogg_stream_packetout(&candidate, &p) == 1 &&
+                Codec().th_decode_headerin(&headers.info, &headers.comment, &headers.setup, &p) >
+                    0) {
                 clip.headers.emplace_back(p.packet, p.packet + p.bytes);
                 headersIn = 1;
                 stream = candidate;
                 haveStream = true;
             } else {
-                ogg_stream_clear(&candidate);
+                Codec().ogg_stream_clear(&candidate);
                 continue;
             }
         } else {
-            if (ogg_page_serialno(&page) != stream.serialno) continue;
-            if (ogg_stream_pagein(&stream, &page) != 0) continue;
+            if (Codec().ogg_page_serialno(&page) != stream.serialno) continue;
+            if (Codec().ogg_stream_pagein(&stream, &page) != 0) continue;
         }
         ogg_packet p;
         int out;
-        while (ok && (out = ogg_stream_packetout(&stream, &p)) != 0) {
+        while (ok && (out = Codec().ogg_stream_packetout(&stream, &p)) != 0) {
             if (out < 0) continue;  // a gap in the stream: the packets around it still count
             if (headersIn < 3) {
-                int r = th_decode_headerin(&headers.info, &headers.comment, &headers.setup, &p);
+                int r =
+                    Codec().th_decode_headerin(&headers.info, &headers.comment, &headers.setup, &p);
                 if (r <= 0) {
                     error = "has a broken Theora header";
                     ok = false;
@@ -204,8 +325,8 @@ bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std
             clip.frames.emplace_back(p.packet, p.packet + p.bytes);
         }
     }
-    if (haveStream) ogg_stream_clear(&stream);
-    ogg_sync_clear(&sync);
+    if (haveStream) Codec().ogg_stream_clear(&stream);
+    Codec().ogg_sync_clear(&sync);
     if (ok && headersIn < 3) {
         error = "is not an Ogg Theora video (no complete Theora headers)";
         ok = false;
@@ -224,15 +345,16 @@ bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std
 struct VideoDecoder::State {
     Headers headers;
     th_dec_ctx* context = nullptr;
-    ~State() { th_decode_free(context); }
+    ~State() { Codec().th_decode_free(context); }
 };
 
 bool VideoDecoder::Restart(std::string& error) {
     state_.reset();
     current_ = -1;
+    if (!LoadCodec(error)) return false;
     auto state = std::make_unique<State>();
     if (!ReadHeaders(*clip_, state->headers, error)) return false;
-    state->context = th_decode_alloc(&state->headers.info, state->headers.setup);
+    state->context = Codec().th_decode_alloc(&state->headers.info, state->headers.setup);
     if (!state->context) {
         error = "cannot start its Theora decoder";
         return false;
@@ -259,7 +381,7 @@ bool VideoDecoder::DecodeFrame(int index, std::vector<std::uint8_t>& rgba, std::
         const auto& bytes = clip_->frames[static_cast<std::size_t>(current_)];
         ogg_packet p = Packet(bytes, current_ + 3);
         ogg_int64_t granule = 0;
-        int r = th_decode_packetin(state_->context, &p, &granule);
+        int r = Codec().th_decode_packetin(state_->context, &p, &granule);
         if (r < 0) {
             failed_ = true;
             failure_ = error = "has a broken frame (" + std::to_string(current_) + ")";
@@ -267,7 +389,7 @@ bool VideoDecoder::DecodeFrame(int index, std::vector<std::uint8_t>& rgba, std::
         }
     }
     th_ycbcr_buffer planes;
-    if (th_decode_ycbcr_out(state_->context, planes) != 0) {
+    if (Codec().th_decode_ycbcr_out(state_->context, planes) != 0) {
         failed_ = true;
         failure_ = error = "gives no picture for frame " + std::to_string(current_);
         return false;
