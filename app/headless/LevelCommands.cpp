@@ -197,8 +197,8 @@ solver::SearchBudget CheckBudget() {
 // mattering, so a smaller budget only spares time.
 solver::SearchBudget RemovalBudget() {
     solver::SearchBudget b;
-    b.positions = 1'000'000;
-    b.seconds = 5;
+    b.positions = 500'000;
+    b.seconds = 3;
     b.bytes = std::size_t(256) << 20;
     return b;
 }
@@ -303,9 +303,12 @@ std::optional<double> PlaySolution(GameRun& run, const solver::LevelReport& repo
 
 // Why the solver gave no solution, in a few words.
 std::string NoSolution(const solver::LevelReport& r) {
-    if (!r.searched)
-        return "the solver refused the level" +
-               (r.problems.empty() ? std::string() : ": " + r.problems.front());
+    if (!r.searched) {
+        std::string why = "the solver refused the level";
+        for (std::size_t i = 0; i < r.problems.size(); ++i)
+            why += (i ? "; " : ": ") + r.problems[i];
+        return why;
+    }
     if (r.limitReached)
         return std::string("the solver's search stopped at its ") +
                solver::SearchLimitName(r.stoppedBy) + " limit";

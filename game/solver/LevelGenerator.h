@@ -22,7 +22,9 @@ struct GeneratorSettings {
     // below 0: a third of the net par, at least one. They make a level long, not hard.
     int shuttles = -1;
     double greedyMax = 0.2, randomMax = 0.05;  // win chances within twice par
-    int samples = 1000;                        // plays per player for those chances
+    // Plays per player for those chances; with the checker's count and its fixed seeds the
+    // figures are the very ones the checker prints.
+    int samples = 2000;
     std::uint64_t seed = 1;
     // The run's length in candidates measured, not in seconds, so that it repeats exactly.
     long evaluations = 20000;

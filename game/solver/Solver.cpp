@@ -810,6 +810,10 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
     return result;
 }
 
+LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget) {
+    return Solver(model).Check(budget);
+}
+
 const char* SearchLimitName(SearchLimit limit) {
     switch (limit) {
         case SearchLimit::Positions:

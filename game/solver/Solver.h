@@ -204,4 +204,9 @@ private:
     LevelReport findings_;
 };
 
+// The fewest drags that win from the model's position within `budget`: report.moves when
+// solvable, else report.stoppedBy says which limit ended the search (None: no solution). For a
+// hint from a live position, read the position as a model and give it a small budget.
+LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget = {});
+
 }  // namespace dockyard::solver

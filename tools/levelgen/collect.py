@@ -20,6 +20,36 @@ PLAN = os.path.join(HERE, "plan.txt")
 KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution")
 
 
+# A quarter turn changes only how a boat is written (its model faces along world Z), not the
+# puzzle: every second boat along Z is turned, so that the levels show both. With yaw 90 the
+# boat's local X runs along world -Z and its local Z along world +X.
+TURNED_WAYS = {"right": "forward", "left": "backward", "forward": "left", "backward": "right"}
+
+
+def turned(block):
+    if block["axis"] != "Z" or block.get("yaw"):
+        return block
+    n = block["length"]
+    b = dict(block)
+    b["first"] = [block["first"][0], block["first"][1] + n - 1]
+    b["gates"] = {str(n - 1 - int(k)): TURNED_WAYS[w] for k, w in block["gates"].items()}
+    b["yaw"] = 90
+    return b
+
+
+def turn_some(recipe):
+    along_z = 0
+    blocks = []
+    for b in recipe["blocks"]:
+        if b["axis"] == "Z":
+            along_z += 1
+            if along_z % 2 == 0:
+                b = turned(b)
+        blocks.append(b)
+    recipe["blocks"] = blocks
+    return recipe
+
+
 def level_time(play, par):
     return int(math.ceil((play + 6 * par + 15) / 5.0) * 5)
 
@@ -43,10 +73,10 @@ def main():
                 planned.append(int(line.split()[0]))
     for n in planned:
         path = os.path.join(GENERATED, "Level %d.json" % n)
-        if not os.path.exists(path):
+        if not os.path.exists(path) or os.path.getsize(path) == 0:
             continue
         with open(path, encoding="utf-8") as f:
-            recipe = json.loads(f.read())
+            recipe = turn_some(json.loads(f.read()))
         while len(levels) < n:
             levels.append(None)
         old = levels[n - 1]

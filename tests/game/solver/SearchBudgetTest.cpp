@@ -75,6 +75,20 @@ TEST(SearchBudgetTest, EachLimitStopsTheSearchAndIsNamed) {
     EXPECT_GT(whole.bytes, 0u);
 }
 
+// The one call for a caller that holds only a model and a budget: the moves, or the limit.
+TEST(SearchBudgetTest, SolveGivesTheMovesOrTheLimitThatStoppedIt) {
+    PuzzleModel open = NoWayOut();
+    open.blocks[0].tiles[0].facing = Direction::PlusZ;  // now the gate looks at open water
+    const LevelReport won = Solve(open);
+    EXPECT_TRUE(won.solvable);
+    EXPECT_EQ(won.par, 0);
+    SearchBudget tiny;
+    tiny.positions = 10;
+    const LevelReport stopped = Solve(NoWayOut(), tiny);
+    EXPECT_FALSE(stopped.solvable);
+    EXPECT_EQ(stopped.stoppedBy, SearchLimit::Positions);
+}
+
 // The position cap of the older call still holds, as the positions limit.
 TEST(SearchBudgetTest, ThePositionCapAloneIsThePositionsLimit) {
     const LevelReport r = Solver(NoWayOut()).Check(std::size_t(50));
