@@ -155,7 +155,9 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
             case 0:
             case 1: {  // two passengers change places
                 const int n = int(c.queue.size());
-                std::swap(c.queue[std::size_t(rng.Below(n))], c.queue[std::size_t(rng.Below(n))]);
+                const auto i = std::size_t(rng.Below(n));
+                const auto j = std::size_t(rng.Below(n));
+                std::swap(c.queue[i], c.queue[j]);
                 break;
             }
             case 2: {  // a boat shifts by a cell
@@ -193,9 +195,14 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
                     c.rocks.erase(c.rocks.begin() + rng.Below(int(c.rocks.size())));
                 else if (int(c.rocks.size()) < s.rocks && rng.Below(2))
                     c.rocks.push_back({rng.Below(s.sizeX), rng.Below(s.sizeY)});
-                else if (!c.rocks.empty())
-                    c.rocks[std::size_t(rng.Below(int(c.rocks.size())))] = {rng.Below(s.sizeX),
-                                                                            rng.Below(s.sizeY)};
+                else if (!c.rocks.empty()) {
+                    // One draw a statement: the order of the draws makes the level, and
+                    // within one expression it is the compiler's to choose.
+                    const auto at = std::size_t(rng.Below(int(c.rocks.size())));
+                    const int x = rng.Below(s.sizeX);
+                    const int y = rng.Below(s.sizeY);
+                    c.rocks[at] = {x, y};
+                }
                 break;
             }
             default: {  // a seat more or fewer, the queue following

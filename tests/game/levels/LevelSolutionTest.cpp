@@ -1,7 +1,7 @@
-// Each shipped level, played from its stored counter with the hand-found solution in
-// tests/game/levels/Level N.input (world-point pointer events), reaches Win in the real game;
-// so does the solver's solution, found on the level as the game initialises it and replayed
-// as a fixed input script.
+// Each hand-made level (the first three lessons), played from its stored counter with its
+// solution in tests/game/levels/Level N.input (world-point pointer events), reaches Win in the
+// real game; so does the solver's solution, found on the level as the game initialises it and
+// replayed as a fixed input script. The generated levels are played by the autoplay test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,13 +184,13 @@ TEST(OffBoardGateTest, TheAuthoredStateDecidesInTheGameAndInTheSolverAlike) {
     }
 }
 
-// What the ten levels show between them, read from the files.
+// What the forty levels show between them, read from the files.
 TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::string> ways, sizes;
     std::set<std::size_t> seats;
     bool alongX = false, alongZ = false, turned = false, rocks = false;
     std::set<float> times;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
                          std::to_string(n) + ".json");
         ASSERT_TRUE(in) << n;
@@ -230,7 +230,7 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     EXPECT_GE(times.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolutionTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(HandMadeLevels, LevelSolutionTest, ::testing::Range(1, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });
