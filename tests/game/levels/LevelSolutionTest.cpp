@@ -68,9 +68,10 @@ TEST_P(LevelSolutionTest, SolutionReplayedReachesWinAndIsNeeded) {
     EXPECT_EQ(Play(level, script, 40, logs), GameStatus::Win) << logs;
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 
-    // Without the moves the queue stalls: every level asks for at least one drag.
+    // Without the moves the queue stalls: every level asks for at least one drag (watched for
+    // 20 s, within the lessons' LevelTime of 25 s).
     std::string idle;
-    EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 40, idle), GameStatus::Playing) << idle;
+    EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 20, idle), GameStatus::Playing) << idle;
 }
 
 struct Found {
