@@ -209,6 +209,12 @@ solver::SearchBudget RemovalBudget() {
 constexpr float kMaxCoordinate = 1000;
 constexpr float kMaxLevelTime = 3600;
 
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
 void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<std::string>& out) {
     const std::string at = where.empty() ? "\"" + o.name + "\"" : where + " > \"" + o.name + "\"";
     const auto vec = [&](const char* field, Vec3 v, float low, float high) {
@@ -233,14 +239,14 @@ void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<s
     if (const LevelProperties* level = o.GetComponent<LevelProperties>()) {
         if (!std::isfinite(level->LevelTime) || level->LevelTime <= 0 ||
             level->LevelTime > kMaxLevelTime)
-            out.push_back(at + ": LevelTime " + std::to_string(level->LevelTime) +
-                          " is outside 0 (excluded) to " + std::to_string(int(kMaxLevelTime)));
+            out.push_back(at + ": LevelTime " + Number(level->LevelTime) +
+                          " is outside 0 (excluded) to " + Number(kMaxLevelTime));
         if (!BoardSizeAllowed(level->GridSize.x, level->GridSize.y))
             out.push_back(at + ": " + BoardSizeProblem(level->GridSize.x, level->GridSize.y));
         vec("camPos", level->camPos, -kMaxCoordinate, kMaxCoordinate);
         if (!std::isfinite(level->camPov) || level->camPov <= 0 || level->camPov > kMaxCoordinate)
-            out.push_back(at + ": camPov " + std::to_string(level->camPov) +
-                          " is outside 0 (excluded) to " + std::to_string(int(kMaxCoordinate)));
+            out.push_back(at + ": camPov " + Number(level->camPov) +
+                          " is outside 0 (excluded) to " + Number(kMaxCoordinate));
         if (level->Par < 0)
             out.push_back(at + ": Par " + std::to_string(level->Par) + " is below 0");
     }
