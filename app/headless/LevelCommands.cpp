@@ -185,20 +185,23 @@ constexpr double kMarginSeconds = 10;
 constexpr double kMarginPerDrag = 3;
 // Sampled plays per player for the win chances.
 constexpr int kPlays = 2000;
-// The checker's search: a shipped level takes well under a second and a few tens of MB.
+// The checker's search: a shipped level takes at most about a second and 100 MB. The positions
+// and the memory bound a hostile level; the time is a backstop, wide enough for a sanitizer
+// build on a busy machine (twenty times slower or more), so that no level's verdict hangs on
+// the machine.
 solver::SearchBudget CheckBudget() {
     solver::SearchBudget b;
     b.positions = 4'000'000;
-    b.seconds = 20;
+    b.seconds = 300;
     b.bytes = std::size_t(512) << 20;
     return b;
 }
 // The search behind "every boat matters", per boat: a removal that runs out is taken as
-// mattering, so a smaller budget only spares time.
+// mattering, so a smaller budget only spares time. Its time, too, is only a backstop.
 solver::SearchBudget RemovalBudget() {
     solver::SearchBudget b;
     b.positions = 500'000;
-    b.seconds = 3;
+    b.seconds = 60;
     b.bytes = std::size_t(256) << 20;
     return b;
 }
