@@ -21,8 +21,10 @@
 #include "game/passengers/WaterDrop.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DataManager.h"
+#include "game/services/HintManager.h"
 #include "game/services/PoolManager.h"
 #include "game/services/Settings.h"
+#include "game/services/StarRating.h"
 #include "game/services/UIManager.h"
 #include "platform/core/ClassRegistry.h"
 
@@ -54,6 +56,8 @@ void RegisterGameComponents() {
     r.Register<PathFindManager>("PathFindManager");
     r.Register<Node>("Node");
     r.Register<WaterDrop>("WaterDrop");
+    r.Register<StarRating>("StarRating");
+    r.Register<HintManager>("HintManager");
 }
 
 }  // namespace dockyard

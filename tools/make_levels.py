@@ -450,6 +450,18 @@ FIXTURES = {
     "Complete": dict(size=(5, 5), time=60,
                      blocks=[("Blue Boat", "Blue", (2, 1), 2, "X", {0: "forward"}, 2, 0)],
                      obstacles=[], queue=["Blue", "Blue"]),
+    # Stars: the gate looks at a rock, and one step left at another; one step right (or two
+    # left) opens it, so par is 1 and a first step left costs a drag.
+    "Stars": dict(size=(5, 5), time=60,
+                  blocks=[("Blue Boat", "Blue", (2, 2), 1, "X", {0: "backward"}, 2, 0)],
+                  obstacles=[(2, 1), (1, 1)], queue=["Blue", "Blue"]),
+    # Hints: three boats and three colours, par 2, with room for drags off every solution.
+    "Hint": dict(size=(6, 5), time=90,
+                 blocks=[("Blue Boat", "Blue", (3, 2), 2, "X", {1: "backward"}, 2, 0),
+                         ("Red Boat", "Red", (0, 2), 3, "X", {0: "forward"}, 3, 0),
+                         ("Green Boat", "Green", (0, 3), 1, "X", {0: "forward"}, 2, 0)],
+                 obstacles=[(4, 1), (2, 0)],
+                 queue=["Blue", "Blue", "Green", "Green", "Red", "Red", "Red"]),
 }
 
 
