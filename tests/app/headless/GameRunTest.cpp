@@ -88,9 +88,9 @@ protected:
     ScriptedRun folders;  // only its folders: the program runs on them
 };
 
-Events SceneStart() {
+Events SceneStart(int coins = 0) {
     return {{{"event", "scene"}, {"name", "Game"}},
-            {{"event", "pref"}, {"key", "coin"}, {"value", 0}},
+            {{"event", "pref"}, {"key", "coin"}, {"value", coins}},
             {{"event", "pref"}, {"key", "gem"}, {"value", 0}},
             // the first tutorial starts (again) until the player completes it
             {{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}}};
@@ -123,6 +123,9 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                         180);
     const Events won = {{{"event", "status"}, {"value", "Win"}},
                         {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
+                        // no drag on the empty board: three stars and their coins
+                        {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
+                        {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
                         {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
                         {{"event", "level_event"}, {"kind", "completed"}, {"level", 1}},
                         {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}},
@@ -135,15 +138,15 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                  SceneStart(),
                                  PlayStarted(1),
                                  won,
-                                 SceneStart(),
+                                 SceneStart(30),
                                  PlayStarted(2),
                                  lost,
-                                 SceneStart()}));
+                                 SceneStart(30)}));
     const Json game = {{"event", "scene"}, {"name", "Game"}};
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);
     EXPECT_EQ(FrameOf(lines, won[0]), 30);
-    EXPECT_EQ(FrameOf(lines, won[3]), 60);
+    EXPECT_EQ(FrameOf(lines, won[5]), 60);
     EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
     EXPECT_EQ(FrameOf(lines, game, 2), 151);
@@ -152,7 +155,7 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     // The counter lives in the store: the next launch plays on from level 2.
     const std::vector<Json> next = Run("second", "0.25 click PlayButton\n", 30);
     EXPECT_EQ(Flow(next),
-              Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(), PlayStarted(2)}));
+              Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(30), PlayStarted(2)}));
 }
 
 }  // namespace

@@ -202,8 +202,11 @@ TEST_P(LevelEndingTest, FirstEndingHoldsAndTheOtherChangesNothing) {
     EXPECT_FALSE(Shown(run, std::string(c.panel) == "WinPanel" ? "LosePanel" : "WinPanel"));
 }
 
+// On the empty board a win takes no drag: three stars, kept, and their coins paid.
 const Events kWinSays = {{{"event", "status"}, {"value", "Win"}},
                          {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
+                         {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
+                         {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
                          {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}}};
 
 INSTANTIATE_TEST_SUITE_P(
