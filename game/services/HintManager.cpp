@@ -18,6 +18,7 @@ namespace dockyard {
 void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
     c.Field("HintPrice", &HintManager::HintPrice)
         .Field("SearchBudget", &HintManager::SearchBudget)
+        .Field("SeedBudget", &HintManager::SeedBudget)
         .Field("PriceText", &HintManager::PriceText)
         .Field("MessageText", &HintManager::MessageText)
         .Field("MessageSeconds", &HintManager::MessageSeconds)
@@ -25,7 +26,8 @@ void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
         .Field("ArrowShaft", &HintManager::ArrowShaft)
         .Field("ArrowHead", &HintManager::ArrowHead)
         .Field("ArrowHeight", &HintManager::ArrowHeight)
-        .Field("OutlineColor", &HintManager::OutlineColor);
+        .Field("OutlineColor", &HintManager::OutlineColor)
+        .Field("OutlineWidth", &HintManager::OutlineWidth);
     c.Operation("ShowHint", &HintManager::ShowHint).Operation("HideHint", &HintManager::HideHint);
 }
 
@@ -43,7 +45,8 @@ void HintManager::Update() {
     // follows the hints from there is answered from the table.
     if (!seeded && solver::LevelInitialised()) {
         seeded = true;
-        planner.Next(solver::ReadLivePosition().model);
+        const solver::LivePosition live = solver::ReadLivePosition();
+        if (live.Ok()) planner.Next(live.model, static_cast<std::size_t>(std::max(SeedBudget, 1)));
     }
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
@@ -120,36 +123,45 @@ void HintManager::Show(ItemMover& block, const solver::Move& move) {
     platform::Outline* o = lit.GetComponent<platform::Outline>();
     if (!o) o = lit.AddComponent<platform::Outline>();
     o->color = OutlineColor;
+    o->width = OutlineWidth;
     o->SetEnabled(true);
     outline = platform::Ref<platform::Outline>(o);
 
     if (!Arrow) return;
+    const platform::Vec2i step = solver::StepOf(move.direction);
+    const platform::Vec3 along{static_cast<float>(step.x), 0, static_cast<float>(step.y)};
     platform::Vec3 centre;
+    float lead = 0;
     int tiles = 0;
     for (const platform::Ref<Item>& tile : block.Items)
         if (tile) {
-            centre = centre + tile->Object().Position();
+            const platform::Vec3 p = tile->Object().Position();
+            const float ahead = p.x * along.x + p.z * along.z;
+            lead = tiles == 0 ? ahead : std::max(lead, ahead);
+            centre = centre + p;
             ++tiles;
         }
     if (tiles == 0) return;
     centre = centre * (1.0f / static_cast<float>(tiles));
     centre.y = ArrowHeight;
-    const platform::Vec2i step = solver::StepOf(move.direction);
-    const platform::Vec3 along{static_cast<float>(step.x), 0, static_cast<float>(step.y)};
+    // From the boat's leading edge as far as the drag goes: the head's tip is where that edge
+    // will be.
+    const platform::Vec3 from =
+        centre + along * (lead - (centre.x * along.x + centre.z * along.z) + 0.5f);
     const auto length = static_cast<float>(move.steps);
     const platform::Quat facing = platform::Quat::LookRotation(along);
-    // From the boat's middle now to its middle after the drag; the head's tip ends there.
-    constexpr float kHead = 0.3f;
-    Arrow->SetPosition(centre);
+    constexpr float kHead = 0.35f, kGap = 0.1f;
+    Arrow->SetPosition(from);
     if (ArrowShaft) {
-        ArrowShaft->SetPosition(centre + along * ((length - kHead) * 0.5f));
+        const float shaft = std::max(length - kHead - kGap, 0.1f);
+        ArrowShaft->SetPosition(from + along * (kGap + shaft * 0.5f));
         ArrowShaft->SetRotation(facing);
         platform::Vec3 s = ArrowShaft->LocalScale();
-        s.z = std::max(length - kHead, 0.1f);
+        s.z = shaft;
         ArrowShaft->SetLocalScale(s);
     }
     if (ArrowHead) {
-        ArrowHead->SetPosition(centre + along * (length - kHead));
+        ArrowHead->SetPosition(from + along * (length - kHead));
         ArrowHead->SetRotation(facing * platform::Quat::Euler({0, 45, 0}));
     }
     Arrow->SetActive(true);

@@ -28,6 +28,9 @@ public:
     int HintPrice = 20;
     // Positions the solver may meet per hint.
     int SearchBudget = static_cast<int>(solver::HintPlanner::kDefaultBudget);
+    // Positions for the search from the start, made once as the level stands: every position
+    // on the solution it finds is then answered from the table, however large the level.
+    int SeedBudget = 1'000'000;
     // The button's label, which states the price.
     platform::Ref<platform::Text> PriceText;
     // A line on the game panel for a hint refused.
@@ -39,6 +42,7 @@ public:
     platform::Ref<platform::SceneObject> ArrowHead;
     float ArrowHeight = 1.0f;
     platform::Color OutlineColor{1.0f, 0.9f, 0.2f, 1.0f};
+    float OutlineWidth = 0.1f;
 
     // The button's handler.
     void ShowHint();

@@ -83,7 +83,8 @@ void StarRating::FindPar() {
         return;
     }
     solver::Solver search(start);
-    const solver::LevelReport report = search.Check(static_cast<std::size_t>(std::max(ParBudget, 1)));
+    const solver::LevelReport report =
+        search.Check(static_cast<std::size_t>(std::max(ParBudget, 1)));
     if (report.solvable) {
         par = report.par;
         return;
@@ -118,11 +119,12 @@ void StarRating::Update() {
     }
     if (countLeft <= 0) return;
     countLeft -= platform::Engine::Current().GetClock().DeltaTime();
-    const float done = CountSeconds > 0 ? std::clamp(1.0f - countLeft / CountSeconds, 0.0f, 1.0f)
-                                        : 1.0f;
-    const int shown = countLeft <= 0 ? DataManager::Instance()->Coin()
-                                     : coinsBefore + static_cast<int>(std::floor(
-                                                         static_cast<float>(reward) * done));
+    const float done =
+        CountSeconds > 0 ? std::clamp(1.0f - countLeft / CountSeconds, 0.0f, 1.0f) : 1.0f;
+    const int shown =
+        countLeft <= 0
+            ? DataManager::Instance()->Coin()
+            : coinsBefore + static_cast<int>(std::floor(static_cast<float>(reward) * done));
     if (ui) ui->UpdateCoinText(static_cast<float>(shown));
 }
 
@@ -140,11 +142,9 @@ void StarRating::OnWin() {
     // Until the win panel shows, the HUD keeps the old balance.
     if (UIManager* ui = UIManager::Instance().Get())
         ui->UpdateCoinText(static_cast<float>(coinsBefore));
-    platform::Trace::Event("stars", {{"level", level},
-                                     {"stars", stars},
-                                     {"drags", drags},
-                                     {"par", par},
-                                     {"coins", reward}});
+    platform::Trace::Event(
+        "stars",
+        {{"level", level}, {"stars", stars}, {"drags", drags}, {"par", par}, {"coins", reward}});
 }
 
 void StarRating::ShowStars() {

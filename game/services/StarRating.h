@@ -25,7 +25,7 @@ public:
     // How long the HUD's coin balance takes to count up to the new balance.
     float CountSeconds = 1.0f;
     // Positions the solver may search for the par of a level that does not state one.
-    int ParBudget = 400'000;
+    int ParBudget = 1'000'000;
 
     static int StarsFor(int drags, int par);
     // The number of the level resource being played (it differs from the counter once the

@@ -19,7 +19,7 @@ const char* HintResultName(Hint::Result r) {
     return "?";
 }
 
-Hint HintPlanner::Next(const PuzzleModel& position) {
+Hint HintPlanner::Next(const PuzzleModel& position, std::size_t budget) {
     Hint hint;
     PuzzleModel here = AfterDispatch(position);
     if (here.queue.empty()) {
@@ -34,7 +34,7 @@ Hint HintPlanner::Next(const PuzzleModel& position) {
         return hint;
     }
     Solver solver(here);
-    const LevelReport report = solver.Check(budget_);
+    const LevelReport report = solver.Check(budget);
     hint.searched = report.states;
     if (report.limitReached) {
         hint.result = Hint::Result::OverBudget;

@@ -15,8 +15,8 @@ namespace dockyard::solver {
 struct Hint {
     enum class Result { Found, Won, Unsolvable, OverBudget };
     Result result = Result::Unsolvable;
-    Move move;           // when Found
-    int remaining = -1;  // drags left on a fewest-drag path, this one included, when Found
+    Move move;                 // when Found
+    int remaining = -1;        // drags left on a fewest-drag path, this one included, when Found
     std::size_t searched = 0;  // positions the solver met; 0 when the table answered
 };
 
@@ -24,14 +24,15 @@ const char* HintResultName(Hint::Result r);
 
 class HintPlanner {
 public:
-    // About 40 ms of search on this machine's solver; a larger level needs its hints found
-    // along a solution met earlier (see Next).
+    // About 25 to 40 ms of search for the solver on the machines we measure.
     static constexpr std::size_t kDefaultBudget = 30'000;
 
     explicit HintPlanner(std::size_t budget = kDefaultBudget) : budget_(budget) {}
 
     // `position` as read from the game; departures still to come are played first.
-    Hint Next(const PuzzleModel& position);
+    Hint Next(const PuzzleModel& position) { return Next(position, budget_); }
+    // The same with a budget of its own, for a search made ahead of time.
+    Hint Next(const PuzzleModel& position, std::size_t budget);
 
     std::size_t Budget() const { return budget_; }
     std::size_t Known() const { return known_.size(); }

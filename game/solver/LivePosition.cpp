@@ -133,7 +133,8 @@ PuzzleModel AfterMove(const PuzzleModel& model, const Move& move) {
     Block& b = next.blocks[static_cast<std::size_t>(move.block)];
     const platform::Vec2i step = StepOf(move.direction);
     for (Tile& t : b.tiles) {
-        if (t.cell.x >= 0) t.cell = {t.cell.x + step.x * move.steps, t.cell.y + step.y * move.steps};
+        if (t.cell.x >= 0)
+            t.cell = {t.cell.x + step.x * move.steps, t.cell.y + step.y * move.steps};
         // A grab shuts the boat's gates; one that looks past the edge stays shut for good.
         t.open = false;
     }

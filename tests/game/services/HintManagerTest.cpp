@@ -87,8 +87,8 @@ protected:
         return arrow && arrow->ActiveInHierarchy();
     }
     static bool Lit(const ItemMover& block) {
-        const platform::Outline* o = block.boat ? block.boat->GetComponent<platform::Outline>()
-                                                : nullptr;
+        const platform::Outline* o =
+            block.boat ? block.boat->GetComponent<platform::Outline>() : nullptr;
         return o && o->IsDrawn();
     }
 
@@ -104,8 +104,9 @@ TEST_F(HintTest, HintFromAPositionOffEverySolutionIsOnAFewestDragPathFromThere) 
     const dockyard::solver::PuzzleModel here = dockyard::solver::AfterDispatch(start.model);
     std::optional<dockyard::solver::Move> detour;
     for (int b = 0; b < static_cast<int>(here.blocks.size()) && !detour; ++b)
-        for (const auto d : {dockyard::solver::Direction::PlusX, dockyard::solver::Direction::MinusX,
-                             dockyard::solver::Direction::PlusZ, dockyard::solver::Direction::MinusZ}) {
+        for (const auto d :
+             {dockyard::solver::Direction::PlusX, dockyard::solver::Direction::MinusX,
+              dockyard::solver::Direction::PlusZ, dockyard::solver::Direction::MinusZ}) {
             const dockyard::solver::Move m{b, d, 1};
             dockyard::solver::Solver legal(here);
             if (!legal.Replay(std::span(&m, 1)).legal) continue;

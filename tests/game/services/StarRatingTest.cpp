@@ -91,14 +91,13 @@ TEST_P(StarsAfterWinTest, StarsAndCoinsFollowTheDragsAgainstPar) {
               "+" + std::to_string(c.coins) + " coins");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, StarsAfterWinTest,
-    ::testing::Values(StarsCase{"InPar", {1}, 0, 3, 30},
-                      StarsCase{"OneOverPar", {-1, 2}, 0, 2, 20},
-                      StarsCase{"ParPlusThree", {-1, 1, -1, 2}, 0, 2, 20},
-                      StarsCase{"ParPlusFour", {-1, 1, -1, 1, 1}, 0, 1, 10},
-                      StarsCase{"AuthoredParCounts", {-1, 2}, 2, 3, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, StarsAfterWinTest,
+                         ::testing::Values(StarsCase{"InPar", {1}, 0, 3, 30},
+                                           StarsCase{"OneOverPar", {-1, 2}, 0, 2, 20},
+                                           StarsCase{"ParPlusThree", {-1, 1, -1, 2}, 0, 2, 20},
+                                           StarsCase{"ParPlusFour", {-1, 1, -1, 1, 1}, 0, 1, 10},
+                                           StarsCase{"AuthoredParCounts", {-1, 2}, 2, 3, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StarRatingTest, DragOutAndBackToTheSameCellIsNoDrag) {
     BoardRun board("Stars");
@@ -155,8 +154,8 @@ TEST(StarRatingTest, StarsForDragsAgainstPar) {
     struct Case {
         int drags, par, stars;
     };
-    for (const Case c : {Case{0, 0, 3}, Case{5, 5, 3}, Case{6, 5, 2}, Case{8, 5, 2},
-                         Case{9, 5, 1}, Case{40, 5, 1}, Case{3, -1, 1}})
+    for (const Case c : {Case{0, 0, 3}, Case{5, 5, 3}, Case{6, 5, 2}, Case{8, 5, 2}, Case{9, 5, 1},
+                         Case{40, 5, 1}, Case{3, -1, 1}})
         EXPECT_EQ(StarRating::StarsFor(c.drags, c.par), c.stars)
             << c.drags << " drags, par " << c.par;
 }

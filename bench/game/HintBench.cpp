@@ -1,0 +1,163 @@
+// The hint's search time on the shipped levels: from every position a player can reach in
+// each level (every drag of every boat, departures played), a hint asked with an empty table,
+// so each one is a whole search from there. Prints one line per level (positions, the slowest
+// and the mean hint) and reports the slowest hint of all as a counter.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
+//   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=Hint
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/RunSetup.h"
+#include "game/lifecycle/SceneManagement.h"
+#include "game/solver/HintPlanner.h"
+#include "game/solver/LevelModel.h"
+#include "game/solver/LivePosition.h"
+#include "game/solver/Solver.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dockyard::solver::Direction;
+using dockyard::solver::Move;
+using dockyard::solver::PuzzleModel;
+
+// Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
+std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
+    std::string pattern = (fs::temp_directory_path() / "dockyard-hint-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    std::optional<PuzzleModel> model;
+    {
+        platform::Resources resources(fs::path(DOCKYARD_SOURCE_DIR) / "assets");
+        platform::Resources::SetCurrent(&resources);
+        platform::PreferenceStore prefs{fs::path(pattern)};
+        platform::PreferenceStore::SetCurrent(&prefs);
+        prefs.SetInt("SceneSaved", n);
+        platform::Engine engine;
+        engine.GetClock().UseFixedStep(1.0 / 60);
+        platform::SceneLoader loader(resources);
+        std::string error;
+        if (loader.LoadSceneInto("Game", engine.GetScene(), error)) {
+            if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
+                maxLevel = s->LevelCount();
+            for (int f = 0; f < 60 && !dockyard::solver::LevelInitialised(); ++f)
+                engine.Step(1.0 / 60);
+            const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+            if (live.Ok()) model = live.model;
+        }
+        engine.GetScene().Clear();
+        platform::PreferenceStore::SetCurrent(nullptr);
+        platform::Resources::SetCurrent(nullptr);
+    }
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+    return model;
+}
+
+// Every drag that can be made from `m`: each boat, both ways along its axis, any length.
+std::vector<Move> Drags(const PuzzleModel& m) {
+    std::vector<Move> out;
+    for (int b = 0; b < static_cast<int>(m.blocks.size()); ++b) {
+        const bool alongX = m.blocks[static_cast<std::size_t>(b)].axis == dockyard::solver::Axis::X;
+        for (const Direction d : alongX ? std::vector{Direction::PlusX, Direction::MinusX}
+                                        : std::vector{Direction::PlusZ, Direction::MinusZ})
+            for (int steps = 1;; ++steps) {
+                const Move move{b, d, steps};
+                dockyard::solver::Solver legal(m);
+                if (!legal.Replay(std::span(&move, 1)).legal) break;
+                out.push_back(move);
+            }
+    }
+    return out;
+}
+
+// The positions reachable from the start, departures played after each drag.
+std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
+    std::vector<PuzzleModel> all;
+    std::unordered_set<std::string> seen;
+    std::deque<PuzzleModel> open{dockyard::solver::AfterDispatch(start)};
+    seen.insert(dockyard::solver::PositionKey(open.front()));
+    while (!open.empty()) {
+        PuzzleModel m = std::move(open.front());
+        open.pop_front();
+        if (!m.queue.empty())
+            for (const Move& d : Drags(m)) {
+                PuzzleModel next =
+                    dockyard::solver::AfterDispatch(dockyard::solver::AfterMove(m, d));
+                if (seen.insert(dockyard::solver::PositionKey(next)).second)
+                    open.push_back(std::move(next));
+            }
+        all.push_back(std::move(m));
+    }
+    return all;
+}
+
+void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
+    platform::Log::SetStderr(false);
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    dockyard::RegisterAllComponents();
+    double slowest = 0;
+    std::size_t positions = 0;
+    bool printed = false;
+    for (auto _ : state) {
+        slowest = 0;
+        positions = 0;
+        int maxLevel = 1;
+        for (int n = 1; n <= maxLevel; ++n) {
+            const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
+            if (!level) {
+                state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
+                return;
+            }
+            const std::vector<PuzzleModel> all = Reachable(*level);
+            double levelMax = 0, sum = 0, startTime = 0;
+            std::size_t overBudget = 0;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                dockyard::solver::HintPlanner planner;
+                const auto t0 = std::chrono::steady_clock::now();
+                const dockyard::solver::Hint h = planner.Next(all[i]);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
+                benchmark::DoNotOptimize(h);
+                overBudget += h.result == dockyard::solver::Hint::Result::OverBudget;
+                if (i == 0) startTime = ms;
+                levelMax = std::max(levelMax, ms);
+                sum += ms;
+            }
+            positions += all.size();
+            slowest = std::max(slowest, levelMax);
+            if (!printed)
+                std::printf(
+                    "Level %d: %zu positions, hint from the start %.3f ms, slowest %.3f ms, "
+                    "mean %.3f ms, over budget %zu\n",
+                    n, all.size(), startTime, levelMax,
+                    sum / static_cast<double>(std::max<std::size_t>(all.size(), 1)), overBudget);
+        }
+        printed = true;
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["positions"] = static_cast<double>(positions);
+    state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);
+}
+BENCHMARK(BM_Hint_EveryPositionOfEveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
