@@ -31,6 +31,10 @@ void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
     c.Operation("ShowHint", &HintManager::ShowHint).Operation("HideHint", &HintManager::HideHint);
 }
 
+ItemMover* HintManager::HintedBlock() const {
+    return hinted.Get();
+}
+
 void HintManager::Start() {
     HintPrice = std::max(HintPrice, 0);
     planner = solver::HintPlanner(static_cast<std::size_t>(std::max(SearchBudget, 1)));
@@ -46,7 +50,8 @@ void HintManager::Update() {
     if (!seeded && solver::LevelInitialised()) {
         seeded = true;
         const solver::LivePosition live = solver::ReadLivePosition();
-        if (live.Ok()) planner.Next(live.model, static_cast<std::size_t>(std::max(SeedBudget, 1)));
+        if (live.Ok())
+            seedHint = planner.Next(live.model, static_cast<std::size_t>(std::max(SeedBudget, 1)));
     }
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
@@ -89,7 +94,7 @@ void HintManager::ShowHint() {
         return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
     const solver::LivePosition live = solver::ReadLivePosition();
     if (!live.Ok()) return Refuse("no level", "No hint now");
-    if (!live.settled) return Refuse("moving", "Let go of the boat first");
+    if (!live.settled) return Refuse("moving", "Let the boat settle first");
     hint = planner.Next(live.model);
     switch (hint.result) {
         case solver::Hint::Result::Found:

@@ -49,8 +49,11 @@ public:
     void HideHint();
 
     bool Showing() const { return showing; }
+    // The search from the start, once the level stands; its `remaining` is the level's par.
+    bool Seeded() const { return seeded; }
+    const solver::Hint& SeedHint() const { return seedHint; }
     const solver::Hint& LastHint() const { return hint; }
-    ItemMover* HintedBlock() const { return hinted.Get(); }
+    ItemMover* HintedBlock() const;
 
     static void Describe(platform::ClassBuilder<HintManager>& c);
 
@@ -64,6 +67,7 @@ private:
 
     solver::HintPlanner planner;
     bool seeded = false;
+    solver::Hint seedHint;
     bool showing = false;
     solver::Hint hint;
     platform::Ref<ItemMover> hinted;

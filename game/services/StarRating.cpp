@@ -9,6 +9,7 @@
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/DataManager.h"
+#include "game/services/HintManager.h"
 #include "game/services/UIManager.h"
 #include "game/solver/LevelModel.h"
 #include "game/solver/LivePosition.h"
@@ -74,6 +75,12 @@ void StarRating::FindPar() {
         par = level->Par;
         return;
     }
+    if (const HintManager* hints = HintManager::Instance().Get()) {
+        const solver::Hint& seed = hints->SeedHint();
+        if (seed.result == solver::Hint::Result::Won) par = 0;
+        if (seed.result == solver::Hint::Result::Found) par = seed.remaining;
+        if (par >= 0) return;
+    }
     // Read before any drag can have settled: the level as it starts.
     const solver::LivePosition live = solver::ReadLivePosition();
     if (!live.Ok()) return;
@@ -98,7 +105,9 @@ void StarRating::FindPar() {
 }
 
 void StarRating::Update() {
-    if (!parTried && solver::LevelInitialised()) FindPar();
+    // The hint's search from the start finds the par too; wait a frame for it.
+    const HintManager* hints = HintManager::Instance().Get();
+    if (!parTried && solver::LevelInitialised() && (!hints || hints->Seeded())) FindPar();
 
     // A drag is a settle that moved a boat: its tiles' links change only then.
     solver::SettledCells(now);
