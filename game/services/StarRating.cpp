@@ -75,11 +75,29 @@ void StarRating::FindPar() {
         par = level->Par;
         return;
     }
+    const auto unknown = [&](const std::string& why) {
+        platform::Log::Warning("StarRating: no par for level \"" + level->Object().name + "\" (" +
+                                   why + "); a win earns one star",
+                               &Object());
+    };
+    const std::string overBudget =
+        "the search met its budget of " + std::to_string(ParBudget) + " positions";
     if (const HintManager* hints = HintManager::Instance().Get()) {
+        // The same search from the same start: take its answer rather than search again.
         const solver::Hint& seed = hints->SeedHint();
-        if (seed.result == solver::Hint::Result::Won) par = 0;
-        if (seed.result == solver::Hint::Result::Found) par = seed.remaining;
-        if (par >= 0) return;
+        switch (seed.result) {
+            case solver::Hint::Result::Won:
+                par = 0;
+                return;
+            case solver::Hint::Result::Found:
+                par = seed.remaining;
+                return;
+            case solver::Hint::Result::Unsolvable:
+                return unknown("no solution found");
+            case solver::Hint::Result::OverBudget:
+                if (hints->SeedBudget >= ParBudget) return unknown(overBudget);
+                break;
+        }
     }
     // Read before any drag can have settled: the level as it starts.
     const solver::LivePosition live = solver::ReadLivePosition();
@@ -96,12 +114,7 @@ void StarRating::FindPar() {
         par = report.par;
         return;
     }
-    platform::Log::Warning("StarRating: no par for level \"" + level->Object().name + "\" (" +
-                               (report.limitReached ? "the search met its budget of " +
-                                                          std::to_string(ParBudget) + " positions"
-                                                    : "no solution found") +
-                               "); a win earns one star",
-                           &Object());
+    unknown(report.limitReached ? overBudget : "no solution found");
 }
 
 void StarRating::Update() {

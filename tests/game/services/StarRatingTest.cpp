@@ -150,6 +150,36 @@ TEST(StarRatingTest, HudBalanceCountsUpToTheNewBalanceWhileTheWinPanelShows) {
     EXPECT_FALSE(StarRating::Instance()->Counting());
 }
 
+TEST(StarRatingTest, ParBeyondTheSearchBudgetEarnsOneStarAndSaysSo) {
+    // Five boats and par 3: one position of budget does not reach the win.
+    BoardRun board("Hint");
+    board.run.EditScene("Game", [](SceneJson& scene) {
+        SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+        ASSERT_NE(rewards, nullptr);
+        gamerun::ScriptedRun::Fields(*rewards, "HintManager")["SeedBudget"] = 1;
+        gamerun::ScriptedRun::Fields(*rewards, "StarRating")["ParBudget"] = 1;
+    });
+    // Its solution: the purple boat up, the orange one left, the red one right.
+    board.Start(
+        "0.5 click PlayButton\n"
+        "1.00 pointer down world 5 0.7 3\n1.05 pointer move world 5 0.7 4.3\n"
+        "1.30 pointer up world 5 0.7 4.3\n"
+        "4.00 pointer down world 1 0.7 5\n4.05 pointer move world -0.3 0.7 5\n"
+        "4.30 pointer up world -0.3 0.7 5\n"
+        "9.50 pointer down world 1 0.7 3\n9.55 pointer move world 2.3 0.7 3\n"
+        "9.80 pointer up world 2.3 0.7 3\n");
+    ASSERT_TRUE(board.Until(Won, 60 * 30));
+    const std::vector<Json> stars = board.run.Events("stars");
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars[0]["par"], -1);
+    EXPECT_EQ(stars[0]["stars"], 1);
+    int said = 0;
+    for (const Json& line : board.run.Events("log"))
+        said +=
+            line["text"].get<std::string>().find("no par for level \"Hint\"") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
 TEST(StarRatingTest, StarsForDragsAgainstPar) {
     struct Case {
         int drags, par, stars;
