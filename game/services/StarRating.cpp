@@ -139,15 +139,20 @@ void StarRating::Update() {
         countLeft = std::max(CountSeconds, 0.0f);
         ShowStars();
     }
-    if (countLeft <= 0) return;
+    if (countDone) return;
     countLeft -= platform::Engine::Current().GetClock().DeltaTime();
     const float done =
         CountSeconds > 0 ? std::clamp(1.0f - countLeft / CountSeconds, 0.0f, 1.0f) : 1.0f;
+    DataManager* data = DataManager::Instance().Get();
+    countDone = countLeft <= 0;
     const int shown =
-        countLeft <= 0
-            ? DataManager::Instance()->Coin()
-            : coinsBefore + static_cast<int>(std::floor(static_cast<float>(reward) * done));
+        countDone ? (data ? data->Coin() : coinsBefore + reward)
+                  : coinsBefore + static_cast<int>(std::floor(static_cast<float>(reward) * done));
     if (ui) ui->UpdateCoinText(static_cast<float>(shown));
+    // The win panel covers the HUD: its reward line counts the balance with it.
+    if (platform::Text* t = RewardText.Get())
+        t->text = "+" + std::to_string(reward) + " coins   $" +
+                  UIManager::FormatCash(static_cast<double>(shown));
 }
 
 void StarRating::OnWin() {
@@ -173,7 +178,6 @@ void StarRating::ShowStars() {
     for (std::size_t i = 0; i < StarTexts.size(); ++i)
         if (platform::Text* t = StarTexts[i].Get())
             t->color = static_cast<int>(i) < stars ? kLit : kDim;
-    if (platform::Text* t = RewardText.Get()) t->text = "+" + std::to_string(reward) + " coins";
     if (platform::Text* t = MovesText.Get()) {
         std::string line = std::to_string(drags) + (drags == 1 ? " drag" : " drags");
         if (par >= 0) line += ", par " + std::to_string(par);

@@ -38,7 +38,7 @@ public:
     int Par() const { return par; }
     int Stars() const { return stars; }
     int Reward() const { return reward; }
-    bool Counting() const { return countStarted && countLeft > 0; }
+    bool Counting() const { return countStarted && !countDone; }
 
     static void Describe(platform::ClassBuilder<StarRating>& c);
 
@@ -59,6 +59,7 @@ private:
     int reward = 0;
     int coinsBefore = 0;
     bool countStarted = false;
+    bool countDone = false;
     float countLeft = 0;
     std::vector<const Grid*> settled;
     std::vector<const Grid*> now;

@@ -87,8 +87,9 @@ TEST_P(StarsAfterWinTest, StarsAndCoinsFollowTheDragsAgainstPar) {
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(star->color.a == 1.0f, i <= c.stars) << "star " << i;
     }
-    EXPECT_EQ(board.run.Find<platform::Text>("Reward")->text,
-              "+" + std::to_string(c.coins) + " coins");
+    EXPECT_EQ(board.run.Find<platform::Text>("Reward")->text.rfind(
+                  "+" + std::to_string(c.coins) + " coins   $", 0),
+              0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, StarsAfterWinTest,
@@ -143,10 +144,25 @@ TEST(StarRatingTest, HudBalanceCountsUpToTheNewBalanceWhileTheWinPanelShows) {
         shown.push_back(CoinLabel());
     }
     EXPECT_EQ(shown.back(), "$1.03K");
+    EXPECT_EQ(board.run.Find<platform::Text>("Reward")->text, "+30 coins   $1.03K");
     // Something between the old and the new balance was on the label along the way.
     bool between = false;
     for (const std::string& s : shown) between = between || (s != "$1K" && s != "$1.03K");
     EXPECT_TRUE(between);
+    EXPECT_FALSE(StarRating::Instance()->Counting());
+}
+
+TEST(StarRatingTest, WithoutACountUpTheHudShowsTheNewBalanceAtOnce) {
+    BoardRun board("Stars");
+    board.run.EditScene("Game", [](SceneJson& scene) {
+        SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+        ASSERT_NE(rewards, nullptr);
+        gamerun::ScriptedRun::Fields(*rewards, "StarRating")["CountSeconds"] = 0;
+    });
+    board.Start(Script({1}));
+    ASSERT_TRUE(board.Until(Won, 900));
+    board.Frames(2);
+    EXPECT_EQ(CoinLabel(), "$30");
     EXPECT_FALSE(StarRating::Instance()->Counting());
 }
 
