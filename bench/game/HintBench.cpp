@@ -1,7 +1,9 @@
-// The hint's search time on the shipped levels: from every position a player can reach in
-// each level (every drag of every boat, departures played), a hint asked with an empty table,
-// so each one is a whole search from there. Prints one line per level (positions, the slowest
-// and the mean hint) and reports the slowest hint of all as a counter.
+// The hint's search time on the shipped levels. Per level: the search from the start made as
+// the level stands (its budget is the seed's), then a hint asked with an empty table from every
+// position a player can reach (every drag of every boat, departures played), so that each one
+// is a whole search from there; on a level with more than kWholeLevel positions, from positions
+// met on random plays instead. Prints one line per level and reports the slowest hint of all
+// as a counter.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
 //   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=Hint
@@ -14,6 +16,8 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -109,17 +113,43 @@ std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
     return all;
 }
 
+constexpr std::size_t kWholeLevel = 20'000;
+constexpr std::size_t kSeedBudget = 1'000'000;  // as the game scene authors it
+
+// Positions met on `plays` random plays of up to `drags` drags each (a fixed seed).
+std::vector<PuzzleModel> Sampled(const PuzzleModel& start, int plays, int drags) {
+    std::vector<PuzzleModel> out;
+    std::mt19937 rng(1);
+    for (int p = 0; p < plays; ++p) {
+        PuzzleModel at = dockyard::solver::AfterDispatch(start);
+        const int length = 1 + static_cast<int>(rng() % static_cast<unsigned>(drags));
+        for (int k = 0; k < length && !at.queue.empty(); ++k) {
+            const std::vector<Move> options = Drags(at);
+            if (options.empty()) break;
+            at = dockyard::solver::AfterDispatch(
+                dockyard::solver::AfterMove(at, options[rng() % options.size()]));
+        }
+        out.push_back(std::move(at));
+    }
+    return out;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
 void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
     platform::Log::SetStderr(false);
     platform::Audio::SetRecording(false);
     platform::Haptics::SetRecording(false);
     dockyard::RegisterAllComponents();
     double slowest = 0;
-    std::size_t positions = 0;
+    std::size_t positions = 0, overBudget = 0;
     bool printed = false;
     for (auto _ : state) {
         slowest = 0;
-        positions = 0;
+        positions = overBudget = 0;
         int maxLevel = 1;
         for (int n = 1; n <= maxLevel; ++n) {
             const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
@@ -127,35 +157,46 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
                 state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
                 return;
             }
-            const std::vector<PuzzleModel> all = Reachable(*level);
-            double levelMax = 0, sum = 0, startTime = 0;
-            std::size_t overBudget = 0;
-            for (std::size_t i = 0; i < all.size(); ++i) {
-                dockyard::solver::HintPlanner planner;
+            dockyard::solver::HintPlanner seeded;
+            const auto seedStart = std::chrono::steady_clock::now();
+            const dockyard::solver::Hint seed = seeded.Next(*level, kSeedBudget);
+            const double seedMs = Milliseconds(seedStart);
+            const bool whole = seed.searched <= kWholeLevel;
+            const std::vector<PuzzleModel> tried =
+                whole ? Reachable(*level) : Sampled(*level, 200, 8);
+            double levelMax = 0, sum = 0;
+            std::size_t levelOver = 0, tableAnswers = 0;
+            for (const PuzzleModel& at : tried) {
+                dockyard::solver::HintPlanner fresh;
                 const auto t0 = std::chrono::steady_clock::now();
-                const dockyard::solver::Hint h = planner.Next(all[i]);
-                const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count();
+                const dockyard::solver::Hint h = fresh.Next(at);
+                const double ms = Milliseconds(t0);
                 benchmark::DoNotOptimize(h);
-                overBudget += h.result == dockyard::solver::Hint::Result::OverBudget;
-                if (i == 0) startTime = ms;
+                levelOver += h.result == dockyard::solver::Hint::Result::OverBudget;
+                // What the game does: the table from the seed first.
+                tableAnswers += seeded.Next(at, 1).searched == 0 &&
+                                h.result == dockyard::solver::Hint::Result::Found;
                 levelMax = std::max(levelMax, ms);
                 sum += ms;
             }
-            positions += all.size();
+            positions += tried.size();
+            overBudget += levelOver;
             slowest = std::max(slowest, levelMax);
             if (!printed)
                 std::printf(
-                    "Level %d: %zu positions, hint from the start %.3f ms, slowest %.3f ms, "
-                    "mean %.3f ms, over budget %zu\n",
-                    n, all.size(), startTime, levelMax,
-                    sum / static_cast<double>(std::max<std::size_t>(all.size(), 1)), overBudget);
+                    "Level %d: seed %s, par %d, %zu positions searched, %.1f ms; %zu %s "
+                    "positions: slowest hint %.3f ms, mean %.3f ms, over budget %zu, on "
+                    "the seed's solution %zu\n",
+                    n, dockyard::solver::HintResultName(seed.result), seed.remaining, seed.searched,
+                    seedMs, tried.size(), whole ? "reachable" : "sampled", levelMax,
+                    sum / static_cast<double>(std::max<std::size_t>(tried.size(), 1)), levelOver,
+                    tableAnswers);
         }
         printed = true;
     }
     state.counters["slowest_ms"] = slowest;
     state.counters["positions"] = static_cast<double>(positions);
+    state.counters["over_budget"] = static_cast<double>(overBudget);
     state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);
 }
 BENCHMARK(BM_Hint_EveryPositionOfEveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
