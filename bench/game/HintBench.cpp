@@ -43,6 +43,9 @@ using dockyard::solver::Direction;
 using dockyard::solver::Move;
 using dockyard::solver::PuzzleModel;
 
+constexpr std::size_t kWholeLevel = 20'000;
+constexpr std::size_t kSeedBudget = 1'000'000;  // as the game scene authors it
+
 // Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
 std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
     std::string pattern = (fs::temp_directory_path() / "dockyard-hint-XXXXXX").string();
@@ -92,8 +95,9 @@ std::vector<Move> Drags(const PuzzleModel& m) {
     return out;
 }
 
-// The positions reachable from the start, departures played after each drag.
-std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
+// The positions reachable from the start, departures played after each drag; nothing when
+// there are more than `cap`.
+std::vector<PuzzleModel> Reachable(const PuzzleModel& start, std::size_t cap) {
     std::vector<PuzzleModel> all;
     std::unordered_set<std::string> seen;
     std::deque<PuzzleModel> open{dockyard::solver::AfterDispatch(start)};
@@ -109,12 +113,10 @@ std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
                     open.push_back(std::move(next));
             }
         all.push_back(std::move(m));
+        if (seen.size() > cap) return {};
     }
     return all;
 }
-
-constexpr std::size_t kWholeLevel = 20'000;
-constexpr std::size_t kSeedBudget = 1'000'000;  // as the game scene authors it
 
 // Positions met on `plays` random plays of up to `drags` drags each (a fixed seed).
 std::vector<PuzzleModel> Sampled(const PuzzleModel& start, int plays, int drags) {
@@ -161,9 +163,9 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
             const auto seedStart = std::chrono::steady_clock::now();
             const dockyard::solver::Hint seed = seeded.Next(*level, kSeedBudget);
             const double seedMs = Milliseconds(seedStart);
-            const bool whole = seed.searched <= kWholeLevel;
-            const std::vector<PuzzleModel> tried =
-                whole ? Reachable(*level) : Sampled(*level, 200, 8);
+            std::vector<PuzzleModel> tried = Reachable(*level, kWholeLevel);
+            const bool whole = !tried.empty();
+            if (!whole) tried = Sampled(*level, 200, 8);
             double levelMax = 0, sum = 0;
             std::size_t levelOver = 0, tableAnswers = 0;
             for (const PuzzleModel& at : tried) {
