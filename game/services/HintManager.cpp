@@ -50,8 +50,8 @@ void HintManager::Update() {
     if (!seeded && solver::LevelInitialised()) {
         seeded = true;
         const solver::LivePosition live = solver::ReadLivePosition();
-        if (live.Ok())
-            seedHint = planner.Next(live.model, static_cast<std::size_t>(std::max(SeedBudget, 1)));
+        seedSearched = live.Ok() && SeedBudget > 0;
+        if (seedSearched) seedHint = planner.Next(live.model, static_cast<std::size_t>(SeedBudget));
     }
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();

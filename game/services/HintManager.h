@@ -29,7 +29,8 @@ public:
     // Positions the solver may meet per hint.
     int SearchBudget = static_cast<int>(solver::HintPlanner::kDefaultBudget);
     // Positions for the search from the start, made once as the level stands: every position
-    // on the solution it finds is then answered from the table, however large the level.
+    // on the solution it finds is then answered from the table, however large the level. 0: no
+    // such search.
     int SeedBudget = 1'000'000;
     // The button's label, which states the price.
     platform::Ref<platform::Text> PriceText;
@@ -49,8 +50,10 @@ public:
     void HideHint();
 
     bool Showing() const { return showing; }
-    // The search from the start, once the level stands; its `remaining` is the level's par.
+    // The search from the start, once the level stands (none with a SeedBudget of 0); its
+    // `remaining` is the level's par.
     bool Seeded() const { return seeded; }
+    bool SeedSearched() const { return seedSearched; }
     const solver::Hint& SeedHint() const { return seedHint; }
     const solver::Hint& LastHint() const { return hint; }
     ItemMover* HintedBlock() const;
@@ -67,6 +70,7 @@ private:
 
     solver::HintPlanner planner;
     bool seeded = false;
+    bool seedSearched = false;
     solver::Hint seedHint;
     bool showing = false;
     solver::Hint hint;

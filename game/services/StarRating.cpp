@@ -82,7 +82,7 @@ void StarRating::FindPar() {
     };
     const std::string overBudget =
         "the search met its budget of " + std::to_string(ParBudget) + " positions";
-    if (const HintManager* hints = HintManager::Instance().Get()) {
+    if (const HintManager* hints = HintManager::Instance().Get(); hints && hints->SeedSearched()) {
         // The same search from the same start: take its answer rather than search again.
         const solver::Hint& seed = hints->SeedHint();
         switch (seed.result) {
