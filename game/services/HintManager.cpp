@@ -125,8 +125,16 @@ void HintManager::Show(ItemMover& block, const solver::Move& move) {
     hinted = platform::Ref<ItemMover>(block);
     solver::SettledCells(shownAt);
     platform::SceneObject& lit = block.boat ? *block.boat : block.Object();
-    platform::Outline* o = lit.GetComponent<platform::Outline>();
-    if (!o) o = lit.AddComponent<platform::Outline>();
+    // A light of the hint's own: another outline on the boat (the one lit while it is held)
+    // keeps its colour and its switch.
+    platform::Outline* o = nullptr;
+    for (const Light& l : lights)
+        if (l.boat.Get() == &lit && l.outline) o = l.outline.Get();
+    if (!o) {
+        o = lit.AddComponent<platform::Outline>();
+        lights.push_back(
+            {platform::Ref<platform::SceneObject>(lit), platform::Ref<platform::Outline>(o)});
+    }
     o->color = OutlineColor;
     o->width = OutlineWidth;
     o->SetEnabled(true);

@@ -76,6 +76,11 @@ private:
     solver::Hint hint;
     platform::Ref<ItemMover> hinted;
     platform::Ref<platform::Outline> outline;
+    struct Light {
+        platform::Ref<platform::SceneObject> boat;
+        platform::Ref<platform::Outline> outline;
+    };
+    std::vector<Light> lights;  // the outlines this added, one per boat hinted
     std::vector<const Grid*> shownAt;
     std::vector<const Grid*> now;
     float messageLeft = 0;

@@ -86,10 +86,12 @@ protected:
         const platform::SceneObject* arrow = board.run.Scene().FindByName("HintArrow");
         return arrow && arrow->ActiveInHierarchy();
     }
+    // Some outline on the boat model is drawn.
     static bool Lit(const ItemMover& block) {
-        const platform::Outline* o =
-            block.boat ? block.boat->GetComponent<platform::Outline>() : nullptr;
-        return o && o->IsDrawn();
+        if (!block.boat) return false;
+        for (const platform::Outline* o : block.boat->GetComponents<platform::Outline>())
+            if (o->IsDrawn()) return true;
+        return false;
     }
 
     BoardRun board{"Hint"};
@@ -165,6 +167,29 @@ TEST_F(HintTest, HintFromAPositionOffEverySolutionIsOnAFewestDragPathFromThere) 
     ASSERT_EQ(all.size(), static_cast<std::size_t>(par));
     EXPECT_GT(all[0]["searched"], 0);
     for (std::size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i]["searched"], 0) << i;
+}
+
+TEST_F(HintTest, TheHintLightsTheBoatWithAnOutlineOfItsOwn) {
+    StartWith(100, "0.5 click PlayButton\n");
+    board.Frames(40);
+    // Each boat already has an outline of its own, off (as one lit while the boat is held).
+    std::vector<platform::Outline*> held;
+    for (const platform::Ref<ItemMover>& block : board.Level()->LevelBuckets) {
+        platform::Outline* o = block->boat->AddComponent<platform::Outline>();
+        o->color = {0.1f, 0.2f, 0.3f, 1};
+        o->SetEnabled(false);
+        held.push_back(o);
+    }
+    Hints().ShowHint();
+    ASSERT_TRUE(Hints().Showing());
+    EXPECT_TRUE(Lit(*Hints().HintedBlock()));
+    for (platform::Outline* o : held) {
+        EXPECT_FALSE(o->IsDrawn());
+        EXPECT_EQ(o->color, (platform::Color{0.1f, 0.2f, 0.3f, 1}));
+    }
+    Hints().HideHint();
+    for (const platform::Ref<ItemMover>& block : board.Level()->LevelBuckets)
+        EXPECT_FALSE(Lit(*block)) << block->Object().name;
 }
 
 TEST_F(HintTest, AskingAgainForTheHintOnShowKeepsItWithoutPayingTwice) {
