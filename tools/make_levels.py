@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Writes the board's authored data: colour materials, gate clips, the templates (cell, tiles,
-gates, obstacle, boats, passengers, tick mark, splashes), the ten levels and, for each level,
-the input script of its hand-found solution (tests/game/levels/Level N.input).
+gates, obstacle, boats, passengers, tick mark, splashes), the levels of tools/levels.json and,
+for each hand-made level, the input script of its solution (tests/game/levels/Level N.input).
 
 Template uses add components and cannot change the fields of the template's own components,
 so every block and passenger of a level is written out here, built from the same pieces as
 the templates. Reproducible: the same script writes the same bytes. Only the standard library.
 
 A level is a board (columns x rows, origin at world 0), its blocks, obstacles and passenger
-queue (front first), and the solution as a list of moves (block name, signed cells along its
-axis). The solution is checked by replaying it in the game (tests/game/levels).
+queue (front first), its LevelTime and par, and for a hand-made level the solution as a list
+of moves (block name, signed cells along its axis). The solutions are checked by replaying
+them in the game (tests/game/levels); every level by `dockyard --check-levels` and
+`--autoplay`.
 """
 import json
 import os
@@ -226,92 +228,31 @@ def templates():
 
 # ---------------------------------------------------------------- levels
 #
-# Blocks: (name, colour, first tile (x, z), length, axis "X" or "Z", gates {tile: way},
-# seats, yaw). With yaw 90 the boat's local X runs along world -Z (local +Z along world +X),
-# so a boat "Z" with yaw 90 is written along its local X from its first tile downwards.
+# The levels are recipes in tools/levels.json (levels 1 to 3 written by hand, the rest by the
+# level generator, tools/levelgen): per level its board, LevelTime, par, blocks, rocks and
+# queue, and for a hand-made level its solution. A block is (name, colour, first tile (x, z),
+# length, axis "X" or "Z", gates {tile: way}, seats, yaw). With yaw 90 the boat's local X runs
+# along world -Z (local +Z along world +X), so a boat "Z" with yaw 90 is written along its
+# local X from its first tile downwards. A solution is a list of (block name, signed cells
+# along its axis, time in seconds).
 
-LEVELS = [
-    # 1: one drag. The gate looks at a rock; one step left and it looks at open water.
-    dict(size=(5, 5), time=60,
-         blocks=[("Blue Boat", "Blue", (3, 2), 2, "X", {0: "backward"}, 2, 0)],
-         obstacles=[(3, 1)],
-         queue=["Blue", "Blue"],
-         solution=[("Blue Boat", -1, 1.0)]),
-    # 2: the red boat is served first, then makes room for the blue gate.
-    dict(size=(5, 5), time=60,
-         blocks=[("Red Boat", "Red", (1, 2), 2, "X", {1: "backward"}, 2, 0),
-                 ("Blue Boat", "Blue", (0, 1), 2, "Z", {1: "right"}, 2, 0)],
-         obstacles=[],
-         queue=["Red", "Red", "Blue", "Blue"],
-         solution=[("Red Boat", 2, 4.5)]),
-    # 3: a small board and a boat turned a quarter: its "forward" gate looks along +X.
-    dict(size=(4, 4), time=60,
-         blocks=[("Blue Boat", "Blue", (2, 1), 2, "Z", {1: "right"}, 2, 0),
-                 ("Green Boat", "Green", (1, 2), 2, "Z", {0: "forward"}, 2, 90)],
-         obstacles=[],
-         queue=["Blue", "Blue", "Green", "Green"],
-         solution=[("Blue Boat", -1, 4.5)]),
-    # 4: a one-seat boat waits for the three-seat boat to go down two cells.
-    dict(size=(5, 5), time=75,
-         blocks=[("Orange Boat", "Orange", (2, 3), 1, "X", {0: "right"}, 1, 0),
-                 ("Blue Boat", "Blue", (3, 2), 2, "Z", {0: "left"}, 3, 0)],
-         obstacles=[(0, 0)],
-         queue=["Orange", "Blue", "Blue", "Blue"],
-         solution=[("Blue Boat", -2, 1.0)]),
-    # 5: a wide board, three colours, two moves.
-    dict(size=(6, 5), time=90,
-         blocks=[("Blue Boat", "Blue", (3, 2), 2, "X", {1: "backward"}, 2, 0),
-                 ("Red Boat", "Red", (0, 2), 3, "X", {0: "forward"}, 3, 0),
-                 ("Green Boat", "Green", (0, 3), 1, "X", {0: "forward"}, 2, 0)],
-         obstacles=[(4, 1), (2, 0)],
-         queue=["Blue", "Blue", "Green", "Green", "Red", "Red", "Red"],
-         solution=[("Blue Boat", 1, 1.0), ("Green Boat", 1, 7.0)]),
-    # 6: a four-seat boat behind a two-seat boat that must climb two cells.
-    dict(size=(5, 5), time=90,
-         blocks=[("Purple Boat", "Purple", (0, 1), 3, "X", {2: "right"}, 4, 0),
-                 ("Yellow Boat", "Yellow", (3, 0), 2, "Z", {1: "forward"}, 2, 0),
-                 ("Red Boat", "Red", (2, 3), 1, "X", {0: "left"}, 1, 0)],
-         obstacles=[(4, 4), (0, 3)],
-         queue=["Red", "Yellow", "Yellow", "Purple", "Purple", "Purple", "Purple"],
-         solution=[("Yellow Boat", 2, 5.0)]),
-    # 7: a large board; one boat leaves a rock, another makes room for a long boat.
-    dict(size=(6, 6), time=100,
-         blocks=[("Green Boat", "Green", (3, 2), 2, "X", {0: "backward"}, 2, 0),
-                 ("Orange Boat", "Orange", (0, 4), 2, "X", {1: "backward"}, 2, 0),
-                 ("Dark Blue Boat", "DarkBlue", (0, 1), 3, "Z", {2: "forward"}, 3, 0)],
-         obstacles=[(3, 1), (5, 5)],
-         queue=["Green", "Green", "Orange", "Orange", "DarkBlue", "DarkBlue", "DarkBlue"],
-         solution=[("Green Boat", 1, 1.0), ("Orange Boat", 1, 6.5)]),
-    # 8: five by four; one slide frees two gates, one of them on a turned boat.
-    dict(size=(5, 4), time=90,
-         blocks=[("Yellow Boat", "Yellow", (4, 3), 2, "Z", {1: "backward"}, 2, 90),
-                 ("Blue Boat", "Blue", (1, 2), 3, "X", {0: "backward"}, 4, 0),
-                 ("Red Boat", "Red", (0, 0), 1, "X", {0: "forward"}, 1, 0)],
-         obstacles=[(1, 1)],
-         queue=["Red", "Blue", "Blue", "Blue", "Blue", "Yellow", "Yellow"],
-         solution=[("Blue Boat", -1, 1.0)]),
-    # 9: four colours, two moves in the right order.
-    dict(size=(6, 6), time=110,
-         blocks=[("Orange Boat", "Orange", (5, 5), 1, "X", {0: "left"}, 1, 0),
-                 ("Blue Boat", "Blue", (4, 3), 2, "X", {0: "backward"}, 2, 0),
-                 ("Red Boat", "Red", (1, 2), 2, "X", {1: "backward"}, 2, 0),
-                 ("Green Boat", "Green", (0, 1), 2, "Z", {1: "right"}, 2, 0)],
-         obstacles=[(4, 2), (0, 5)],
-         queue=["Orange", "Blue", "Blue", "Red", "Red", "Green", "Green"],
-         solution=[("Blue Boat", -1, 1.0), ("Red Boat", 1, 7.0)]),
-    # 10: five colours, three moves: a turned boat climbs, a small boat steps aside, a red
-    # boat makes room for the brown gate.
-    dict(size=(6, 6), time=120,
-         blocks=[("Orange Boat", "Orange", (1, 5), 1, "X", {0: "left"}, 1, 0),
-                 ("Yellow Boat", "Yellow", (1, 4), 2, "X", {0: "forward"}, 2, 0),
-                 ("Red Boat", "Red", (1, 3), 2, "X", {1: "backward"}, 2, 0),
-                 ("Brown Boat", "Brown", (0, 2), 2, "Z", {1: "right"}, 2, 0),
-                 ("Purple Boat", "Purple", (5, 3), 3, "Z", {2: "backward"}, 3, 90)],
-         obstacles=[(4, 1), (0, 0)],
-         queue=["Orange", "Yellow", "Yellow", "Red", "Red", "Purple", "Purple", "Purple",
-                "Brown", "Brown"],
-         solution=[("Purple Boat", 1, 1.0), ("Orange Boat", -1, 4.0), ("Red Boat", 1, 9.5)]),
-]
+LEVELS_FILE = os.path.join(HERE, "levels.json")
+
+
+def read_levels():
+    with open(LEVELS_FILE, encoding="utf-8") as f:
+        recipes = json.load(f)
+    out = []
+    for r in recipes:
+        blocks = [(b["name"], b["colour"], tuple(b["first"]), b["length"], b["axis"],
+                   {int(k): v for k, v in b["gates"].items()}, b["seats"], b.get("yaw", 0))
+                  for b in r["blocks"]]
+        level = dict(size=tuple(r["size"]), time=r["time"], par=r["par"], blocks=blocks,
+                     obstacles=[tuple(o) for o in r["obstacles"]], queue=r["queue"])
+        if "solution" in r:
+            level["solution"] = [tuple(m) for m in r["solution"]]
+        out.append(level)
+    return out
 
 
 def level_object(number, level):
@@ -348,7 +289,7 @@ def level_object(number, level):
             "LevelTime": level["time"], "GridSize": [columns, rows],
             "SpawnPoint": {"ref": "spawn"}, "GridSpawnPoint": {"ref": "gridSpawn"},
             "camPos": [(columns - 1) / 2, 20, (rows - 1) / 2 + len(level["queue"]) * 0.35 + 1],
-            "camPov": round(view, 2)}}],
+            "camPov": round(view, 2)} | ({"Par": level["par"]} if "par" in level else {})}],
         "children": children}}
 
 
@@ -388,12 +329,26 @@ def solution_script(number, level):
 
 
 def levels():
-    for number, level in enumerate(LEVELS, start=1):
+    data = os.path.join(ROOT, "assets", "Resources", "LevelData")
+    inputs = os.path.join(ROOT, "tests", "game", "levels")
+    written = set()
+    for number, level in enumerate(read_levels(), start=1):
         write_json("assets/Resources/LevelData/Level %d.json" % number, level_object(number, level))
-        path = os.path.join(ROOT, "tests", "game", "levels", "Level %d.input" % number)
+        written.add("Level %d" % number)
+        if "solution" not in level:
+            continue
+        path = os.path.join(inputs, "Level %d.input" % number)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(solution_script(number, level))
+    # Levels and hand solutions of an earlier, longer or different list go.
+    for folder, suffix in ((data, ".json"), (inputs, ".input")):
+        for name in os.listdir(folder):
+            stem = name[:-len(suffix)]
+            if name.startswith("Level ") and name.endswith(suffix) and (
+                    stem not in written or (suffix == ".input" and "solution" not in
+                                            read_levels()[int(stem[6:]) - 1])):
+                os.remove(os.path.join(folder, name))
 
 
 # Small boards for the scenario tests (tests/game/fixtures), one behaviour each.

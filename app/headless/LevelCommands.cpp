@@ -1,5 +1,6 @@
 #include "app/headless/LevelCommands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -7,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "game/base/BoardLimit.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/solver/LevelMeasures.h"
 #include "game/solver/LevelModel.h"
 #include "game/solver/Solver.h"
 #include "platform/core/Engine.h"
@@ -22,6 +25,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace dockyard {
 namespace {
@@ -175,6 +179,147 @@ bool Drag(GameRun& run, ItemMover& boat, const solver::Move& move, std::string& 
     return true;
 }
 
+// What the checker asks of a level's LevelTime beyond its solution's play time: a careful
+// player needs a moment per drag to find it, and some to take in the board first.
+constexpr double kMarginSeconds = 10;
+constexpr double kMarginPerDrag = 3;
+// Sampled plays per player for the win chances.
+constexpr int kPlays = 2000;
+// The checker's search: a shipped level takes well under a second and a few tens of MB.
+solver::SearchBudget CheckBudget() {
+    solver::SearchBudget b;
+    b.positions = 4'000'000;
+    b.seconds = 20;
+    b.bytes = std::size_t(512) << 20;
+    return b;
+}
+// The search behind "every boat matters", per boat: a removal that runs out is taken as
+// mattering, so a smaller budget only spares time.
+solver::SearchBudget RemovalBudget() {
+    solver::SearchBudget b;
+    b.positions = 500'000;
+    b.seconds = 3;
+    b.bytes = std::size_t(256) << 20;
+    return b;
+}
+
+// Authored values no level can mean, each a place in the file: a number that is not finite or
+// is beyond what a board of kMaxBoardSide could use. The game's own readers would take them and
+// misbehave later (a cell index that wraps, a timer text past the range of int).
+constexpr float kMaxCoordinate = 1000;
+constexpr float kMaxLevelTime = 3600;
+
+void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<std::string>& out) {
+    const std::string at = where.empty() ? "\"" + o.name + "\"" : where + " > \"" + o.name + "\"";
+    const auto vec = [&](const char* field, Vec3 v, float low, float high) {
+        for (const float c : {v.x, v.y, v.z})
+            if (!std::isfinite(c) || c < low || c > high) {
+                char text[160];
+                std::snprintf(text, sizeof text, "%s %g %g %g is outside %g to %g", field,
+                              double(v.x), double(v.y), double(v.z), double(low), double(high));
+                out.push_back(at + ": " + text);
+                return;
+            }
+    };
+    vec("position", o.LocalPosition(), -kMaxCoordinate, kMaxCoordinate);
+    vec("scale", o.LocalScale(), -kMaxCoordinate, kMaxCoordinate);
+    const Quat q = o.LocalRotation();
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        out.push_back(at + ": rotation is not finite");
+    for (const BoxCollider* box : o.GetComponents<BoxCollider>()) {
+        vec("BoxCollider center", box->Center(), -kMaxCoordinate, kMaxCoordinate);
+        vec("BoxCollider size", box->Size(), -kMaxCoordinate, kMaxCoordinate);
+    }
+    if (const LevelProperties* level = o.GetComponent<LevelProperties>()) {
+        if (!std::isfinite(level->LevelTime) || level->LevelTime <= 0 ||
+            level->LevelTime > kMaxLevelTime)
+            out.push_back(at + ": LevelTime " + std::to_string(level->LevelTime) +
+                          " is outside 0 (excluded) to " + std::to_string(int(kMaxLevelTime)));
+        if (!BoardSizeAllowed(level->GridSize.x, level->GridSize.y))
+            out.push_back(at + ": " + BoardSizeProblem(level->GridSize.x, level->GridSize.y));
+        vec("camPos", level->camPos, -kMaxCoordinate, kMaxCoordinate);
+        if (!std::isfinite(level->camPov) || level->camPov <= 0 || level->camPov > kMaxCoordinate)
+            out.push_back(at + ": camPov " + std::to_string(level->camPov) +
+                          " is outside 0 (excluded) to " + std::to_string(int(kMaxCoordinate)));
+        if (level->Par < 0)
+            out.push_back(at + ": Par " + std::to_string(level->Par) + " is below 0");
+    }
+    for (const SceneObject* child : o.Children()) CheckAuthored(*child, at, out);
+}
+
+// Plays the solver's solution of the level on screen from its start (the menu or play),
+// checking after each drag that the passengers the solver expects have left. The seconds from
+// `begin` to the win, or nothing with `error` set.
+std::optional<double> PlaySolution(GameRun& run, const solver::LevelReport& report,
+                                   const solver::ReplayResult& replay, std::size_t queue,
+                                   double begin, std::string& error) {
+    std::size_t expected = queue;
+    if (Status() != GameStatus::Playing) {
+        if (!run.Until([&] { return run.Active("PlayButton"); }, 10)) {
+            error = "no PlayButton to start the level";
+            return std::nullopt;
+        }
+        run.Send("click PlayButton");
+    }
+    const auto passengersLeft = [&](std::size_t count, const std::string& when) {
+        if (run.Until([&] { return QueueLength() <= count; }, 30)) {
+            if (QueueLength() == count) return true;
+            error = std::to_string(QueueLength()) + " passengers wait " + when +
+                    ", fewer than the solver's " + std::to_string(count);
+            return false;
+        }
+        error = std::to_string(QueueLength()) + " passengers wait " + when + ", the solver " +
+                "expected " + std::to_string(count);
+        return false;
+    };
+    expected -= replay.departures[0].size();
+    if (!passengersLeft(expected, "at the start")) return std::nullopt;
+    GameLoop* loop = GameLoop::Instance().Get();
+    LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
+    for (std::size_t k = 0; k < report.moves.size(); ++k) {
+        const solver::Move& move = report.moves[k];
+        ItemMover* boat = level && std::size_t(move.block) < level->LevelBuckets.size()
+                              ? level->LevelBuckets[std::size_t(move.block)].Get()
+                              : nullptr;
+        if (!boat) {
+            error = "the solver's block is not in the level";
+            return std::nullopt;
+        }
+        // A boat that takes a passenger is busy until the passenger has sat down.
+        if (!run.Until([&] { return !boat->IsBusy; }, 30)) {
+            error = "block \"" + boat->Object().name + "\" stays busy";
+            return std::nullopt;
+        }
+        if (!Drag(run, *boat, move, error)) return std::nullopt;
+        expected -= replay.departures[k + 1].size();
+        if (!passengersLeft(expected, "after move " + std::to_string(k + 1))) return std::nullopt;
+    }
+    if (!run.Until([] { return Status() == GameStatus::Win; }, 30)) {
+        error = "the level did not end in a win";
+        return std::nullopt;
+    }
+    return run.Time() - begin;
+}
+
+// Why the solver gave no solution, in a few words.
+std::string NoSolution(const solver::LevelReport& r) {
+    if (!r.searched) {
+        std::string why = "the solver refused the level";
+        for (std::size_t i = 0; i < r.problems.size(); ++i)
+            why += (i ? "; " : ": ") + r.problems[i];
+        return why;
+    }
+    if (r.limitReached)
+        return std::string("the solver's search stopped at its ") +
+               solver::SearchLimitName(r.stoppedBy) + " limit";
+    return "the solver found no solution";
+}
+
+void Print(std::FILE* out, const std::string& line) {
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
 }  // namespace
 
 int RunCheckLevels(Resources& resources, std::FILE* out) {
@@ -187,9 +332,26 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
     int maxLevel = 1;
     for (int n = 1; n <= maxLevel; ++n) {
         const std::string name = "Level " + std::to_string(n);
+        const std::string file = "Resources/LevelData/" + name + ".json";
         GameRun run(resources, prefs.Path());
         run.Prefs().SetInt(kCounterKey, n);
         std::string error;
+        // The authored values first: a level the game cannot play is not played.
+        std::vector<std::string> absurd;
+        if (const SceneObject* prototype = resources.LoadTemplate("LevelData/" + name, error))
+            CheckAuthored(*prototype, "", absurd);
+        if (!absurd.empty()) {
+            Print(out, name + ": REFUSED (" + file + ")");
+            for (const std::string& a : absurd) Print(out, "  " + a);
+            failed.push_back(name);
+            if (n == 1) {
+                // The count still comes from the game scene.
+                if (run.Load("Game", error))
+                    if (SceneManagement* scenes = SceneManagement::Instance().Get())
+                        maxLevel = std::max(scenes->LevelCount(), 1);
+            }
+            continue;
+        }
         if (!run.Load("Game", error)) {
             std::fprintf(stderr, "dockyard: %s\n", error.c_str());
             return 1;
@@ -205,26 +367,81 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         else
             reading = solver::ReadLevel();
         if (!reading.model) {
-            std::fprintf(out, "%s: NOT CHECKED (%s)\n", name.c_str(), reading.error.c_str());
+            Print(out, name + ": NOT CHECKED (" + reading.error + ")");
             failed.push_back(name);
             continue;
         }
-        solver::Solver solver(*reading.model);
-        const solver::LevelReport report = solver.Check();
-        for (const std::string& line : solver::FormatReport(report, *reading.model))
-            std::fprintf(out, "%s\n", line.c_str());
-        if (report.tilesOffBoard.empty() && report.tilesUnlinked.empty())
-            std::fprintf(out, "  tiles on no cell: none\n");
-        if (report.gatesOffBoard.empty()) std::fprintf(out, "  gates facing off the board: none\n");
-        if (!report.Passes()) failed.push_back(name);
+        const double begin = run.Time();
+        const solver::PuzzleModel& model = *reading.model;
+        solver::Solver solver(model);
+        const solver::LevelReport report = solver.Check(CheckBudget(), true);
+        std::vector<std::string> fails = solver::AuthoringFaults(model, report);
+        for (const std::string& line : solver::FormatReport(report, model)) Print(out, line);
+        if (report.solvable && report.par > 0) {
+            char text[200];
+            std::snprintf(text, sizeof text, "  net par %d, optimal first drags %d",
+                          solver::NetPar(report.moves), report.optimalFirstDrags);
+            Print(out, text);
+            const solver::PlayerChances chances =
+                solver::PlayerWinChances(model, report.par, kPlays);
+            std::snprintf(text, sizeof text,
+                          "  win within %d drags: greedy %.4f, random %.4f (%d plays each)",
+                          2 * report.par, chances.greedy, chances.random, chances.samples);
+            Print(out, text);
+            const std::vector<int> idle = solver::IdleBlocks(model, report.par, RemovalBudget());
+            std::string boats;
+            for (const int b : idle)
+                boats += " " + std::to_string(b) + " \"" + model.blocks[std::size_t(b)].name + "\"";
+            Print(out, idle.empty() ? "  every boat matters"
+                                    : "  boats that could go without lowering par:" + boats);
+        }
+        if (report.boardRead) {
+            if (report.tilesOffBoard.empty() && report.tilesUnlinked.empty())
+                Print(out, "  tiles on no cell: none");
+            if (report.gatesOffBoard.empty()) Print(out, "  gates facing off the board: none");
+        }
+        if (report.limitReached)
+            fails.push_back(std::string("the search stopped at its ") +
+                            solver::SearchLimitName(report.stoppedBy) + " limit");
+        GameLoop* loop = GameLoop::Instance().Get();
+        const LevelProperties* props = loop ? loop->GetCurrentLevel().Get() : nullptr;
+        if (report.solvable && props && props->Par != 0 && props->Par != report.par)
+            fails.push_back("the stored Par " + std::to_string(props->Par) +
+                            " is not the solver's " + std::to_string(report.par));
+        if (report.solvable && report.par > 0 && report.Passes()) {
+            const solver::ReplayResult replay = solver.Replay(report.moves);
+            const std::optional<double> played =
+                PlaySolution(run, report, replay, model.queue.size(), begin, error);
+            if (!played) {
+                fails.push_back("the game does not play the solution: " + error);
+            } else {
+                const double wanted = *played + kMarginSeconds + kMarginPerDrag * report.par;
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "  solution plays in %.2f s; LevelTime %g s, at least %.2f s "
+                              "wanted (%g s + %g s per drag)",
+                              *played, props ? double(props->LevelTime) : 0.0, wanted,
+                              kMarginSeconds, kMarginPerDrag);
+                Print(out, text);
+                if (props && double(props->LevelTime) < wanted) {
+                    std::snprintf(text, sizeof text,
+                                  "LevelTime %g s is shorter than the solution's %.2f s plus "
+                                  "the margin",
+                                  double(props->LevelTime), *played);
+                    fails.push_back(text);
+                }
+            }
+        }
+        for (const std::string& f : fails) Print(out, "  fails: " + f);
+        if (!report.Passes() || !fails.empty()) failed.push_back(name);
     }
     if (failed.empty()) {
-        std::fprintf(out, "all %d levels pass\n", maxLevel);
+        Print(out, "all " + std::to_string(maxLevel) + " levels pass");
         return 0;
     }
     std::string names;
     for (const std::string& f : failed) names += (names.empty() ? "" : ", ") + f;
-    std::fprintf(out, "levels that fail the check: %s\n", names.c_str());
+    Print(out, "levels that fail the check: " + names);
     return 1;
 }
 
@@ -246,11 +463,18 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
         return 1;
     }
     const auto fail = [&](const std::string& level, const std::string& why) {
-        std::fprintf(out, "%s: FAILED (%s)\n", level.c_str(), why.c_str());
+        Print(out, level + ": FAILED (" + why + ")");
         return 1;
     };
-    int maxLevel = 1;
-    for (int n = 1; n <= maxLevel; ++n) {
+    // A folder that holds progress starts where the player stands.
+    if (!run.Until([] { return !LevelName().empty() && solver::LevelInitialised(); }, 10))
+        return fail("Level ?", "the game brought up no level");
+    const std::string first = LevelName();
+    int n = 0;
+    if (std::sscanf(first.c_str(), "Level %d", &n) != 1 || n < 1)
+        return fail(first, "the game brought up a level that is not named \"Level N\"");
+    const int maxLevel = std::max(SceneManagement::Instance()->LevelCount(), 1);
+    for (; n <= maxLevel; ++n) {
         const std::string name = "Level " + std::to_string(n);
         if (!run.Until(
                 [&] {
@@ -261,53 +485,19 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
             return fail(name,
                         "the game did not bring the level up; it shows \"" + LevelName() + "\"");
         const double begin = run.Time();
-        if (n == 1) maxLevel = std::max(SceneManagement::Instance()->LevelCount(), 1);
         const solver::LevelReading reading = solver::ReadLevel();
         if (!reading.model) return fail(name, reading.error);
         solver::Solver solver(*reading.model);
-        const solver::LevelReport report = solver.Check();
-        if (!report.solvable) return fail(name, "the solver found no solution");
+        const solver::LevelReport report = solver.Check(CheckBudget());
+        if (!report.solvable) return fail(name, NoSolution(report));
         const solver::ReplayResult replay = solver.Replay(report.moves);
-        std::size_t expected = reading.model->queue.size();
-
-        if (Status() != GameStatus::Playing) {
-            if (!run.Until([&] { return run.Active("PlayButton"); }, 10))
-                return fail(name, "no PlayButton to start the level");
-            run.Send("click PlayButton");
-        }
-        const auto passengersLeft = [&](std::size_t count, const char* when) {
-            if (run.Until([&] { return QueueLength() <= count; }, 30)) {
-                if (QueueLength() == count) return true;
-                error = std::to_string(QueueLength()) + " passengers wait " + when +
-                        ", fewer than the solver's " + std::to_string(count);
-                return false;
-            }
-            error = std::to_string(QueueLength()) + " passengers wait " + when + ", the solver " +
-                    "expected " + std::to_string(count);
-            return false;
-        };
-        expected -= replay.departures[0].size();
-        if (!passengersLeft(expected, "at the start")) return fail(name, error);
-        GameLoop* loop = GameLoop::Instance().Get();
-        LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
-        for (std::size_t k = 0; k < report.moves.size(); ++k) {
-            const solver::Move& move = report.moves[k];
-            ItemMover* boat = level && std::size_t(move.block) < level->LevelBuckets.size()
-                                  ? level->LevelBuckets[std::size_t(move.block)].Get()
-                                  : nullptr;
-            if (!boat) return fail(name, "the solver's block is not in the level");
-            // A boat that takes a passenger is busy until the passenger has sat down.
-            if (!run.Until([&] { return !boat->IsBusy; }, 30))
-                return fail(name, "block \"" + boat->Object().name + "\" stays busy");
-            if (!Drag(run, *boat, move, error)) return fail(name, error);
-            expected -= replay.departures[k + 1].size();
-            if (!passengersLeft(expected, ("after move " + std::to_string(k + 1)).c_str()))
-                return fail(name, error);
-        }
-        if (!run.Until([] { return Status() == GameStatus::Win; }, 30))
-            return fail(name, "the level did not end in a win");
-        std::fprintf(out, "%s: moves %zu, par %d, %.2f s\n", name.c_str(), report.moves.size(),
-                     report.par, run.Time() - begin);
+        const std::optional<double> played =
+            PlaySolution(run, report, replay, reading.model->queue.size(), begin, error);
+        if (!played) return fail(name, error);
+        char text[120];
+        std::snprintf(text, sizeof text, "%s: moves %zu, par %d, %.2f s", name.c_str(),
+                      report.moves.size(), report.par, *played);
+        Print(out, text);
         if (n == maxLevel) break;
         if (!run.Until([&] { return run.Active("NextButton"); }, 10))
             return fail(name, "no NextButton after the win");

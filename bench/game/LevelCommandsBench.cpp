@@ -1,6 +1,7 @@
-// The main command's level tools, on the shipped levels: `--check-levels` over all ten, and
-// `--autoplay` of levels 1 to 10 (each a whole level played to its win, passengers and all),
-// reported as simulated game seconds per wall-clock second.
+// The main command's level tools, on the shipped levels: `--check-levels` over all forty (the
+// search, the measures with 2000 sampled plays per player, a search per boat removed, and the
+// solution played in the game), and `--autoplay` of levels 1 to 40 (each a whole level played
+// to its win, passengers and all), reported as simulated game seconds per wall-clock second.
 //
 //   TMPDIR=/dev/shm taskset -c 6 build-bench/dockyard_bench --benchmark_filter=LevelCommands
 //       --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -64,7 +65,7 @@ void BM_LevelCommands_CheckAllLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelCommands_CheckAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LevelCommands_AutoplayLevels1To10(benchmark::State& state) {
+void BM_LevelCommands_AutoplayAllLevels(benchmark::State& state) {
     Setup setup;
     double simulated = 0;
     for (auto _ : state) {
@@ -82,8 +83,8 @@ void BM_LevelCommands_AutoplayLevels1To10(benchmark::State& state) {
     }
     state.counters["simulated_s_per_wall_s"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["levels"] = 10;
+    state.counters["levels"] = 40;
 }
-BENCHMARK(BM_LevelCommands_AutoplayLevels1To10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelCommands_AutoplayAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

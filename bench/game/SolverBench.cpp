@@ -1,6 +1,6 @@
 // The level checker's search on generated levels: a suite of ten with fewest-drag counts from
-// 1 to 10 (as a checker run over ten authored levels would meet them), one deep level, and one
-// level without a solution, whose whole position space is searched.
+// 1 to 10, one deep level, and one level without a solution, whose whole position space is
+// searched; and the level generator's time to a level of net par 12 on 6 x 6.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
 //   taskset -c 2 build-bench/dockyard_bench --benchmark_filter=Solver
@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "game/solver/LevelGenerator.h"
 #include "game/solver/Solver.h"
 
 namespace {
@@ -102,5 +103,32 @@ void BM_Solver_OneLevel(benchmark::State& state, Recipe recipe) {
 BENCHMARK_CAPTURE(BM_Solver_OneLevel, Par13, Recipe{6, 8, 1011})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Solver_OneLevel, NoSolution, Recipe{6, 8, 1012})
     ->Unit(benchmark::kMillisecond);
+
+// The generator to a level of net par 12 on 6 x 6 with eight boats of four colours (greedy
+// within twice par at most 0.2, random at most 0.05), one run per seed: its time is the
+// time to such a level. The candidates measured are reported beside it.
+void BM_Generator_NetPar12On6x6(benchmark::State& state) {
+    dockyard::solver::GeneratorSettings s;
+    s.sizeX = s.sizeY = 6;
+    s.boats = 8;
+    s.colours = 4;
+    s.netPar = 12;
+    s.seed = std::uint64_t(state.range(0));
+    dockyard::solver::GeneratedLevel g;
+    for (auto _ : state) {
+        g = dockyard::solver::GenerateLevel(s);
+        benchmark::DoNotOptimize(g.netPar);
+    }
+    if (!g.found) state.SkipWithError("no level of net par 12 within the run's candidates");
+    state.counters["candidates"] = double(g.evaluations);
+    state.counters["netPar"] = g.netPar;
+    state.counters["par"] = g.report.par;
+}
+BENCHMARK(BM_Generator_NetPar12On6x6)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/base/BoardLimit.h"
 #include "game/board/Grid.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
@@ -40,6 +41,12 @@ void GridManager::CreateGrids() {
     pathFinder->Grids.clear();
     const int columns = level->GridSize.x;
     const int rows = level->GridSize.y;
+    if (!BoardSizeAllowed(columns, rows)) {
+        platform::Log::Error("GridManager: level \"" + level->Object().name +
+                                 "\": " + BoardSizeProblem(columns, rows) + "; no board built",
+                             &Object());
+        return;
+    }
     const platform::Vec3 origin = level->GridSpawnPoint->Position();
     Grids.clear();
     platform::Scene& scene = *Object().GetScene();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/base/BoardLimit.h"
+#include "game/lifecycle/LevelProperties.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -75,6 +77,13 @@ void SceneManagement::OnCreate() {
             platform::Log::Error("SceneManagement: no assets folder to load \"" + path + "\" from");
         return;  // the scene stays usable, without a level
     }
+    if (const LevelProperties* props = prototype->GetComponent<LevelProperties>())
+        if (!BoardSizeAllowed(props->GridSize.x, props->GridSize.y)) {
+            platform::Log::Error("SceneManagement: Resources/" + path + ".json: " +
+                                 BoardSizeProblem(props->GridSize.x, props->GridSize.y) +
+                                 "; the level is not loaded");
+            return;
+        }
     level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
 }
 

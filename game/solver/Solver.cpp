@@ -1,9 +1,12 @@
 #include "game/solver/Solver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <sstream>
+
+#include "game/base/BoardLimit.h"
 
 namespace dockyard::solver {
 
@@ -29,31 +32,39 @@ public:
     explicit StateTable(int words) : words_(std::size_t(words)) {
         capacity_ = 1u << 12;
         slots_.assign(capacity_ * words_, 0);
+        ids_.assign(capacity_, 0);
     }
 
     std::size_t Size() const { return keys_.size() / words_; }
     const std::uint64_t* At(std::uint32_t id) const { return keys_.data() + id * words_; }
 
-    // True when the position was new; it then has the id Size() - 1.
-    bool Insert(const std::uint64_t* key) {
+    // The position's id, and whether it was new (its id is then Size() - 1).
+    std::pair<std::uint32_t, bool> Insert(const std::uint64_t* key) {
         if (IsZero(key)) {
-            if (hasZero_) return false;
+            if (hasZero_) return {zeroId_, false};
             hasZero_ = true;
+            zeroId_ = std::uint32_t(Size());
             keys_.insert(keys_.end(), key, key + words_);
-            return true;
+            return {zeroId_, true};
         }
         if ((used_ + 1) * 10 > capacity_ * 7) Grow();
         const std::size_t mask = capacity_ - 1;
         for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             std::uint64_t* slot = slots_.data() + i * words_;
-            if (Same(slot, key)) return false;
+            if (Same(slot, key)) return {ids_[i], false};
             if (IsZero(slot)) {
                 std::copy(key, key + words_, slot);
                 ++used_;
+                ids_[i] = std::uint32_t(Size());
                 keys_.insert(keys_.end(), key, key + words_);
-                return true;
+                return {ids_[i], true};
             }
         }
+    }
+
+    // What the table holds now, in bytes.
+    std::size_t Bytes() const {
+        return keys_.capacity() * 8 + slots_.capacity() * 8 + ids_.capacity() * 4;
     }
 
 private:
@@ -82,23 +93,46 @@ private:
 
     void Grow() {
         std::vector<std::uint64_t> old;
+        std::vector<std::uint32_t> oldIds;
         old.swap(slots_);
+        oldIds.swap(ids_);
         capacity_ *= 2;
         slots_.assign(capacity_ * words_, 0);
+        ids_.assign(capacity_, 0);
         const std::size_t mask = capacity_ - 1;
         for (std::size_t j = 0; j < old.size(); j += words_) {
             if (IsZero(&old[j])) continue;
             std::size_t i = Hash(&old[j]) & mask;
             while (!IsZero(&slots_[i * words_])) i = (i + 1) & mask;
             std::copy(&old[j], &old[j] + words_, &slots_[i * words_]);
+            ids_[i] = oldIds[j / words_];
         }
     }
 
     std::size_t words_;
     std::size_t capacity_ = 0, used_ = 0;
     bool hasZero_ = false;
+    std::uint32_t zeroId_ = 0;
     std::vector<std::uint64_t> keys_;
     std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> ids_;  // per slot, the id of the key in it
+};
+
+// A small, fully specified generator, so that sampled plays are the same on every library.
+class SplitMix {
+public:
+    explicit SplitMix(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, n), n > 0.
+    std::size_t Below(std::size_t n) { return std::size_t(Next() % n); }
+
+private:
+    std::uint64_t state_;
 };
 
 int BitsFor(int values) {
@@ -128,12 +162,12 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
     sizeY_ = std::max(model.sizeY, 0);
     findings_.name = model.name;
     LevelReport& f = findings_;
-    if (sizeX_ < 1 || sizeY_ < 1 || sizeX_ > 127 || sizeY_ > 127) {
-        f.problems.push_back("board size " + std::to_string(model.sizeX) + " x " +
-                             std::to_string(model.sizeY) + " is outside 1 to 127");
+    if (!BoardSizeAllowed(model.sizeX, model.sizeY)) {
+        f.problems.push_back(BoardSizeProblem(model.sizeX, model.sizeY));
         modelOk_ = false;
         return;
     }
+    f.boardRead = true;
     const int cells = sizeX_ * sizeY_;
     entry_ = CellIndex(model.EntryCell());
     base_.assign(std::size_t(cells), kFree);
@@ -474,6 +508,12 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
 }
 
 LevelReport Solver::Check(std::size_t stateLimit) {
+    SearchBudget budget;
+    budget.positions = stateLimit;
+    return Check(budget, false);
+}
+
+LevelReport Solver::Check(const SearchBudget& budget, bool countFirstDrags) {
     LevelReport report = findings_;
     if (!modelOk_) return report;
     report.searched = true;
@@ -481,6 +521,7 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     if (seatsShort_) return report;  // some passenger can never sit
     if (queueSize == 0) return report;
 
+    const auto began = std::chrono::steady_clock::now();
     const int nb = int(blocks_.size());
     const auto blockCount = static_cast<std::size_t>(nb);
     const auto words = static_cast<std::size_t>(keyWords_);
@@ -490,6 +531,15 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     std::vector<std::uint64_t> key(words), child(words);
     std::vector<std::int8_t> offsets(blockCount);
     std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
+    // With countFirstDrags: per position, a bit per first drag that reaches it in the fewest
+    // drags. The start's drags are numbered as they are met.
+    std::size_t maskWords = 0;
+    std::vector<std::uint64_t> masks;
+    std::vector<std::uint32_t> goals;
+    int firstDrags = 0;
+    const auto bytesUsed = [&] {
+        return table.Bytes() + (parent.capacity() + via.capacity()) * 4 + masks.capacity() * 8;
+    };
 
     // The start: the dispatch runs once the level has settled, before any drag.
     dragged_.assign(blockCount, 0);
@@ -501,20 +551,53 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     via.push_back(0);
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint32_t goal = front == queueSize ? 0 : kNone;
+    if (countFirstDrags && goal == kNone) {
+        // The start's drags, counted before the search so that every mask has its width.
+        std::vector<Option> options;
+        std::vector<std::uint8_t> scratch;
+        Options(offsets.data(), guests.data(), front, options, scratch);
+        BuildOccupancy(offsets.data());
+        firstDrags = int(options.size());
+        maskWords = std::max<std::size_t>(1, (options.size() + 63) / 64);
+        masks.assign(maskWords, 0);
+    }
 
-    for (std::uint32_t id = 0; goal == kNone && id < table.Size(); ++id) {
+    // Ids [layerStart, nextStart) are the positions `depth` drags from the start.
+    std::uint32_t nextStart = 1;
+    bool goalLayerDone = false;
+    for (std::uint32_t id = 0; id < table.Size(); ++id) {
+        if (id == nextStart) {
+            nextStart = std::uint32_t(table.Size());
+            if (goal != kNone) {
+                goalLayerDone = true;
+                break;
+            }
+        }
+        if (goal != kNone && !countFirstDrags) break;
+        if ((id & 1023) == 1023) {
+            if (bytesUsed() > budget.bytes) {
+                report.stoppedBy = SearchLimit::Memory;
+                break;
+            }
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+            if (spent.count() > budget.seconds) {
+                report.stoppedBy = SearchLimit::Time;
+                break;
+            }
+        }
         std::memcpy(key.data(), table.At(id), words * 8);
         Decode(key.data(), offsets.data(), guests.data());
         int taken = 0;
         for (const std::uint8_t g : guests) taken += g;
         BuildOccupancy(offsets.data());
-        for (int b = 0; b < nb && goal == kNone; ++b) {
+        int firstDrag = 0;
+        for (int b = 0; b < nb && (goal == kNone || countFirstDrags); ++b) {
             const BlockInfo& block = blocks_[std::size_t(b)];
             if (!block.movable) continue;
             const int from = offsets[std::size_t(b)];
             Place(b, from, false);
             for (const int sign : {1, -1}) {
-                for (int steps = 1; goal == kNone; ++steps) {
+                for (int steps = 1; goal == kNone || countFirstDrags; ++steps) {
                     const int off = from + sign * steps;
                     if (!CanShift(b, off)) break;
                     offsets[std::size_t(b)] = std::int8_t(off);
@@ -533,29 +616,49 @@ LevelReport Solver::Check(std::size_t stateLimit) {
                         child[std::size_t(block.latchWord)] |= std::uint64_t(1) << block.latchShift;
                     if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
                     dragged_[std::size_t(b)] = wasDragged;
-                    if (!table.Insert(child.data())) continue;
+                    const auto [childId, isNew] = table.Insert(child.data());
+                    if (countFirstDrags && (isNew || childId >= nextStart)) {
+                        if (isNew) masks.resize(masks.size() + maskWords, 0);
+                        std::uint64_t* to = masks.data() + std::size_t(childId) * maskWords;
+                        if (id == 0) {
+                            to[firstDrag / 64] |= std::uint64_t(1) << (firstDrag % 64);
+                        } else {
+                            const std::uint64_t* from_ = masks.data() + std::size_t(id) * maskWords;
+                            for (std::size_t w = 0; w < maskWords; ++w) to[w] |= from_[w];
+                        }
+                        if (front == queueSize && isNew) goals.push_back(childId);
+                    }
+                    ++firstDrag;
+                    if (!isNew) continue;
                     parent.push_back(id);
                     via.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
                                   std::uint32_t(steps));
-                    if (front == queueSize) goal = std::uint32_t(table.Size() - 1);
+                    if (front == queueSize && goal == kNone) goal = std::uint32_t(table.Size() - 1);
                 }
             }
             offsets[std::size_t(b)] = std::int8_t(from);
             Place(b, from, true);
         }
-        if (goal == kNone && table.Size() >= stateLimit) {
-            report.limitReached = true;
+        if (goal == kNone && table.Size() >= budget.positions) {
+            report.stoppedBy = SearchLimit::Positions;
             break;
         }
     }
+    // A limit met while the goal's layer was being finished leaves the count unknown.
+    const bool firstDragsKnown = goalLayerDone || report.stoppedBy == SearchLimit::None;
+    report.limitReached = report.stoppedBy != SearchLimit::None;
     report.states = table.Size();
+    report.bytes = bytesUsed();
     if (goal == kNone) {
-        report.problems.push_back(report.limitReached
-                                      ? "search stopped at " + std::to_string(stateLimit) +
-                                            " positions without a solution"
-                                      : "no sequence of drags seats every passenger");
+        report.problems.push_back(
+            report.limitReached
+                ? std::string("search stopped by its ") + SearchLimitName(report.stoppedBy) +
+                      " limit (" + std::to_string(table.Size()) + " positions) without a solution"
+                : "no sequence of drags seats every passenger");
         return report;
     }
+    report.stoppedBy = SearchLimit::None;
+    report.limitReached = false;
     report.solvable = true;
     for (std::uint32_t id = goal; id != 0; id = parent[id]) {
         const auto b = int(via[id] >> 16);
@@ -565,7 +668,100 @@ LevelReport Solver::Check(std::size_t stateLimit) {
     }
     std::reverse(report.moves.begin(), report.moves.end());
     report.par = int(report.moves.size());
+    if (countFirstDrags && firstDragsKnown) {
+        if (report.par == 0) {
+            report.optimalFirstDrags = 0;
+        } else {
+            std::vector<std::uint64_t> all(maskWords, 0);
+            for (const std::uint32_t g : goals)
+                for (std::size_t w = 0; w < maskWords; ++w)
+                    all[w] |= masks[std::size_t(g) * maskWords + w];
+            int count = 0;
+            for (int d = 0; d < firstDrags; ++d)
+                count += int(all[std::size_t(d / 64)] >> (d % 64) & 1);
+            report.optimalFirstDrags = count;
+        }
+    }
     return report;
+}
+
+void Solver::Options(std::int8_t* offsets, const std::uint8_t* guests, int front,
+                     std::vector<Option>& out, std::vector<std::uint8_t>& scratch) {
+    out.clear();
+    const int nb = int(blocks_.size());
+    BuildOccupancy(offsets);
+    for (int b = 0; b < nb; ++b) {
+        const BlockInfo& block = blocks_[std::size_t(b)];
+        if (!block.movable) continue;
+        const int from = offsets[b];
+        Place(b, from, false);
+        for (const int sign : {1, -1}) {
+            for (int steps = 1;; ++steps) {
+                const int off = from + sign * steps;
+                if (!CanShift(b, off)) break;
+                offsets[b] = std::int8_t(off);
+                scratch.assign(guests, guests + nb);
+                Place(b, off, true);
+                const std::uint8_t wasDragged = dragged_[std::size_t(b)];
+                dragged_[std::size_t(b)] = 1;
+                const int after = Dispatch(offsets, scratch.data(), front, nullptr);
+                dragged_[std::size_t(b)] = wasDragged;
+                Place(b, off, false);
+                out.push_back(
+                    {{b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), steps}, after});
+            }
+        }
+        offsets[b] = std::int8_t(from);
+        Place(b, from, true);
+    }
+}
+
+double Solver::WinChance(Player player, int maxDrags, int samples, std::uint64_t seed) {
+    if (!modelOk_ || samples <= 0) return 0;
+    const int queueSize = int(model_.queue.size());
+    const auto nb = blocks_.size();
+    SplitMix rng(seed);
+    std::vector<std::int8_t> offsets(nb);
+    std::vector<std::uint8_t> guests(nb), scratch;
+    std::vector<Option> options;
+    std::vector<std::size_t> best;
+    int wins = 0;
+    for (int s = 0; s < samples; ++s) {
+        std::fill(offsets.begin(), offsets.end(), std::int8_t(0));
+        std::fill(guests.begin(), guests.end(), std::uint8_t(0));
+        dragged_.assign(nb, 0);
+        BuildOccupancy(offsets.data());
+        int front = Dispatch(offsets.data(), guests.data(), 0, nullptr);
+        for (int d = 0; d < maxDrags && front < queueSize; ++d) {
+            Options(offsets.data(), guests.data(), front, options, scratch);
+            if (options.empty()) break;
+            std::size_t pick = 0;
+            if (player == Player::Random) {
+                pick = rng.Below(options.size());
+            } else {
+                best.clear();
+                int most = -1;
+                for (std::size_t i = 0; i < options.size(); ++i) {
+                    if (options[i].front > most) {
+                        most = options[i].front;
+                        best.clear();
+                    }
+                    if (options[i].front == most) best.push_back(i);
+                }
+                pick = best[rng.Below(best.size())];
+            }
+            const Move& m = options[pick].move;
+            const int sign =
+                m.direction == Direction::PlusX || m.direction == Direction::PlusZ ? 1 : -1;
+            offsets[std::size_t(m.block)] =
+                std::int8_t(offsets[std::size_t(m.block)] + sign * m.steps);
+            dragged_[std::size_t(m.block)] = 1;
+            BuildOccupancy(offsets.data());
+            front = Dispatch(offsets.data(), guests.data(), front, nullptr);
+        }
+        wins += front == queueSize && queueSize > 0;
+    }
+    return double(wins) / samples;
 }
 
 ReplayResult Solver::Replay(std::span<const Move> moves) {
@@ -614,6 +810,24 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
     return result;
 }
 
+LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget) {
+    return Solver(model).Check(budget);
+}
+
+const char* SearchLimitName(SearchLimit limit) {
+    switch (limit) {
+        case SearchLimit::Positions:
+            return "positions";
+        case SearchLimit::Time:
+            return "time";
+        case SearchLimit::Memory:
+            return "memory";
+        case SearchLimit::None:
+            break;
+    }
+    return "none";
+}
+
 std::vector<std::string> FormatReport(const LevelReport& r, const PuzzleModel& model) {
     std::vector<std::string> lines;
     std::ostringstream head;
@@ -623,7 +837,7 @@ std::vector<std::string> FormatReport(const LevelReport& r, const PuzzleModel& m
     else if (!r.searched)
         head << "not searched";
     else if (r.limitReached)
-        head << "unknown (search limit)";
+        head << "unknown (stopped by its " << SearchLimitName(r.stoppedBy) << " limit)";
     else
         head << "NOT SOLVABLE";
     head << " (" << r.states << " positions)";
@@ -637,27 +851,30 @@ std::vector<std::string> FormatReport(const LevelReport& r, const PuzzleModel& m
                   << "]";
         lines.push_back(moves.str());
     }
-    std::ostringstream colours;
-    colours << "  passengers/seats:";
-    for (const ColourCount& c : r.colours)
-        colours << " " << ColourName(c.colour) << " " << c.passengers << "/" << c.seats;
-    lines.push_back(colours.str());
-    const auto list = [&](const char* what, const std::vector<TileRef>& tiles) {
-        if (tiles.empty()) return;
-        std::ostringstream out;
-        out << "  " << what << ":";
-        for (std::size_t i = 0; i < tiles.size(); ++i)
-            out << (i ? "," : "") << " " << TileName(model, tiles[i]);
-        lines.push_back(out.str());
-    };
-    list("tiles on no cell (off the board)", r.tilesOffBoard);
-    list("tiles on no cell (cell already taken)", r.tilesUnlinked);
-    list("gates facing off the board", r.gatesOffBoard);
-    if (!r.blocksWithoutGate.empty()) {
-        std::ostringstream out;
-        out << "  blocks without a gate:";
-        for (const int b : r.blocksWithoutGate) out << " " << b;
-        lines.push_back(out.str());
+    // A board the solver refused is not read: nothing of it is shown.
+    if (r.boardRead) {
+        std::ostringstream colours;
+        colours << "  passengers/seats:";
+        for (const ColourCount& c : r.colours)
+            colours << " " << ColourName(c.colour) << " " << c.passengers << "/" << c.seats;
+        lines.push_back(colours.str());
+        const auto list = [&](const char* what, const std::vector<TileRef>& tiles) {
+            if (tiles.empty()) return;
+            std::ostringstream out;
+            out << "  " << what << ":";
+            for (std::size_t i = 0; i < tiles.size(); ++i)
+                out << (i ? "," : "") << " " << TileName(model, tiles[i]);
+            lines.push_back(out.str());
+        };
+        list("tiles on no cell (off the board)", r.tilesOffBoard);
+        list("tiles on no cell (cell already taken)", r.tilesUnlinked);
+        list("gates facing off the board", r.gatesOffBoard);
+        if (!r.blocksWithoutGate.empty()) {
+            std::ostringstream out;
+            out << "  blocks without a gate:";
+            for (const int b : r.blocksWithoutGate) out << " " << b;
+            lines.push_back(out.str());
+        }
     }
     for (const std::string& p : r.problems) lines.push_back("  problem: " + p);
     return lines;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,25 @@ struct Departure {
     friend bool operator==(const Departure&, const Departure&) = default;
 };
 
+// What a search may spend. Every limit is checked as the search goes; the first one met stops
+// it and is named in the report. The memory is the search's own tables (positions, their
+// parents and the membership table), which is nearly all it allocates.
+struct SearchBudget {
+    std::size_t positions = 4'000'000;
+    double seconds = 20;  // wall time
+    std::size_t bytes = std::size_t(512) << 20;
+};
+
+enum class SearchLimit : std::uint8_t { None, Positions, Time, Memory };
+// "positions", "time" or "memory" ("none" for None).
+const char* SearchLimitName(SearchLimit limit);
+
+// A drag as the players below choose them.
+enum class Player : std::uint8_t {
+    Random,  // any legal drag, each as likely
+    Greedy,  // a drag that seats the most passengers now, ties drawn at random
+};
+
 struct ColourCount {
     int colour = 0;
     int passengers = 0;
@@ -45,12 +65,17 @@ struct ColourCount {
 
 struct LevelReport {
     std::string name;
+    bool boardRead = false;     // the board's size was taken and its blocks read
     bool searched = false;      // the search ran (the model is one the rules can play)
     bool solvable = false;      // a sequence of drags empties the queue
-    bool limitReached = false;  // the search stopped at its state limit without an answer
-    int par = -1;               // fewest drags, when solvable
-    std::vector<Move> moves;    // one solution with `par` drags
-    std::size_t states = 0;     // distinct positions met
+    bool limitReached = false;  // the search stopped at a limit of its budget without an answer
+    SearchLimit stoppedBy = SearchLimit::None;  // which one, when limitReached
+    std::size_t bytes = 0;                      // the search's tables at their largest
+    // Distinct first drags that begin some fewest-drag solution; counted only when asked for.
+    int optimalFirstDrags = -1;
+    int par = -1;             // fewest drags, when solvable
+    std::vector<Move> moves;  // one solution with `par` drags
+    std::size_t states = 0;   // distinct positions met
     std::vector<ColourCount> colours;
     std::vector<TileRef> tilesOffBoard;  // on no cell of the board
     std::vector<TileRef> tilesUnlinked;  // on an obstacle or a cell another tile took first
@@ -84,6 +109,13 @@ public:
     // Breadth-first over block positions and seats taken; the first solution met is one of
     // the fewest drags. Stops after `stateLimit` distinct positions.
     LevelReport Check(std::size_t stateLimit = 4'000'000);
+    // The same within a whole budget. With `countFirstDrags` the search finishes the layer of
+    // the first solution and counts the distinct first drags that reach one (optimalFirstDrags).
+    LevelReport Check(const SearchBudget& budget, bool countFirstDrags = false);
+
+    // The chance that `player` wins within `maxDrags` drags, out of `samples` plays drawn from
+    // `seed` (the same seed, the same plays). 0 for a model the search refuses.
+    double WinChance(Player player, int maxDrags, int samples, std::uint64_t seed);
 
     // Plays the drags in order, with the dispatch after the start and after each drag. A model
     // the search refuses (tiles sharing a cell) replays as not legal.
@@ -138,6 +170,14 @@ private:
     void LayOutPositions();
     void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
     void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests);
+    // Every legal drag from the position in offsets_/guests (the occupancy built for it), with
+    // the queue's front after it, into `out`.
+    struct Option {
+        Move move;
+        int front = 0;
+    };
+    void Options(std::int8_t* offsets, const std::uint8_t* guests, int front,
+                 std::vector<Option>& out, std::vector<std::uint8_t>& scratch);
 
     const PuzzleModel& model_;
     int sizeX_ = 0, sizeY_ = 0;
@@ -163,5 +203,10 @@ private:
     bool seatsShort_ = false;
     LevelReport findings_;
 };
+
+// The fewest drags that win from the model's position within `budget`: report.moves when
+// solvable, else report.stoppedBy says which limit ended the search (None: no solution). For a
+// hint from a live position, read the position as a model and give it a small budget.
+LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget = {});
 
 }  // namespace dockyard::solver

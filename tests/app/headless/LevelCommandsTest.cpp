@@ -1,13 +1,17 @@
 // The level checker and the autoplayer through the real program: every shipped level passes
-// the check and is won in order from a fresh preference folder; a level that cannot be solved
-// is named and fails the command.
+// the check with its measures, and the levels together climb as they should; each thing the
+// checker refuses is named on a level edited to show it; autoplay wins every level in order
+// from a fresh preference folder, and from one that holds progress it starts where the player
+// stands.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -55,64 +59,235 @@ std::string Joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevel) {
+int ShippedLevelCount() {
+    std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Scenes/Game.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(text, m, std::regex(R"("MaxLevel": (\d+))")));
+    return m.empty() ? 0 : std::stoi(m[1]);
+}
+
+// Per level, what the checker printed of it.
+struct Measures {
+    int par = -1, netPar = -1, columns = 0, rows = 0;
+    double greedy = -1, random = -1, play = -1, levelTime = -1;
+};
+
+TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShould) {
     ScriptedRun folders(/*authoredLevels=*/true);
     const Result r = RunProgram(folders.Folder(), "--check-levels");
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
-    const std::string text = Joined(r.lines);
-    for (int n = 1; n <= 10; ++n) {
-        const std::regex head("(^|\n)Level " + std::to_string(n) + ": solvable, par [1-9]");
-        EXPECT_TRUE(std::regex_search(text, head)) << n << "\n" << text;
-    }
-    // Per level: the seats line, and none of the faults the checker looks for.
-    std::size_t seats = 0, noTiles = 0, noGates = 0;
+    const int count = ShippedLevelCount();
+    ASSERT_EQ(count, 40);
+    EXPECT_EQ(r.lines.back(), "all 40 levels pass");
+
+    const std::regex head(R"(Level (\d+): solvable, par (\d+) \((\d+) positions\))");
+    const std::regex net(R"(  net par (\d+), optimal first drags (\d+))");
+    const std::regex chances(
+        R"(  win within (\d+) drags: greedy ([0-9.]+), random ([0-9.]+) \(2000 plays each\))");
+    const std::regex play(R"(  solution plays in ([0-9.]+) s; LevelTime ([0-9.]+) s, .*)");
+    std::map<int, Measures> levels;
+    int at = 0;
+    std::size_t noTiles = 0, noGates = 0;
     for (const std::string& l : r.lines) {
-        seats += l.rfind("  passengers/seats:", 0) == 0;
+        std::smatch m;
+        if (std::regex_match(l, m, head)) {
+            at = std::stoi(m[1]);
+            levels[at].par = std::stoi(m[2]);
+        } else if (std::regex_match(l, m, net)) {
+            levels[at].netPar = std::stoi(m[1]);
+            EXPECT_GE(std::stoi(m[2]), 1) << l;
+        } else if (std::regex_match(l, m, chances)) {
+            EXPECT_EQ(std::stoi(m[1]), 2 * levels[at].par) << l;
+            levels[at].greedy = std::stod(m[2]);
+            levels[at].random = std::stod(m[3]);
+        } else if (std::regex_match(l, m, play)) {
+            levels[at].play = std::stod(m[1]);
+            levels[at].levelTime = std::stod(m[2]);
+        }
         noTiles += l == "  tiles on no cell: none";
         noGates += l == "  gates facing off the board: none";
+        EXPECT_EQ(l.find("fails:"), std::string::npos) << l;
     }
-    EXPECT_EQ(seats, 10u);
-    EXPECT_EQ(noTiles, 10u);
-    EXPECT_EQ(noGates, 10u);
-    EXPECT_EQ(r.lines.back(), "all 10 levels pass");
+    EXPECT_EQ(noTiles, 40u);
+    EXPECT_EQ(noGates, 40u);
+    ASSERT_EQ(levels.size(), 40u) << Joined(r.lines);
+    // Each board's size, from its file.
+    for (auto& [n, m] : levels) {
+        std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
+                         std::to_string(n) + ".json");
+        const gamerun::Json level = gamerun::Json::parse(in);
+        for (const gamerun::Json& c : level["root"]["components"])
+            if (c["type"] == "LevelProperties") {
+                m.columns = c["fields"]["GridSize"][0];
+                m.rows = c["fields"]["GridSize"][1];
+            }
+    }
+
+    int best31To40 = 0;
+    for (const auto& [n, m] : levels) {
+        SCOPED_TRACE("Level " + std::to_string(n));
+        EXPECT_GE(m.netPar, 1);
+        EXPECT_GE(m.columns, 4);
+        EXPECT_LE(m.columns, 7);
+        EXPECT_GE(m.rows, 4);
+        EXPECT_LE(m.rows, 7);
+        EXPECT_GT(m.play, 0);
+        // A careful player has about 6 s a drag beyond the solution's own time.
+        EXPECT_GE(m.levelTime, m.play + 5 * m.par + 10);
+        if (n <= 3) {
+            EXPECT_EQ(m.par, 1);
+        }
+        if (n > 5) {
+            EXPECT_LE(m.greedy, 0.2);
+            EXPECT_LE(m.random, 0.05);
+        }
+        if (n > 30) best31To40 = std::max(best31To40, m.netPar);
+        // Never more than 3 below an earlier level of the same five.
+        for (int k = std::max(1, n - 4); k < n; ++k) EXPECT_LE(levels.at(k).netPar - m.netPar, 3);
+    }
+    EXPECT_GE(best31To40, 15);
+    EXPECT_GE(levels.at(30).netPar, 12);
 }
 
-// Level 3 with one passenger more than its seats: named, and the command fails.
-TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndFails) {
-    ScriptedRun folders(/*authoredLevels=*/true);
-    const fs::path file = folders.Assets() / "Resources" / "LevelData" / "Level 3.json";
-    SceneJson level;
-    {
-        std::ifstream in(file);
-        level = SceneJson::parse(in);
+// A copy of the shipped levels, checked only up to `levels` (MaxLevel) to keep it short, with
+// one level's file edited.
+class EditedLevels {
+public:
+    explicit EditedLevels(int levels) : folders_(/*authoredLevels=*/true) {
+        folders_.EditScene("Game", [&](SceneJson& scene) {
+            std::function<void(SceneJson&)> walk = [&](SceneJson& o) {
+                if (o.contains("components"))
+                    for (SceneJson& c : o["components"])
+                        if (c.value("type", "") == "SceneManagement")
+                            c["fields"]["MaxLevel"] = levels;
+                for (const char* list : {"objects", "children"})
+                    if (o.contains(list))
+                        for (SceneJson& child : o[list]) walk(child);
+            };
+            walk(scene);
+        });
     }
-    // Every boat loses its last seat.
-    std::function<void(SceneJson&)> walk = [&](SceneJson& o) {
-        if (o.contains("components"))
-            for (SceneJson& c : o["components"])
-                if (c.value("type", "") == "ItemMover") c["fields"]["seatPoses"].erase(0);
-        if (o.contains("children"))
-            for (SceneJson& child : o["children"]) walk(child);
+    void Edit(int level, const std::function<void(SceneJson&)>& edit) {
+        const fs::path file = folders_.Assets() / "Resources" / "LevelData" /
+                              ("Level " + std::to_string(level) + ".json");
+        SceneJson data;
+        {
+            std::ifstream in(file);
+            data = SceneJson::parse(in);
+        }
+        edit(data["root"]);
+        std::ofstream(file) << data.dump(2);
+    }
+    Result Run(const std::string& command) {
+        return RunProgram(folders_.Folder(),
+                          command + " --assets " + Quote(folders_.Assets().string()));
+    }
+
+private:
+    ScriptedRun folders_;
+};
+
+SceneJson& LevelFields(SceneJson& root) {
+    return ScriptedRun::Fields(root, "LevelProperties");
+}
+
+TEST(LevelCommandsTest, CheckLevelsNamesWhatItRefusesAndFailsTheLevel) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneJson&)> edit;
+        std::string says;
     };
-    walk(level["root"]);
-    std::ofstream(file) << level.dump(2);
-    const Result r =
-        RunProgram(folders.Folder(), "--check-levels --assets " + Quote(folders.Assets().string()));
+    const auto boat = [](SceneJson& root) -> SceneJson& {
+        return *ScriptedRun::FindObject(root, "Red Boat");
+    };
+    const std::vector<Case> cases = {
+        {"LevelTime too short for the solution",
+         [](SceneJson& root) { LevelFields(root)["LevelTime"] = 5; },
+         "  fails: LevelTime 5 s is shorter than the solution's "},
+        {"stored par wrong", [](SceneJson& root) { LevelFields(root)["Par"] = 3; },
+         "  fails: the stored Par 3 is not the solver's 1"},
+        {"no LevelTime left", [](SceneJson& root) { LevelFields(root)["LevelTime"] = 0; },
+         "  \"Level 2\": LevelTime 0.000000 is outside 0 (excluded) to 3600"},
+        {"LevelTime past int", [](SceneJson& root) { LevelFields(root)["LevelTime"] = 3e9; },
+         "  \"Level 2\": LevelTime 3000000000.000000 is outside 0 (excluded) to 3600"},
+        {"board past the limit",
+         [](SceneJson& root) {
+             LevelFields(root)["GridSize"] = {1000, 1000};
+         },
+         "  \"Level 2\": GridSize 1000 x 1000 is outside 1 x 1 to 12 x 12"},
+        {"camera far off", [](SceneJson& root) { LevelFields(root)["camPov"] = 1e38; },
+         "  \"Level 2\": camPov 99999996802856924650656260769173209088.000000 is outside 0 "
+         "(excluded) to 1000"},
+        {"boat at 1e38",
+         [&](SceneJson& root) {
+             boat(root)["transform"]["position"] = {1e38, 0, 1};
+         },
+         "  \"Level 2\" > \"Red Boat\": position 1e+38 0 1 is outside -1000 to 1000"},
+        {"collider of 1e38",
+         [&](SceneJson& root) {
+             for (SceneJson& c : boat(root)["components"])
+                 if (c["type"] == "BoxCollider") c["fields"]["size"] = {1, 1, 1e38};
+         },
+         "  \"Level 2\" > \"Red Boat\": BoxCollider size 1 1 1e+38 is outside -1000 to 1000"},
+        {"a boat without a gate",
+         [&](SceneJson& root) {
+             SceneJson* gate = ScriptedRun::FindObject(boat(root), "Gate Tile");
+             ScriptedRun::Fields(*gate, "Item")["isDoorPart"] = false;
+         },
+         "  fails: block 1 \"Red Boat\" has no gate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedLevels levels(2);
+        levels.Edit(2, c.edit);
+        const Result r = levels.Run("--check-levels");
+        const std::string text = Joined(r.lines);
+        EXPECT_EQ(r.code, 1) << text << r.err;
+        EXPECT_NE(text.find("\n" + c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("Level 1: solvable, par 1"), std::string::npos) << text;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 2") << text;
+    }
+}
+
+// Level 3 with one passenger more than its seats: named, and the command fails; of a refused
+// level nothing is printed that was not read.
+TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndShowsOnlyWhatItRead) {
+    EditedLevels levels(3);
+    levels.Edit(3, [](SceneJson& root) {
+        std::function<void(SceneJson&)> walk = [&](SceneJson& o) {
+            if (o.contains("components"))
+                for (SceneJson& c : o["components"])
+                    if (c.value("type", "") == "ItemMover") c["fields"]["seatPoses"].erase(0);
+            if (o.contains("children"))
+                for (SceneJson& child : o["children"]) walk(child);
+        };
+        walk(root);
+    });
+    levels.Edit(2, [](SceneJson& root) { LevelFields(root)["GridSize"] = {13, 5}; });
+    const Result r = levels.Run("--check-levels");
     EXPECT_EQ(r.code, 1) << Joined(r.lines);
     const std::string text = Joined(r.lines);
     EXPECT_NE(text.find("Level 3: NOT SOLVABLE"), std::string::npos) << text;
-    EXPECT_NE(text.find("Level 2: solvable"), std::string::npos) << text;
-    EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 3") << text;
+    EXPECT_NE(text.find("Level 1: solvable"), std::string::npos) << text;
+    // The refused board: its head and why, nothing of passengers, tiles or gates.
+    const std::size_t two = text.find(
+        "Level 2: REFUSED (Resources/LevelData/Level 2.json)\n"
+        "  \"Level 2\": GridSize 13 x 5 is outside 1 x 1 to 12 x 12\n"
+        "Level 3:");
+    EXPECT_NE(two, std::string::npos) << text;
+    EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 2, Level 3") << text;
 }
 
-TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsLevelsOneToTenInOrder) {
+TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves) {
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "fresh";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
-    ASSERT_EQ(r.lines.size(), 10u) << Joined(r.lines);
+    ASSERT_EQ(r.lines.size(), 40u) << Joined(r.lines);
     const std::regex line(R"(Level (\d+): moves (\d+), par (\d+), (\d+\.\d\d) s)");
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.lines[std::size_t(n - 1)], m, line))
             << r.lines[std::size_t(n - 1)];
@@ -124,7 +299,58 @@ TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsLevelsOneToTenInOrder) {
     std::ifstream stored(prefs / "prefs.json");
     std::stringstream text;
     text << stored.rdbuf();
-    EXPECT_NE(text.str().find("\"SceneSaved\": 10"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"SceneSaved\": 40"), std::string::npos) << text.str();
+}
+
+TEST(LevelCommandsTest, AutoplayOnAFolderWithProgressStartsAtTheStoredLevel) {
+    ScriptedRun folders(/*authoredLevels=*/true);
+    const fs::path prefs = folders.Folder() / "played";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": 38}\n";
+    const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
+    ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u) << Joined(r.lines);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(r.lines[std::size_t(k)].rfind("Level " + std::to_string(38 + k) + ": moves", 0),
+                  0u)
+            << r.lines[std::size_t(k)];
+}
+
+// A level the solver refuses is failed with the reason, not as one without a solution.
+TEST(LevelCommandsTest, AutoplaySaysWhyTheSolverGaveNoSolution) {
+    EditedLevels levels(2);
+    levels.Edit(2, [](SceneJson& root) {
+        // The red boat onto the blue boat's first cell: its tile stays on no cell.
+        (*ScriptedRun::FindObject(root, "Red Boat"))["transform"]["position"] = {2, 0, 2};
+    });
+    const Result r = levels.Run("--autoplay");
+    EXPECT_EQ(r.code, 1) << Joined(r.lines) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u) << Joined(r.lines);
+    EXPECT_EQ(r.lines[0].rfind("Level 1: moves 1, par 1", 0), 0u) << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind("Level 2: FAILED (the solver refused the level: ", 0), 0u)
+        << r.lines[1];
+    EXPECT_NE(r.lines[1].find("tiles share a cell with an obstacle or another tile"),
+              std::string::npos)
+        << r.lines[1];
+}
+
+// A piped run shows each level's line as it is won: the first arrives while the program is
+// still playing the rest.
+TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
+    ScriptedRun folders(/*authoredLevels=*/true);
+    const fs::path pid = folders.Folder() / "pid", seen = folders.Folder() / "seen";
+    const std::string command =
+        "{ " + Quote(DOCKYARD_BINARY) + " --autoplay & echo $! >" + Quote(pid.string()) +
+        "; wait; } | { IFS= read -r first; if kill -0 \"$(cat " + Quote(pid.string()) +
+        ")\" 2>/dev/null; then echo running; else echo ended; fi >" + Quote(seen.string()) +
+        "; echo \"$first\" >>" + Quote(seen.string()) + "; cat >/dev/null; }";
+    ASSERT_EQ(std::system(("bash -c " + Quote(command)).c_str()), 0);
+    std::ifstream in(seen);
+    std::string state, first;
+    std::getline(in, state);
+    std::getline(in, first);
+    EXPECT_EQ(state, "running");
+    EXPECT_EQ(first.rfind("Level 1: moves 1, par 1", 0), 0u) << first;
 }
 
 TEST(LevelCommandsTest, TheCommandsTakeNoRunOptions) {

@@ -1,4 +1,4 @@
-// The program without a display: one line saying so, then the ten levels played headless (a
+// The program without a display: one line saying so, then the forty levels played headless (a
 // plain start) or the asked-for headless run with its trace.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -36,13 +36,13 @@ int RunWithoutDisplay(const std::string& arguments, std::string& out, std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheTenLevelsHeadless) {
+TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheFortyLevelsHeadless) {
     std::string out, err;
     EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
     const std::size_t first = err.find("no display");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
-    for (int level = 1; level <= 10; ++level)
+    for (int level = 1; level <= 40; ++level)
         EXPECT_NE(out.find("Level " + std::to_string(level) + ": moves"), std::string::npos) << out;
 }
 

@@ -1,7 +1,7 @@
-// Each shipped level, played from its stored counter with the hand-found solution in
-// tests/game/levels/Level N.input (world-point pointer events), reaches Win in the real game;
-// so does the solver's solution, found on the level as the game initialises it and replayed
-// as a fixed input script.
+// Each hand-made level (the first three lessons), played from its stored counter with its
+// solution in tests/game/levels/Level N.input (world-point pointer events), reaches Win in the
+// real game; so does the solver's solution, found on the level as the game initialises it and
+// replayed as a fixed input script. The generated levels are played by the autoplay test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,9 +68,10 @@ TEST_P(LevelSolutionTest, SolutionReplayedReachesWinAndIsNeeded) {
     EXPECT_EQ(Play(level, script, 40, logs), GameStatus::Win) << logs;
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 
-    // Without the moves the queue stalls: every level asks for at least one drag.
+    // Without the moves the queue stalls: every level asks for at least one drag (watched for
+    // 20 s, within the lessons' LevelTime of 25 s).
     std::string idle;
-    EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 40, idle), GameStatus::Playing) << idle;
+    EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 20, idle), GameStatus::Playing) << idle;
 }
 
 struct Found {
@@ -184,13 +185,13 @@ TEST(OffBoardGateTest, TheAuthoredStateDecidesInTheGameAndInTheSolverAlike) {
     }
 }
 
-// What the ten levels show between them, read from the files.
+// What the forty levels show between them, read from the files.
 TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::string> ways, sizes;
     std::set<std::size_t> seats;
     bool alongX = false, alongZ = false, turned = false, rocks = false;
     std::set<float> times;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
                          std::to_string(n) + ".json");
         ASSERT_TRUE(in) << n;
@@ -230,7 +231,7 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     EXPECT_GE(times.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolutionTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(HandMadeLevels, LevelSolutionTest, ::testing::Range(1, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -152,8 +152,8 @@ TEST_P(LevelCounterTest, PicksTheLevelAndNamesLabelAndReportsByTheCounter) {
 INSTANTIATE_TEST_SUITE_P(GameFlowTest, LevelCounterTest,
                          ::testing::Values(CounterCase{"FirstRun", std::nullopt, "Level 1", 1},
                                            CounterCase{"SecondLevel", 2, "Level 2", 2},
-                                           // MaxLevel 10: past it the levels loop, skipping 1
-                                           CounterCase{"Looped", 12, "Level 3", 12}),
+                                           // MaxLevel 40: past it the levels loop, skipping 1
+                                           CounterCase{"Looped", 42, "Level 3", 42}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndingCase {

@@ -1,0 +1,338 @@
+#include "game/solver/LevelGenerator.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "game/solver/LevelMeasures.h"
+
+namespace dockyard::solver {
+
+namespace {
+
+using platform::Vec2i;
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return n <= 0 ? 0 : int(Next() % std::uint64_t(n)); }
+
+private:
+    std::uint64_t state_;
+};
+
+struct Boat {
+    Vec2i first;
+    int length = 1;
+    Axis axis = Axis::X;
+    int gateTile = 0;
+    Direction facing = Direction::PlusZ;
+    int colour = 1;
+    int seats = 1;
+};
+
+struct Candidate {
+    std::vector<Boat> boats;
+    std::vector<Vec2i> rocks;
+    std::vector<int> queue;
+};
+
+Vec2i Step(Axis a) {
+    return a == Axis::X ? Vec2i{1, 0} : Vec2i{0, 1};
+}
+
+Vec2i TileAt(const Boat& b, int k) {
+    const Vec2i s = Step(b.axis);
+    return {b.first.x + s.x * k, b.first.y + s.y * k};
+}
+
+// Whether the candidate is a level the checker would take: every tile and rock on its own
+// cell, the entry cell open, every gate looking at a cell of the board other than its own
+// boat's, every boat with a seat.
+bool Valid(const Candidate& c, int sizeX, int sizeY) {
+    std::vector<int> used(std::size_t(sizeX * sizeY), 0);
+    const auto on = [&](Vec2i p) { return p.x >= 0 && p.x < sizeX && p.y >= 0 && p.y < sizeY; };
+    const auto take = [&](Vec2i p) {
+        if (!on(p) || used[std::size_t(p.x * sizeY + p.y)]) return false;
+        used[std::size_t(p.x * sizeY + p.y)] = 1;
+        return true;
+    };
+    const Vec2i entry{sizeX / 2, sizeY - 1};
+    for (const Vec2i r : c.rocks)
+        if ((r.x == entry.x && r.y == entry.y) || !take(r)) return false;
+    for (const Boat& b : c.boats) {
+        if (b.seats < 1 || b.length < 1) return false;
+        for (int k = 0; k < b.length; ++k)
+            if (!take(TileAt(b, k))) return false;
+        const Vec2i gate = TileAt(b, b.gateTile), d = StepOf(b.facing);
+        const Vec2i front{gate.x + d.x, gate.y + d.y};
+        if (!on(front)) return false;
+        for (int k = 0; k < b.length; ++k)
+            if (TileAt(b, k).x == front.x && TileAt(b, k).y == front.y) return false;
+    }
+    return true;
+}
+
+PuzzleModel ToModel(const Candidate& c, int sizeX, int sizeY) {
+    PuzzleModel m;
+    m.sizeX = sizeX;
+    m.sizeY = sizeY;
+    m.obstacles = c.rocks;
+    std::map<int, int> named;
+    for (const Boat& b : c.boats) {
+        Block block;
+        const int n = ++named[b.colour];
+        block.name = ColourName(b.colour) + " Boat" + (n > 1 ? " " + std::to_string(n) : "");
+        block.axis = b.axis;
+        block.colour = b.colour;
+        block.seats = b.seats;
+        for (int k = 0; k < b.length; ++k) {
+            Tile t;
+            t.cell = TileAt(b, k);
+            t.gate = k == b.gateTile;
+            t.facing = b.facing;
+            block.tiles.push_back(t);
+        }
+        m.blocks.push_back(block);
+    }
+    m.queue = c.queue;
+    return m;
+}
+
+void RebuildQueue(Candidate& c, Random& rng) {
+    c.queue.clear();
+    for (const Boat& b : c.boats)
+        for (int s = 0; s < b.seats; ++s) c.queue.push_back(b.colour);
+    for (std::size_t i = c.queue.size(); i > 1; --i)
+        std::swap(c.queue[i - 1], c.queue[std::size_t(rng.Below(int(i)))]);
+}
+
+void RandomPlace(Boat& b, int sizeX, int sizeY, Random& rng) {
+    b.axis = rng.Below(2) ? Axis::X : Axis::Z;
+    const int along = b.axis == Axis::X ? sizeX : sizeY;
+    b.length = std::min(1 + rng.Below(3), along);
+    b.first = b.axis == Axis::X ? Vec2i{rng.Below(sizeX - b.length + 1), rng.Below(sizeY)}
+                                : Vec2i{rng.Below(sizeX), rng.Below(sizeY - b.length + 1)};
+    b.gateTile = rng.Below(b.length);
+    b.facing = Direction(rng.Below(4));
+}
+
+Candidate RandomCandidate(const GeneratorSettings& s, Random& rng) {
+    for (;;) {
+        Candidate c;
+        const int rocks = rng.Below(s.rocks + 1);
+        for (int r = 0; r < rocks; ++r) c.rocks.push_back({rng.Below(s.sizeX), rng.Below(s.sizeY)});
+        for (int i = 0; i < s.boats; ++i) {
+            Boat b;
+            b.colour = 1 + (i < s.colours ? i : rng.Below(s.colours));
+            for (int tries = 0; tries < 50; ++tries) {
+                RandomPlace(b, s.sizeX, s.sizeY, rng);
+                b.seats = std::min(4, b.length + rng.Below(2));
+                c.boats.push_back(b);
+                if (Valid(c, s.sizeX, s.sizeY)) break;
+                c.boats.pop_back();
+            }
+        }
+        if (int(c.boats.size()) != s.boats) continue;
+        RebuildQueue(c, rng);
+        return c;
+    }
+}
+
+Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng) {
+    for (;;) {
+        Candidate c = from;
+        const int nb = int(c.boats.size());
+        Boat& b = c.boats[std::size_t(rng.Below(nb))];
+        switch (rng.Below(9)) {
+            case 0:
+            case 1: {  // two passengers change places
+                const int n = int(c.queue.size());
+                const auto i = std::size_t(rng.Below(n));
+                const auto j = std::size_t(rng.Below(n));
+                std::swap(c.queue[i], c.queue[j]);
+                break;
+            }
+            case 2: {  // a boat shifts by a cell
+                const Direction d = Direction(rng.Below(4));
+                const Vec2i step = StepOf(d);
+                b.first = {b.first.x + step.x, b.first.y + step.y};
+                break;
+            }
+            case 3:  // a boat goes elsewhere
+                RandomPlace(b, s.sizeX, s.sizeY, rng);
+                b.seats = std::min(4, std::max(b.seats, b.length));
+                RebuildQueue(c, rng);
+                break;
+            case 4: {  // two boats swap places in the dispatch's order
+                std::swap(b, c.boats[std::size_t(rng.Below(nb))]);
+                break;
+            }
+            case 5:  // a gate turns or moves along its boat
+                if (rng.Below(2))
+                    b.facing = Direction(rng.Below(4));
+                else
+                    b.gateTile = rng.Below(b.length);
+                break;
+            case 6: {  // two boats swap colours, their seats with them
+                Boat& o = c.boats[std::size_t(rng.Below(nb))];
+                std::swap(b.colour, o.colour);
+                std::swap(b.seats, o.seats);
+                std::swap(b.length, o.length);
+                b.gateTile = std::min(b.gateTile, b.length - 1);
+                o.gateTile = std::min(o.gateTile, o.length - 1);
+                break;
+            }
+            case 7: {  // a rock moves, appears or goes
+                if (!c.rocks.empty() && rng.Below(3) == 0)
+                    c.rocks.erase(c.rocks.begin() + rng.Below(int(c.rocks.size())));
+                else if (int(c.rocks.size()) < s.rocks && rng.Below(2))
+                    c.rocks.push_back({rng.Below(s.sizeX), rng.Below(s.sizeY)});
+                else if (!c.rocks.empty()) {
+                    // One draw a statement: the order of the draws makes the level, and
+                    // within one expression it is the compiler's to choose.
+                    const auto at = std::size_t(rng.Below(int(c.rocks.size())));
+                    const int x = rng.Below(s.sizeX);
+                    const int y = rng.Below(s.sizeY);
+                    c.rocks[at] = {x, y};
+                }
+                break;
+            }
+            default: {  // a seat more or fewer, the queue following
+                const int was = b.seats;
+                b.seats = std::clamp(b.seats + (rng.Below(2) ? 1 : -1), 1, 4);
+                if (b.seats > was) {
+                    c.queue.insert(c.queue.begin() + rng.Below(int(c.queue.size()) + 1), b.colour);
+                } else if (b.seats < was) {
+                    std::vector<int> at;
+                    for (std::size_t i = 0; i < c.queue.size(); ++i)
+                        if (c.queue[i] == b.colour) at.push_back(int(i));
+                    c.queue.erase(c.queue.begin() + at[std::size_t(rng.Below(int(at.size())))]);
+                }
+                break;
+            }
+        }
+        if (Valid(c, s.sizeX, s.sizeY)) return c;
+    }
+}
+
+struct Measured {
+    bool ok = false;
+    LevelReport report;
+    int netPar = 0;
+    long score = -1;
+};
+
+Measured Measure(const Candidate& c, const GeneratorSettings& s) {
+    Measured m;
+    const PuzzleModel model = ToModel(c, s.sizeX, s.sizeY);
+    SearchBudget budget;
+    budget.positions = s.positions;
+    budget.seconds = 1e9;
+    budget.bytes = std::size_t(-1);
+    m.report = Solver(model).Check(budget);
+    if (!m.report.solvable || m.report.par < 1) return m;
+    m.ok = true;
+    m.netPar = NetPar(m.report.moves);
+    m.score = long(m.netPar) * 1000 - (m.report.par - m.netPar);
+    return m;
+}
+
+}  // namespace
+
+GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
+    GeneratedLevel out;
+    Random rng(s.seed);
+    if (s.sizeX < 2 || s.sizeY < 2 || s.boats < 1 || s.colours < 1 || s.colours > 8 ||
+        s.boats < s.colours)
+        return out;
+    long bestScore = -1;
+    Candidate current;
+    long currentScore = -1;
+    int sinceBetter = 0;
+    for (long e = 0; e < s.evaluations; ++e) {
+        const bool restart = currentScore < 0 || sinceBetter >= s.stall;
+        const Candidate next = restart ? RandomCandidate(s, rng) : Mutate(current, s, rng);
+        if (restart) {
+            sinceBetter = 0;
+            currentScore = -1;
+        }
+        const Measured m = Measure(next, s);
+        out.evaluations = e + 1;
+        if (!m.ok) {
+            ++sinceBetter;
+            continue;
+        }
+        bool done = false;
+        long score = m.score;
+        const int shuttles = s.shuttles >= 0 ? s.shuttles : std::max(1, s.netPar / 3);
+        if (m.netPar >= s.netPar) {
+            const PuzzleModel model = ToModel(next, s.sizeX, s.sizeY);
+            const PlayerChances chances = PlayerWinChances(model, m.report.par, s.samples);
+            done = chances.greedy <= s.greedyMax && chances.random <= s.randomMax &&
+                   m.report.par - m.netPar <= shuttles;
+            if (!done) score = long(s.netPar - 1) * 1000 - (m.report.par - m.netPar);
+            if (done || score > bestScore) {
+                out.greedy = chances.greedy;
+                out.random = chances.random;
+            }
+        }
+        if (score > currentScore)
+            sinceBetter = 0;
+        else
+            ++sinceBetter;
+        if (score >= currentScore) {
+            current = next;
+            currentScore = score;
+        }
+        if (score > bestScore || done) {
+            bestScore = score;
+            out.model = ToModel(next, s.sizeX, s.sizeY);
+            out.report = m.report;
+            out.netPar = m.netPar;
+        }
+        if (done) {
+            out.found = true;
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string LevelRecipe(const PuzzleModel& m, int par) {
+    static const char* kWays[] = {"right", "left", "forward", "backward"};  // Direction order
+    std::ostringstream o;
+    o << "{\"size\": [" << m.sizeX << ", " << m.sizeY << "], \"par\": " << par << ", \"blocks\": [";
+    for (std::size_t i = 0; i < m.blocks.size(); ++i) {
+        const Block& b = m.blocks[i];
+        o << (i ? ", " : "") << "{\"name\": \"" << b.name << "\", \"colour\": \""
+          << ColourName(b.colour) << "\", \"first\": [" << b.tiles.front().cell.x << ", "
+          << b.tiles.front().cell.y << "], \"length\": " << b.tiles.size() << ", \"axis\": \""
+          << (b.axis == Axis::X ? "X" : "Z") << "\", \"gates\": {";
+        bool firstGate = true;
+        for (std::size_t k = 0; k < b.tiles.size(); ++k)
+            if (b.tiles[k].gate) {
+                o << (firstGate ? "" : ", ") << "\"" << k << "\": \""
+                  << kWays[int(b.tiles[k].facing)] << "\"";
+                firstGate = false;
+            }
+        o << "}, \"seats\": " << b.seats << "}";
+    }
+    o << "], \"obstacles\": [";
+    for (std::size_t i = 0; i < m.obstacles.size(); ++i)
+        o << (i ? ", " : "") << "[" << m.obstacles[i].x << ", " << m.obstacles[i].y << "]";
+    o << "], \"queue\": [";
+    for (std::size_t i = 0; i < m.queue.size(); ++i)
+        o << (i ? ", " : "") << "\"" << ColourName(m.queue[i]) << "\"";
+    o << "]}";
+    return o.str();
+}
+
+}  // namespace dockyard::solver

@@ -1,0 +1,52 @@
+// Searches for levels that meet a target, by hill-climbing over boats, rocks and the queue and
+// measuring every candidate with the solver. A run is a pure function of its settings: the
+// same seed and settings give the same level, so that shipped levels can be made again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/solver/PuzzleModel.h"
+#include "game/solver/Solver.h"
+
+namespace dockyard::solver {
+
+struct GeneratorSettings {
+    int sizeX = 6, sizeY = 6;
+    int boats = 8;
+    int colours = 4;
+    int netPar = 12;  // at least
+    int rocks = 2;    // at most
+    // Drags of the solution that return a boat to where it stood (par minus net par), at most;
+    // below 0: a third of the net par, at least one. They make a level long, not hard.
+    int shuttles = -1;
+    double greedyMax = 0.2, randomMax = 0.05;  // win chances within twice par
+    // Plays per player for those chances; with the checker's count and its fixed seeds the
+    // figures are the very ones the checker prints.
+    int samples = 2000;
+    std::uint64_t seed = 1;
+    // The run's length in candidates measured, not in seconds, so that it repeats exactly.
+    long evaluations = 20000;
+    int stall = 400;  // candidates without progress before a restart
+    // Per candidate; only positions, so that no candidate's fate hangs on the machine's speed.
+    std::size_t positions = 1'500'000;
+};
+
+struct GeneratedLevel {
+    bool found = false;
+    PuzzleModel model;
+    LevelReport report;  // of the best candidate
+    int netPar = 0;
+    double greedy = 1, random = 1;
+    long evaluations = 0;  // candidates measured
+};
+
+GeneratedLevel GenerateLevel(const GeneratorSettings& settings);
+
+// The level as one JSON object, the form tools/make_levels.py writes level files from: board
+// size, boats (name, colour, first tile, length, axis, gate tiles and the way they look in
+// the boat's frame, seats), rocks, the queue front first and the par.
+std::string LevelRecipe(const PuzzleModel& model, int par);
+
+}  // namespace dockyard::solver

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Gathers the generator's recipes (build/levelgen/Level N.json) into tools/levels.json beside
+the hand-made levels (those with a solution), and with --times FILE sets every LevelTime from
+an autoplay run's lines ("Level N: moves M, par P, T s"): the play time, 6 s per drag of par
+and 15 s, rounded up to 5 s. A level without a known play time gets 600 s until then.
+
+    tools/levelgen/collect.py [--times autoplay.txt]
+"""
+import json
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+LEVELS = os.path.join(ROOT, "tools", "levels.json")
+GENERATED = os.path.join(ROOT, "build", "levelgen")
+PLAN = os.path.join(HERE, "plan.txt")
+KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution")
+
+
+# A quarter turn changes only how a boat is written (its model faces along world Z), not the
+# puzzle: every second boat along Z is turned, so that the levels show both. With yaw 90 the
+# boat's local X runs along world -Z and its local Z along world +X.
+TURNED_WAYS = {"right": "forward", "left": "backward", "forward": "left", "backward": "right"}
+
+
+def turned(block):
+    if block["axis"] != "Z" or block.get("yaw"):
+        return block
+    n = block["length"]
+    b = dict(block)
+    b["first"] = [block["first"][0], block["first"][1] + n - 1]
+    b["gates"] = {str(n - 1 - int(k)): TURNED_WAYS[w] for k, w in block["gates"].items()}
+    b["yaw"] = 90
+    return b
+
+
+def turn_some(recipe):
+    along_z = 0
+    blocks = []
+    for b in recipe["blocks"]:
+        if b["axis"] == "Z":
+            along_z += 1
+            if along_z % 2 == 0:
+                b = turned(b)
+        blocks.append(b)
+    recipe["blocks"] = blocks
+    return recipe
+
+
+def level_time(play, par):
+    return int(math.ceil((play + 6 * par + 15) / 5.0) * 5)
+
+
+def main():
+    times = {}
+    if len(sys.argv) == 3 and sys.argv[1] == "--times":
+        with open(sys.argv[2], encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"Level (\d+): moves (\d+), par (\d+), ([0-9.]+) s$", line.strip())
+                if m:
+                    times[int(m.group(1))] = (float(m.group(4)), int(m.group(3)))
+    elif len(sys.argv) != 1:
+        sys.exit(__doc__)
+    with open(LEVELS, encoding="utf-8") as f:
+        levels = json.load(f)
+    planned = []
+    with open(PLAN, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                planned.append(int(line.split()[0]))
+    for n in planned:
+        path = os.path.join(GENERATED, "Level %d.json" % n)
+        if not os.path.exists(path) or os.path.getsize(path) == 0:
+            continue
+        with open(path, encoding="utf-8") as f:
+            recipe = turn_some(json.loads(f.read()))
+        while len(levels) < n:
+            levels.append(None)
+        old = levels[n - 1]
+        same = old is not None and all(old.get(k) == recipe.get(k) for k in
+                                       ("size", "blocks", "obstacles", "queue"))
+        recipe["time"] = old["time"] if same else 600
+        levels[n - 1] = recipe
+    if None in levels:
+        sys.exit("levels %s have no recipe" % [i + 1 for i, l in enumerate(levels) if l is None])
+    for n, (play, par) in times.items():
+        if n <= len(levels):
+            levels[n - 1]["time"] = level_time(play, par)
+    with open(LEVELS, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join(
+            json.dumps({k: l[k] for k in KEYS if k in l}) for l in levels) + "\n]\n")
+
+
+if __name__ == "__main__":
+    main()
