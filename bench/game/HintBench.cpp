@@ -1,9 +1,9 @@
-// The hint's search time on the shipped levels. Per level: the search from the start made as
-// the level stands (its budget is the seed's), then a hint asked with an empty table from every
-// position a player can reach (every drag of every boat, departures played), so that each one
-// is a whole search from there; on a level with more than kWholeLevel positions, from positions
-// met on random plays instead. Prints one line per level and reports the slowest hint of all
-// as a counter.
+// The hint's search time on the shipped levels. Per level, a hint asked with an empty table
+// from every position a player can reach (every drag of every boat, departures played), so
+// that each one is a whole search from there, or on a level with more than kWholeLevel
+// positions from positions met on random plays; where the quick search meets its budget, the
+// deeper one the game then makes, timed on the first kDeepTimed such positions. Prints one line
+// per level and reports the slowest quick and deep hints as counters.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
 //   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=Hint
@@ -44,7 +44,8 @@ using dockyard::solver::Move;
 using dockyard::solver::PuzzleModel;
 
 constexpr std::size_t kWholeLevel = 20'000;
-constexpr std::size_t kSeedBudget = 1'000'000;  // as the game scene authors it
+constexpr std::size_t kDeepBudget = 1'000'000;  // as the game scene authors it
+constexpr std::size_t kDeepTimed = 5;
 
 // Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
 std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
@@ -146,11 +147,11 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
     platform::Audio::SetRecording(false);
     platform::Haptics::SetRecording(false);
     dockyard::RegisterAllComponents();
-    double slowest = 0;
+    double slowest = 0, slowestDeep = 0;
     std::size_t positions = 0, overBudget = 0;
     bool printed = false;
     for (auto _ : state) {
-        slowest = 0;
+        slowest = slowestDeep = 0;
         positions = overBudget = 0;
         int maxLevel = 1;
         for (int n = 1; n <= maxLevel; ++n) {
@@ -159,44 +160,46 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
                 state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
                 return;
             }
-            dockyard::solver::HintPlanner seeded;
-            const auto seedStart = std::chrono::steady_clock::now();
-            const dockyard::solver::Hint seed = seeded.Next(*level, kSeedBudget);
-            const double seedMs = Milliseconds(seedStart);
             std::vector<PuzzleModel> tried = Reachable(*level, kWholeLevel);
             const bool whole = !tried.empty();
             if (!whole) tried = Sampled(*level, 200, 8);
-            double levelMax = 0, sum = 0;
-            std::size_t levelOver = 0, tableAnswers = 0;
+            double levelMax = 0, sum = 0, deepMax = 0;
+            std::size_t levelOver = 0, deepTimed = 0, deepOver = 0;
             for (const PuzzleModel& at : tried) {
                 dockyard::solver::HintPlanner fresh;
                 const auto t0 = std::chrono::steady_clock::now();
                 const dockyard::solver::Hint h = fresh.Next(at);
                 const double ms = Milliseconds(t0);
                 benchmark::DoNotOptimize(h);
-                levelOver += h.result == dockyard::solver::Hint::Result::OverBudget;
-                // What the game does: the table from the seed first.
-                tableAnswers += seeded.Next(at, 1).searched == 0 &&
-                                h.result == dockyard::solver::Hint::Result::Found;
                 levelMax = std::max(levelMax, ms);
                 sum += ms;
+                if (h.result != dockyard::solver::Hint::Result::OverBudget) continue;
+                ++levelOver;
+                if (deepTimed == kDeepTimed) continue;
+                ++deepTimed;
+                dockyard::solver::HintPlanner deeper;
+                const auto t1 = std::chrono::steady_clock::now();
+                const dockyard::solver::Hint d = deeper.Next(at, kDeepBudget);
+                deepMax = std::max(deepMax, Milliseconds(t1));
+                deepOver += d.result == dockyard::solver::Hint::Result::OverBudget;
             }
             positions += tried.size();
             overBudget += levelOver;
             slowest = std::max(slowest, levelMax);
+            slowestDeep = std::max(slowestDeep, deepMax);
             if (!printed)
                 std::printf(
-                    "Level %d: seed %s, par %d, %zu positions searched, %.1f ms; %zu %s "
-                    "positions: slowest hint %.3f ms, mean %.3f ms, over budget %zu, on "
-                    "the seed's solution %zu\n",
-                    n, dockyard::solver::HintResultName(seed.result), seed.remaining, seed.searched,
-                    seedMs, tried.size(), whole ? "reachable" : "sampled", levelMax,
+                    "Level %d: %zu %s positions: slowest hint %.3f ms, mean %.3f ms, over "
+                    "budget %zu; deeper search on %zu of them: slowest %.1f ms, over its "
+                    "budget %zu\n",
+                    n, tried.size(), whole ? "reachable" : "sampled", levelMax,
                     sum / static_cast<double>(std::max<std::size_t>(tried.size(), 1)), levelOver,
-                    tableAnswers);
+                    deepTimed, deepMax, deepOver);
         }
         printed = true;
     }
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_deep_ms"] = slowestDeep;
     state.counters["positions"] = static_cast<double>(positions);
     state.counters["over_budget"] = static_cast<double>(overBudget);
     state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);

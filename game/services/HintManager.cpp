@@ -6,7 +6,6 @@
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/services/DataManager.h"
-#include "game/solver/LevelModel.h"
 #include "game/solver/LivePosition.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
@@ -18,7 +17,7 @@ namespace dockyard {
 void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
     c.Field("HintPrice", &HintManager::HintPrice)
         .Field("SearchBudget", &HintManager::SearchBudget)
-        .Field("SeedBudget", &HintManager::SeedBudget)
+        .Field("DeepBudget", &HintManager::DeepBudget)
         .Field("PriceText", &HintManager::PriceText)
         .Field("MessageText", &HintManager::MessageText)
         .Field("MessageSeconds", &HintManager::MessageSeconds)
@@ -45,14 +44,6 @@ void HintManager::Start() {
 }
 
 void HintManager::Update() {
-    // The solution from the start is searched once the level stands, so that a player who
-    // follows the hints from there is answered from the table.
-    if (!seeded && solver::LevelInitialised()) {
-        seeded = true;
-        const solver::LivePosition live = solver::ReadLivePosition();
-        seedSearched = live.Ok() && SeedBudget > 0;
-        if (seedSearched) seedHint = planner.Next(live.model, static_cast<std::size_t>(SeedBudget));
-    }
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
         if (messageLeft <= 0)
@@ -96,6 +87,8 @@ void HintManager::ShowHint() {
     if (!live.Ok()) return Refuse("no level", "No hint now");
     if (!live.settled) return Refuse("moving", "Let the boat settle first");
     hint = planner.Next(live.model);
+    if (hint.result == solver::Hint::Result::OverBudget && DeepBudget > SearchBudget)
+        hint = planner.Next(live.model, static_cast<std::size_t>(DeepBudget));
     switch (hint.result) {
         case solver::Hint::Result::Found:
             break;

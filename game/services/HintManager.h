@@ -1,8 +1,8 @@
 // The hint button: for a price in earned coins it shows the next drag of a fewest-drag solution
 // from the position on the board now, lighting the boat with an outline and laying an arrow in
 // the world along the drag, as long as the drag. The solver finds it within a budget of
-// positions; a hint it cannot give, or one the player cannot pay for, costs nothing and says why
-// on the game panel.
+// positions (a deeper one when that is met); a hint it cannot give, or one the player cannot pay
+// for, costs nothing and says why on the game panel.
 #pragma once
 
 #include <string>
@@ -28,10 +28,9 @@ public:
     int HintPrice = 20;
     // Positions the solver may meet per hint.
     int SearchBudget = static_cast<int>(solver::HintPlanner::kDefaultBudget);
-    // Positions for the search from the start, made once as the level stands: every position
-    // on the solution it finds is then answered from the table, however large the level. 0: no
-    // such search.
-    int SeedBudget = 1'000'000;
+    // Positions for a deeper search, made when the quick one meets its budget (0: none). It
+    // keeps the hint right on the largest levels at the cost of a wait on that press.
+    int DeepBudget = 1'000'000;
     // The button's label, which states the price.
     platform::Ref<platform::Text> PriceText;
     // A line on the game panel for a hint refused.
@@ -50,11 +49,6 @@ public:
     void HideHint();
 
     bool Showing() const { return showing; }
-    // The search from the start, once the level stands (none with a SeedBudget of 0); its
-    // `remaining` is the level's par.
-    bool Seeded() const { return seeded; }
-    bool SeedSearched() const { return seedSearched; }
-    const solver::Hint& SeedHint() const { return seedHint; }
     const solver::Hint& LastHint() const { return hint; }
     ItemMover* HintedBlock() const;
 
@@ -69,9 +63,6 @@ private:
     void Show(ItemMover& block, const solver::Move& move);
 
     solver::HintPlanner planner;
-    bool seeded = false;
-    bool seedSearched = false;
-    solver::Hint seedHint;
     bool showing = false;
     solver::Hint hint;
     platform::Ref<ItemMover> hinted;

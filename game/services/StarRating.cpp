@@ -9,7 +9,6 @@
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/DataManager.h"
-#include "game/services/HintManager.h"
 #include "game/services/UIManager.h"
 #include "game/solver/LevelModel.h"
 #include "game/solver/LivePosition.h"
@@ -82,23 +81,6 @@ void StarRating::FindPar() {
     };
     const std::string overBudget =
         "the search met its budget of " + std::to_string(ParBudget) + " positions";
-    if (const HintManager* hints = HintManager::Instance().Get(); hints && hints->SeedSearched()) {
-        // The same search from the same start: take its answer rather than search again.
-        const solver::Hint& seed = hints->SeedHint();
-        switch (seed.result) {
-            case solver::Hint::Result::Won:
-                par = 0;
-                return;
-            case solver::Hint::Result::Found:
-                par = seed.remaining;
-                return;
-            case solver::Hint::Result::Unsolvable:
-                return unknown("no solution found");
-            case solver::Hint::Result::OverBudget:
-                if (hints->SeedBudget >= ParBudget) return unknown(overBudget);
-                break;
-        }
-    }
     // Read before any drag can have settled: the level as it starts.
     const solver::LivePosition live = solver::ReadLivePosition();
     if (!live.Ok()) return;
@@ -118,9 +100,7 @@ void StarRating::FindPar() {
 }
 
 void StarRating::Update() {
-    // The hint's search from the start finds the par too; wait a frame for it.
-    const HintManager* hints = HintManager::Instance().Get();
-    if (!parTried && solver::LevelInitialised() && (!hints || hints->Seeded())) FindPar();
+    if (!parTried && solver::LevelInitialised()) FindPar();
 
     // A drag is a settle that moved a boat: its tiles' links change only then.
     solver::SettledCells(now);

@@ -192,6 +192,40 @@ TEST_F(HintTest, TheHintLightsTheBoatWithAnOutlineOfItsOwn) {
         EXPECT_FALSE(Lit(*block)) << block->Object().name;
 }
 
+TEST_F(HintTest, QuickSearchBeyondItsBudgetSearchesDeeperOrRefusesForNothing) {
+    struct Case {
+        int deep;
+        bool shown;
+    };
+    for (const Case c : {Case{1'000'000, true}, Case{0, false}}) {
+        SCOPED_TRACE("deep budget " + std::to_string(c.deep));
+        gamerun::BoardRun board("Hint");
+        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
+            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+            ASSERT_NE(rewards, nullptr);
+            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
+            hints["SearchBudget"] = 5;  // par 3 needs more
+            hints["DeepBudget"] = c.deep;
+        });
+        WritePrefs(board, R"({"coin": 50})");
+        board.Start("0.5 click PlayButton\n1.0 click HintButton\n");
+        board.Frames(62);
+        const std::vector<Json> events = board.run.Events("hint");
+        ASSERT_EQ(events.size(), 1u);
+        if (c.shown) {
+            EXPECT_EQ(events[0]["result"], "shown");
+            EXPECT_EQ(events[0]["remaining"], 3);
+            EXPECT_GT(events[0]["searched"], 5);
+            EXPECT_EQ(DataManager::Instance()->Coin(), 30);
+        } else {
+            EXPECT_EQ(events[0]["result"], "refused");
+            EXPECT_EQ(events[0]["reason"], "over budget");
+            EXPECT_EQ(DataManager::Instance()->Coin(), 50);
+            EXPECT_EQ(board.run.Find<platform::Text>("HintMessage")->text, "No hint found in time");
+        }
+    }
+}
+
 TEST_F(HintTest, AskingAgainForTheHintOnShowKeepsItWithoutPayingTwice) {
     StartWith(20, "0.5 click PlayButton\n1.0 click HintButton\n1.2 click HintButton\n");
     board.Frames(80);

@@ -166,28 +166,12 @@ TEST(StarRatingTest, WithoutACountUpTheHudShowsTheNewBalanceAtOnce) {
     EXPECT_FALSE(StarRating::Instance()->Counting());
 }
 
-TEST(StarRatingTest, WithoutTheHintsSearchFromTheStartTheParIsSearchedForTheStars) {
-    BoardRun board("Stars");
-    board.run.EditScene("Game", [](SceneJson& scene) {
-        SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
-        ASSERT_NE(rewards, nullptr);
-        gamerun::ScriptedRun::Fields(*rewards, "HintManager")["SeedBudget"] = 0;
-    });
-    board.Start(Script({-1, 2}));
-    ASSERT_TRUE(board.Until(Won, 900));
-    const std::vector<Json> stars = board.run.Events("stars");
-    ASSERT_EQ(stars.size(), 1u);
-    EXPECT_EQ(stars[0]["par"], 1);
-    EXPECT_EQ(stars[0]["stars"], 2);
-}
-
 TEST(StarRatingTest, ParBeyondTheSearchBudgetEarnsOneStarAndSaysSo) {
     // Five boats and par 3: one position of budget does not reach the win.
     BoardRun board("Hint");
     board.run.EditScene("Game", [](SceneJson& scene) {
         SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
         ASSERT_NE(rewards, nullptr);
-        gamerun::ScriptedRun::Fields(*rewards, "HintManager")["SeedBudget"] = 1;
         gamerun::ScriptedRun::Fields(*rewards, "StarRating")["ParBudget"] = 1;
     });
     // Its solution: the purple boat up, the orange one left, the red one right.
