@@ -185,20 +185,23 @@ constexpr double kMarginSeconds = 10;
 constexpr double kMarginPerDrag = 3;
 // Sampled plays per player for the win chances.
 constexpr int kPlays = 2000;
-// The checker's search: a shipped level takes well under a second and a few tens of MB.
+// The checker's search: a shipped level takes at most about a second and 100 MB. The positions
+// and the memory bound a hostile level; the time is a backstop, wide enough for a sanitizer
+// build on a busy machine (twenty times slower or more), so that no level's verdict hangs on
+// the machine.
 solver::SearchBudget CheckBudget() {
     solver::SearchBudget b;
     b.positions = 4'000'000;
-    b.seconds = 20;
+    b.seconds = 300;
     b.bytes = std::size_t(512) << 20;
     return b;
 }
 // The search behind "every boat matters", per boat: a removal that runs out is taken as
-// mattering, so a smaller budget only spares time.
+// mattering, so a smaller budget only spares time. Its time, too, is only a backstop.
 solver::SearchBudget RemovalBudget() {
     solver::SearchBudget b;
     b.positions = 500'000;
-    b.seconds = 3;
+    b.seconds = 60;
     b.bytes = std::size_t(256) << 20;
     return b;
 }
@@ -208,6 +211,12 @@ solver::SearchBudget RemovalBudget() {
 // misbehave later (a cell index that wraps, a timer text past the range of int).
 constexpr float kMaxCoordinate = 1000;
 constexpr float kMaxLevelTime = 3600;
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
 
 void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<std::string>& out) {
     const std::string at = where.empty() ? "\"" + o.name + "\"" : where + " > \"" + o.name + "\"";
@@ -233,14 +242,14 @@ void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<s
     if (const LevelProperties* level = o.GetComponent<LevelProperties>()) {
         if (!std::isfinite(level->LevelTime) || level->LevelTime <= 0 ||
             level->LevelTime > kMaxLevelTime)
-            out.push_back(at + ": LevelTime " + std::to_string(level->LevelTime) +
-                          " is outside 0 (excluded) to " + std::to_string(int(kMaxLevelTime)));
+            out.push_back(at + ": LevelTime " + Number(level->LevelTime) +
+                          " is outside 0 (excluded) to " + Number(kMaxLevelTime));
         if (!BoardSizeAllowed(level->GridSize.x, level->GridSize.y))
             out.push_back(at + ": " + BoardSizeProblem(level->GridSize.x, level->GridSize.y));
         vec("camPos", level->camPos, -kMaxCoordinate, kMaxCoordinate);
         if (!std::isfinite(level->camPov) || level->camPov <= 0 || level->camPov > kMaxCoordinate)
-            out.push_back(at + ": camPov " + std::to_string(level->camPov) +
-                          " is outside 0 (excluded) to " + std::to_string(int(kMaxCoordinate)));
+            out.push_back(at + ": camPov " + Number(level->camPov) +
+                          " is outside 0 (excluded) to " + Number(kMaxCoordinate));
         if (level->Par < 0)
             out.push_back(at + ": Par " + std::to_string(level->Par) + " is below 0");
     }

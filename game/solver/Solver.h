@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -170,8 +169,8 @@ private:
     void LayOutPositions();
     void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
     void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests);
-    // Every legal drag from the position in offsets_/guests (the occupancy built for it), with
-    // the queue's front after it, into `out`.
+    // Every legal drag from the position `offsets` and `guests` with the queue's front at
+    // `front`, and the front after it, into `out`. Leaves the occupancy built for the position.
     struct Option {
         Move move;
         int front = 0;

@@ -208,17 +208,16 @@ TEST(LevelCommandsTest, CheckLevelsNamesWhatItRefusesAndFailsTheLevel) {
         {"stored par wrong", [](SceneJson& root) { LevelFields(root)["Par"] = 3; },
          "  fails: the stored Par 3 is not the solver's 1"},
         {"no LevelTime left", [](SceneJson& root) { LevelFields(root)["LevelTime"] = 0; },
-         "  \"Level 2\": LevelTime 0.000000 is outside 0 (excluded) to 3600"},
+         "  \"Level 2\": LevelTime 0 is outside 0 (excluded) to 3600"},
         {"LevelTime past int", [](SceneJson& root) { LevelFields(root)["LevelTime"] = 3e9; },
-         "  \"Level 2\": LevelTime 3000000000.000000 is outside 0 (excluded) to 3600"},
+         "  \"Level 2\": LevelTime 3e+09 is outside 0 (excluded) to 3600"},
         {"board past the limit",
          [](SceneJson& root) {
              LevelFields(root)["GridSize"] = {1000, 1000};
          },
          "  \"Level 2\": GridSize 1000 x 1000 is outside 1 x 1 to 12 x 12"},
         {"camera far off", [](SceneJson& root) { LevelFields(root)["camPov"] = 1e38; },
-         "  \"Level 2\": camPov 99999996802856924650656260769173209088.000000 is outside 0 "
-         "(excluded) to 1000"},
+         "  \"Level 2\": camPov 1e+38 is outside 0 (excluded) to 1000"},
         {"boat at 1e38",
          [&](SceneJson& root) {
              boat(root)["transform"]["position"] = {1e38, 0, 1};

@@ -26,7 +26,8 @@ void SetGridSize(SceneJson& root, int columns, int rows) {
 }
 
 TEST(BoardLimitTest, ABoardBeyondTheLimitIsRefusedNamingTheFile) {
-    for (const auto& [columns, rows] : {std::pair{1000, 1000}, {13, 4}, {4, 13}, {0, 5}}) {
+    for (const std::pair<int, int>& size : {std::pair{1000, 1000}, {13, 4}, {4, 13}, {0, 5}}) {
+        const int columns = size.first, rows = size.second;
         SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
         BoardRun board("Queue", [&](SceneJson& root) { SetGridSize(root, columns, rows); });
         board.run.Start();

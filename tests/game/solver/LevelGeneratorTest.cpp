@@ -36,6 +36,21 @@ TEST(LevelGeneratorTest, TheSameSeedAndSettingsGiveTheSameLevel) {
     EXPECT_NE(LevelRecipe(a.model, a.report.par), LevelRecipe(c.model, c.report.par));
 }
 
+// The shipped levels are made again from their seeds by whatever compiler builds the tool, so
+// a run's level is pinned: a draw made in another order (two in one expression) changes it.
+TEST(LevelGeneratorTest, ASeedMakesTheSameLevelInEveryBuild) {
+    const GeneratedLevel g = GenerateLevel(Small(5));
+    ASSERT_TRUE(g.found);
+    EXPECT_EQ(LevelRecipe(g.model, g.report.par),
+              R"({"size": [4, 4], "par": 3, "blocks": [{"name": "Red Boat", "colour": "Red", )"
+              R"("first": [2, 3], "length": 1, "axis": "Z", "gates": {"0": "left"}, "seats": 4}, )"
+              R"({"name": "Blue Boat", "colour": "Blue", "first": [3, 2], "length": 1, "axis": )"
+              R"("X", "gates": {"0": "left"}, "seats": 3}, {"name": "Blue Boat 2", "colour": )"
+              R"("Blue", "first": [1, 3], "length": 1, "axis": "Z", "gates": {"0": "left"}, )"
+              R"("seats": 1}], "obstacles": [[2, 1]], "queue": ["Blue", "Blue", "Blue", "Red", )"
+              R"("Blue", "Red", "Red", "Red"]})");
+}
+
 TEST(LevelGeneratorTest, AFoundLevelMeetsItsTargetWhenMeasuredAgain) {
     const GeneratorSettings s = Small(5);
     const GeneratedLevel g = GenerateLevel(s);
