@@ -22,8 +22,10 @@
 #include "game/passengers/WaterDrop.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DataManager.h"
+#include "game/services/HintManager.h"
 #include "game/services/PoolManager.h"
 #include "game/services/Settings.h"
+#include "game/services/StarRating.h"
 #include "game/services/TimerWarning.h"
 #include "game/services/UIManager.h"
 #include "game/services/WinCelebration.h"
@@ -60,6 +62,8 @@ void RegisterGameComponents() {
     r.Register<MoveFeedback>("MoveFeedback");
     r.Register<TimerWarning>("TimerWarning");
     r.Register<WinCelebration>("WinCelebration");
+    r.Register<StarRating>("StarRating");
+    r.Register<HintManager>("HintManager");
 }
 
 }  // namespace dockyard

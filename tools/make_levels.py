@@ -417,6 +417,21 @@ FIXTURES = {
                       blocks=[("Orange Boat", "Orange", (2, 3), 1, "X", {0: "right"}, 1, 0),
                               ("Blue Boat", "Blue", (3, 2), 2, "Z", {0: "left"}, 3, 0)],
                       obstacles=[(0, 0), (2, 2)], queue=["Blue", "Blue", "Blue", "Orange"]),
+    # Stars: the gate looks at a rock, and one step left at another; one step right (or two
+    # left) opens it, so par is 1 and a first step left costs a drag.
+    "Stars": dict(size=(5, 5), time=60,
+                  blocks=[("Blue Boat", "Blue", (2, 2), 1, "X", {0: "backward"}, 2, 0)],
+                  obstacles=[(2, 1), (1, 1)], queue=["Blue", "Blue"]),
+    # Hints: five boats, par 3, room for drags off every solution.
+    "Hint": dict(size=(6, 6), time=120,
+                 blocks=[("Orange Boat", "Orange", (1, 5), 1, "X", {0: "left"}, 1, 0),
+                         ("Yellow Boat", "Yellow", (1, 4), 2, "X", {0: "forward"}, 2, 0),
+                         ("Red Boat", "Red", (1, 3), 2, "X", {1: "backward"}, 2, 0),
+                         ("Brown Boat", "Brown", (0, 2), 2, "Z", {1: "right"}, 2, 0),
+                         ("Purple Boat", "Purple", (5, 3), 3, "Z", {2: "backward"}, 3, 90)],
+                 obstacles=[(4, 1), (0, 0)],
+                 queue=["Orange", "Yellow", "Yellow", "Red", "Red", "Purple", "Purple",
+                        "Purple", "Brown", "Brown"]),
 }
 
 

@@ -88,9 +88,9 @@ protected:
     ScriptedRun folders;  // only its folders: the program runs on them
 };
 
-Events SceneStart() {
+Events SceneStart(int coins = 0) {
     return {{{"event", "scene"}, {"name", "Game"}},
-            {{"event", "pref"}, {"key", "coin"}, {"value", 0}},
+            {{"event", "pref"}, {"key", "coin"}, {"value", coins}},
             {{"event", "pref"}, {"key", "gem"}, {"value", 0}},
             // the first tutorial starts (again) until the player completes it
             {{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}}};
@@ -107,10 +107,10 @@ Events PlayStarted(int counter) {
 }
 
 // A reload by Next or Retry: play starts in the scene's own start pass, before the balances.
-Events Reloaded(int counter) {
-    Events out = {SceneStart()[0]};
+Events Reloaded(int counter, int coins = 0) {
+    Events out = {SceneStart(coins)[0]};
     for (const Json& e : PlayStarted(counter)) out.push_back(e);
-    for (std::size_t i = 1; i < SceneStart().size(); ++i) out.push_back(SceneStart()[i]);
+    for (std::size_t i = 1; i < SceneStart(coins).size(); ++i) out.push_back(SceneStart(coins)[i]);
     return out;
 }
 
@@ -131,8 +131,11 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     const Events won = {
         {{"event", "status"}, {"value", "Win"}},
         {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
-        // With no passenger on its way the panel shows at once, celebrating.
+        // With no passenger on its way the panel shows at once, celebrating; no drag on the
+        // empty board: three stars and their coins.
         {{"event", "sound"}, {"clip", "Celebrate"}, {"volume", 1.0}, {"pitch", 1.0}},
+        {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
+        {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
         {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
         {{"event", "level_event"}, {"kind", "completed"}, {"level", 1}},
         {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}},
@@ -146,14 +149,14 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                  PlayStarted(1),
                                  won,
                                  // Next and Retry play at once: the scene's start plays.
-                                 Reloaded(2),
+                                 Reloaded(2, 30),
                                  lost,
-                                 Reloaded(2)}));
+                                 Reloaded(2, 30)}));
     const Json game = {{"event", "scene"}, {"name", "Game"}};
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);
     EXPECT_EQ(FrameOf(lines, won[0]), 30);
-    EXPECT_EQ(FrameOf(lines, won[4]), 60);
+    EXPECT_EQ(FrameOf(lines, won[6]), 60);
     EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
     EXPECT_EQ(FrameOf(lines, game, 2), 151);
@@ -166,7 +169,7 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     // The counter lives in the store: the next launch plays on from level 2.
     const std::vector<Json> next = Run("second", "0.25 click PlayButton\n", 30);
     EXPECT_EQ(Flow(next),
-              Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(), PlayStarted(2)}));
+              Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(30), PlayStarted(2)}));
 }
 
 }  // namespace

@@ -203,11 +203,14 @@ TEST_P(LevelEndingTest, FirstEndingHoldsAndTheOtherChangesNothing) {
     EXPECT_FALSE(Shown(run, std::string(c.panel) == "WinPanel" ? "LosePanel" : "WinPanel"));
 }
 
+// With no passenger on its way the panel shows at once, celebrating; on the empty board a win
+// takes no drag: three stars, kept, and their coins paid.
 const Events kWinSays = {
     {{"event", "status"}, {"value", "Win"}},
     {{"event", "panel"}, {"name", "WinPanel"}, {"active", true}},
-    // With no passenger on its way the panel shows at once, celebrating.
     {{"event", "sound"}, {"clip", "Celebrate"}, {"volume", 1.0}, {"pitch", 1.0}},
+    {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
+    {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
     {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}}};
 
 INSTANTIATE_TEST_SUITE_P(

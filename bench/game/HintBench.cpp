@@ -1,0 +1,209 @@
+// The hint's search time on the shipped levels. Per level, a hint asked with an empty table
+// from every position a player can reach (every drag of every boat, departures played), so
+// that each one is a whole search from there, or on a level with more than kWholeLevel
+// positions from positions met on random plays; where the quick search meets its budget, the
+// deeper one the game then makes, timed on the first kDeepTimed such positions. Prints one line
+// per level and reports the slowest quick and deep hints as counters.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
+//   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=Hint
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/RunSetup.h"
+#include "game/lifecycle/SceneManagement.h"
+#include "game/solver/HintPlanner.h"
+#include "game/solver/LevelModel.h"
+#include "game/solver/LivePosition.h"
+#include "game/solver/Solver.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dockyard::solver::Direction;
+using dockyard::solver::Move;
+using dockyard::solver::PuzzleModel;
+
+constexpr std::size_t kWholeLevel = 20'000;
+constexpr std::size_t kDeepBudget = 1'000'000;  // as the game scene authors it
+constexpr std::size_t kDeepTimed = 5;
+
+// Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
+std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
+    std::string pattern = (fs::temp_directory_path() / "dockyard-hint-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    std::optional<PuzzleModel> model;
+    {
+        platform::Resources resources(fs::path(DOCKYARD_SOURCE_DIR) / "assets");
+        platform::Resources::SetCurrent(&resources);
+        platform::PreferenceStore prefs{fs::path(pattern)};
+        platform::PreferenceStore::SetCurrent(&prefs);
+        prefs.SetInt("SceneSaved", n);
+        platform::Engine engine;
+        engine.GetClock().UseFixedStep(1.0 / 60);
+        platform::SceneLoader loader(resources);
+        std::string error;
+        if (loader.LoadSceneInto("Game", engine.GetScene(), error)) {
+            if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
+                maxLevel = s->LevelCount();
+            for (int f = 0; f < 60 && !dockyard::solver::LevelInitialised(); ++f)
+                engine.Step(1.0 / 60);
+            const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+            if (live.Ok()) model = live.model;
+        }
+        engine.GetScene().Clear();
+        platform::PreferenceStore::SetCurrent(nullptr);
+        platform::Resources::SetCurrent(nullptr);
+    }
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+    return model;
+}
+
+// Every drag that can be made from `m`: each boat, both ways along its axis, any length.
+std::vector<Move> Drags(const PuzzleModel& m) {
+    std::vector<Move> out;
+    for (int b = 0; b < static_cast<int>(m.blocks.size()); ++b) {
+        const bool alongX = m.blocks[static_cast<std::size_t>(b)].axis == dockyard::solver::Axis::X;
+        for (const Direction d : alongX ? std::vector{Direction::PlusX, Direction::MinusX}
+                                        : std::vector{Direction::PlusZ, Direction::MinusZ})
+            for (int steps = 1;; ++steps) {
+                const Move move{b, d, steps};
+                dockyard::solver::Solver legal(m);
+                if (!legal.Replay(std::span(&move, 1)).legal) break;
+                out.push_back(move);
+            }
+    }
+    return out;
+}
+
+// The positions reachable from the start, departures played after each drag; nothing when
+// there are more than `cap`.
+std::vector<PuzzleModel> Reachable(const PuzzleModel& start, std::size_t cap) {
+    std::vector<PuzzleModel> all;
+    std::unordered_set<std::string> seen;
+    std::deque<PuzzleModel> open{dockyard::solver::AfterDispatch(start)};
+    seen.insert(dockyard::solver::PositionKey(open.front()));
+    while (!open.empty()) {
+        PuzzleModel m = std::move(open.front());
+        open.pop_front();
+        if (!m.queue.empty())
+            for (const Move& d : Drags(m)) {
+                PuzzleModel next =
+                    dockyard::solver::AfterDispatch(dockyard::solver::AfterMove(m, d));
+                if (seen.insert(dockyard::solver::PositionKey(next)).second)
+                    open.push_back(std::move(next));
+            }
+        all.push_back(std::move(m));
+        if (seen.size() > cap) return {};
+    }
+    return all;
+}
+
+// Positions met on `plays` random plays of up to `drags` drags each (a fixed seed).
+std::vector<PuzzleModel> Sampled(const PuzzleModel& start, int plays, int drags) {
+    std::vector<PuzzleModel> out;
+    std::mt19937 rng(1);
+    for (int p = 0; p < plays; ++p) {
+        PuzzleModel at = dockyard::solver::AfterDispatch(start);
+        const int length = 1 + static_cast<int>(rng() % static_cast<unsigned>(drags));
+        for (int k = 0; k < length && !at.queue.empty(); ++k) {
+            const std::vector<Move> options = Drags(at);
+            if (options.empty()) break;
+            at = dockyard::solver::AfterDispatch(
+                dockyard::solver::AfterMove(at, options[rng() % options.size()]));
+        }
+        out.push_back(std::move(at));
+    }
+    return out;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
+    platform::Log::SetStderr(false);
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    dockyard::RegisterAllComponents();
+    double slowest = 0, slowestDeep = 0;
+    std::size_t positions = 0, overBudget = 0;
+    bool printed = false;
+    for (auto _ : state) {
+        slowest = slowestDeep = 0;
+        positions = overBudget = 0;
+        int maxLevel = 1;
+        for (int n = 1; n <= maxLevel; ++n) {
+            const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
+            if (!level) {
+                state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
+                return;
+            }
+            std::vector<PuzzleModel> tried = Reachable(*level, kWholeLevel);
+            const bool whole = !tried.empty();
+            if (!whole) tried = Sampled(*level, 200, 8);
+            double levelMax = 0, sum = 0, deepMax = 0;
+            std::size_t levelOver = 0, deepTimed = 0, deepOver = 0;
+            for (const PuzzleModel& at : tried) {
+                dockyard::solver::HintPlanner fresh;
+                const auto t0 = std::chrono::steady_clock::now();
+                const dockyard::solver::Hint h = fresh.Next(at);
+                const double ms = Milliseconds(t0);
+                benchmark::DoNotOptimize(h);
+                levelMax = std::max(levelMax, ms);
+                sum += ms;
+                if (h.result != dockyard::solver::Hint::Result::OverBudget) continue;
+                ++levelOver;
+                if (deepTimed == kDeepTimed) continue;
+                ++deepTimed;
+                dockyard::solver::HintPlanner deeper;
+                const auto t1 = std::chrono::steady_clock::now();
+                const dockyard::solver::Hint d = deeper.Next(at, kDeepBudget);
+                deepMax = std::max(deepMax, Milliseconds(t1));
+                deepOver += d.result == dockyard::solver::Hint::Result::OverBudget;
+            }
+            positions += tried.size();
+            overBudget += levelOver;
+            slowest = std::max(slowest, levelMax);
+            slowestDeep = std::max(slowestDeep, deepMax);
+            if (!printed)
+                std::printf(
+                    "Level %d: %zu %s positions: slowest hint %.3f ms, mean %.3f ms, over "
+                    "budget %zu; deeper search on %zu of them: slowest %.1f ms, over its "
+                    "budget %zu\n",
+                    n, tried.size(), whole ? "reachable" : "sampled", levelMax,
+                    sum / static_cast<double>(std::max<std::size_t>(tried.size(), 1)), levelOver,
+                    deepTimed, deepMax, deepOver);
+        }
+        printed = true;
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_deep_ms"] = slowestDeep;
+    state.counters["positions"] = static_cast<double>(positions);
+    state.counters["over_budget"] = static_cast<double>(overBudget);
+    state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);
+}
+BENCHMARK(BM_Hint_EveryPositionOfEveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

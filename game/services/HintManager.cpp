@@ -1,0 +1,176 @@
+#include "game/services/HintManager.h"
+
+#include <algorithm>
+
+#include "game/board/Item.h"
+#include "game/board/ItemMover.h"
+#include "game/lifecycle/GameManager.h"
+#include "game/services/DataManager.h"
+#include "game/solver/LivePosition.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+#include "platform/render/Outline.h"
+
+namespace dockyard {
+
+void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
+    c.Field("HintPrice", &HintManager::HintPrice)
+        .Field("SearchBudget", &HintManager::SearchBudget)
+        .Field("DeepBudget", &HintManager::DeepBudget)
+        .Field("PriceText", &HintManager::PriceText)
+        .Field("MessageText", &HintManager::MessageText)
+        .Field("MessageSeconds", &HintManager::MessageSeconds)
+        .Field("Arrow", &HintManager::Arrow)
+        .Field("ArrowShaft", &HintManager::ArrowShaft)
+        .Field("ArrowHead", &HintManager::ArrowHead)
+        .Field("ArrowHeight", &HintManager::ArrowHeight)
+        .Field("OutlineColor", &HintManager::OutlineColor)
+        .Field("OutlineWidth", &HintManager::OutlineWidth);
+    c.Operation("ShowHint", &HintManager::ShowHint).Operation("HideHint", &HintManager::HideHint);
+}
+
+ItemMover* HintManager::HintedBlock() const {
+    return hinted.Get();
+}
+
+void HintManager::Start() {
+    HintPrice = std::max(HintPrice, 0);
+    planner = solver::HintPlanner(static_cast<std::size_t>(std::max(SearchBudget, 1)));
+    if (platform::Text* t = PriceText.Get())
+        t->text = "Hint: " + std::to_string(HintPrice) + (HintPrice == 1 ? " coin" : " coins");
+    if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+    if (Arrow) Arrow->SetActive(false);
+}
+
+void HintManager::Update() {
+    if (messageLeft > 0) {
+        messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
+        if (messageLeft <= 0)
+            if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+    }
+    if (!showing) return;
+    const GameManager* game = GameManager::Instance().Get();
+    solver::SettledCells(now);
+    if (!hinted || !game || !game->IsPlaying() || now != shownAt) HideHint();
+}
+
+void HintManager::HideHint() {
+    showing = false;
+    if (platform::Outline* o = outline.Get()) o->SetEnabled(false);
+    outline.Reset();
+    hinted.Reset();
+    if (Arrow) Arrow->SetActive(false);
+}
+
+void HintManager::Refuse(const std::string& reason, const std::string& message) {
+    DataManager* data = DataManager::Instance().Get();
+    platform::Trace::Event("hint", {{"result", "refused"},
+                                    {"reason", reason},
+                                    {"price", HintPrice},
+                                    {"coins", data ? data->Coin() : 0}});
+    if (platform::Text* t = MessageText.Get()) {
+        t->text = message;
+        t->Object().SetActive(true);
+        messageLeft = MessageSeconds;
+    }
+}
+
+void HintManager::ShowHint() {
+    const GameManager* game = GameManager::Instance().Get();
+    if (!game || !game->IsPlaying()) return Refuse("not playing", "No hint now");
+    if (showing) return;  // already paid for: the same hint stays
+    DataManager* data = DataManager::Instance().Get();
+    if (!data || !data->MoneyIsEnough(HintPrice, MoneyType::Coin))
+        return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
+    const solver::LivePosition live = solver::ReadLivePosition();
+    if (!live.Ok()) return Refuse("no level", "No hint now");
+    if (!live.settled) return Refuse("moving", "Let the boat settle first");
+    hint = planner.Next(live.model);
+    if (hint.result == solver::Hint::Result::OverBudget && DeepBudget > SearchBudget)
+        hint = planner.Next(live.model, static_cast<std::size_t>(DeepBudget));
+    switch (hint.result) {
+        case solver::Hint::Result::Found:
+            break;
+        case solver::Hint::Result::Won:
+            return Refuse("won", "Everyone is on board");
+        case solver::Hint::Result::Unsolvable:
+            return Refuse("unsolvable", "No drag seats everyone from here");
+        case solver::Hint::Result::OverBudget:
+            return Refuse("over budget", "No hint found in time");
+    }
+    ItemMover* block = live.blocks[static_cast<std::size_t>(hint.move.block)].Get();
+    if (!block) return Refuse("no level", "No hint now");
+    if (!data->CheckAndSpendMoney(HintPrice, MoneyType::Coin))
+        return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
+    Show(*block, hint.move);
+    platform::Trace::Event("hint", {{"result", "shown"},
+                                    {"block", block->Object().name},
+                                    {"direction", solver::DirectionName(hint.move.direction)},
+                                    {"steps", hint.move.steps},
+                                    {"remaining", hint.remaining},
+                                    {"searched", hint.searched},
+                                    {"price", HintPrice}});
+}
+
+void HintManager::Show(ItemMover& block, const solver::Move& move) {
+    showing = true;
+    hinted = platform::Ref<ItemMover>(block);
+    solver::SettledCells(shownAt);
+    platform::SceneObject& lit = block.boat ? *block.boat : block.Object();
+    // A light of the hint's own: another outline on the boat (the one lit while it is held)
+    // keeps its colour and its switch.
+    platform::Outline* o = nullptr;
+    for (const Light& l : lights)
+        if (l.boat.Get() == &lit && l.outline) o = l.outline.Get();
+    if (!o) {
+        o = lit.AddComponent<platform::Outline>();
+        lights.push_back(
+            {platform::Ref<platform::SceneObject>(lit), platform::Ref<platform::Outline>(o)});
+    }
+    o->color = OutlineColor;
+    o->width = OutlineWidth;
+    o->SetEnabled(true);
+    outline = platform::Ref<platform::Outline>(o);
+
+    if (!Arrow) return;
+    const platform::Vec2i step = solver::StepOf(move.direction);
+    const platform::Vec3 along{static_cast<float>(step.x), 0, static_cast<float>(step.y)};
+    platform::Vec3 centre;
+    float lead = 0;
+    int tiles = 0;
+    for (const platform::Ref<Item>& tile : block.Items)
+        if (tile) {
+            const platform::Vec3 p = tile->Object().Position();
+            const float ahead = p.x * along.x + p.z * along.z;
+            lead = tiles == 0 ? ahead : std::max(lead, ahead);
+            centre = centre + p;
+            ++tiles;
+        }
+    if (tiles == 0) return;
+    centre = centre * (1.0f / static_cast<float>(tiles));
+    centre.y = ArrowHeight;
+    // From the boat's leading edge as far as the drag goes: the head's tip is where that edge
+    // will be.
+    const platform::Vec3 from =
+        centre + along * (lead - (centre.x * along.x + centre.z * along.z) + 0.5f);
+    const auto length = static_cast<float>(move.steps);
+    const platform::Quat facing = platform::Quat::LookRotation(along);
+    constexpr float kHead = 0.35f, kGap = 0.1f;
+    Arrow->SetPosition(from);
+    if (ArrowShaft) {
+        const float shaft = std::max(length - kHead - kGap, 0.1f);
+        ArrowShaft->SetPosition(from + along * (kGap + shaft * 0.5f));
+        ArrowShaft->SetRotation(facing);
+        platform::Vec3 s = ArrowShaft->LocalScale();
+        s.z = shaft;
+        ArrowShaft->SetLocalScale(s);
+    }
+    if (ArrowHead) {
+        ArrowHead->SetPosition(from + along * (length - kHead));
+        ArrowHead->SetRotation(facing * platform::Quat::Euler({0, 45, 0}));
+    }
+    Arrow->SetActive(true);
+}
+
+}  // namespace dockyard

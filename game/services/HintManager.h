@@ -1,0 +1,80 @@
+// The hint button: for a price in earned coins it shows the next drag of a fewest-drag solution
+// from the position on the board now, lighting the boat with an outline and laying an arrow in
+// the world along the drag, as long as the drag. The solver finds it within a budget of
+// positions (a deeper one when that is met); a hint it cannot give, or one the player cannot pay
+// for, costs nothing and says why on the game panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/base/Manager.h"
+#include "game/solver/HintPlanner.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
+
+namespace platform {
+class Outline;
+}
+
+namespace dockyard {
+
+class Grid;
+class ItemMover;
+
+class HintManager : public Manager<HintManager> {
+public:
+    int HintPrice = 20;
+    // Positions the solver may meet per hint.
+    int SearchBudget = static_cast<int>(solver::HintPlanner::kDefaultBudget);
+    // Positions for a deeper search, made when the quick one meets its budget (0: none). It
+    // keeps the hint right on the largest levels at the cost of a wait on that press.
+    int DeepBudget = 1'000'000;
+    // The button's label, which states the price.
+    platform::Ref<platform::Text> PriceText;
+    // A line on the game panel for a hint refused.
+    platform::Ref<platform::Text> MessageText;
+    float MessageSeconds = 2.5f;
+    // The arrow in the world: a shaft whose length is scaled along its local Z, and a head.
+    platform::Ref<platform::SceneObject> Arrow;
+    platform::Ref<platform::SceneObject> ArrowShaft;
+    platform::Ref<platform::SceneObject> ArrowHead;
+    float ArrowHeight = 1.0f;
+    platform::Color OutlineColor{1.0f, 0.9f, 0.2f, 1.0f};
+    float OutlineWidth = 0.1f;
+
+    // The button's handler.
+    void ShowHint();
+    void HideHint();
+
+    bool Showing() const { return showing; }
+    const solver::Hint& LastHint() const { return hint; }
+    ItemMover* HintedBlock() const;
+
+    static void Describe(platform::ClassBuilder<HintManager>& c);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Refuse(const std::string& reason, const std::string& message);
+    void Show(ItemMover& block, const solver::Move& move);
+
+    solver::HintPlanner planner;
+    bool showing = false;
+    solver::Hint hint;
+    platform::Ref<ItemMover> hinted;
+    platform::Ref<platform::Outline> outline;
+    struct Light {
+        platform::Ref<platform::SceneObject> boat;
+        platform::Ref<platform::Outline> outline;
+    };
+    std::vector<Light> lights;  // the outlines this added, one per boat hinted
+    std::vector<const Grid*> shownAt;
+    std::vector<const Grid*> now;
+    float messageLeft = 0;
+};
+
+}  // namespace dockyard

@@ -1,0 +1,116 @@
+// Hints on hand-built puzzle models: following them wins in par drags, answered from the table
+// after the first search; a search beyond the budget or without a solution gives no drag.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/solver/HintPlanner.h"
+#include "game/solver/LivePosition.h"
+#include "game/solver/Solver.h"
+
+namespace {
+
+using dockyard::solver::AfterDispatch;
+using dockyard::solver::AfterMove;
+using dockyard::solver::Axis;
+using dockyard::solver::Block;
+using dockyard::solver::Direction;
+using dockyard::solver::Hint;
+using dockyard::solver::HintPlanner;
+using dockyard::solver::Move;
+using dockyard::solver::PuzzleModel;
+using dockyard::solver::Solver;
+using dockyard::solver::Tile;
+
+constexpr int kBlue = 1, kRed = 2, kGreen = 5;
+
+Block MakeBlock(Axis axis, int colour, int seats, std::vector<Tile> tiles) {
+    Block b;
+    b.axis = axis;
+    b.colour = colour;
+    b.seats = seats;
+    b.tiles = std::move(tiles);
+    return b;
+}
+
+// 5 x 5, entry (2, 4). The blue gate at (2, 0) looks at a red boat on (2, 1) and (3, 1); a rock
+// on (4, 1) keeps it from going right and a green boat on (0, 1) from going two cells left, so
+// the green boat moves first: par 2.
+PuzzleModel TwoMoves() {
+    PuzzleModel m;
+    m.blocks.push_back(MakeBlock(Axis::Z, kBlue, 2, {{{2, 0}, true, Direction::PlusZ}}));
+    m.blocks.push_back(MakeBlock(Axis::X, kRed, 1, {{{2, 1}}, {{3, 1}}}));
+    m.blocks.push_back(MakeBlock(Axis::Z, kGreen, 1, {{{0, 1}}}));
+    m.obstacles = {{4, 1}};
+    m.queue = {kBlue, kBlue};
+    return m;
+}
+
+TEST(HintPlannerTest, FollowingTheHintsWinsInParWithOneSearch) {
+    const PuzzleModel start = TwoMoves();
+    Solver solver(start);
+    const int par = solver.Check().par;
+    ASSERT_EQ(par, 2);
+
+    HintPlanner planner;
+    PuzzleModel at = start;
+    std::vector<Move> played;
+    for (int left = par; left > 0; --left) {
+        const Hint h = planner.Next(at);
+        ASSERT_EQ(h.result, Hint::Result::Found) << left << " drags left";
+        EXPECT_EQ(h.remaining, left);
+        // The first hint searched; the others came from the solution it found.
+        EXPECT_EQ(h.searched > 0, left == par);
+        played.push_back(h.move);
+        at = AfterDispatch(AfterMove(at, h.move));
+    }
+    EXPECT_EQ(planner.Next(at).result, Hint::Result::Won);
+    Solver replay(start);
+    const dockyard::solver::ReplayResult r = replay.Replay(played);
+    EXPECT_TRUE(r.legal);
+    EXPECT_TRUE(r.won);
+}
+
+TEST(HintPlannerTest, PositionOffTheKnownSolutionIsSearchedAgain) {
+    HintPlanner planner;
+    const PuzzleModel start = TwoMoves();
+    ASSERT_EQ(planner.Next(start).result, Hint::Result::Found);
+    // The red boat one cell left: still in the way, and a position no solution passes.
+    const PuzzleModel detour = AfterDispatch(AfterMove(start, {1, Direction::MinusX, 1}));
+    const Hint h = planner.Next(detour);
+    ASSERT_EQ(h.result, Hint::Result::Found);
+    EXPECT_GT(h.searched, 0u);
+    EXPECT_EQ(h.remaining, 2);
+    const PuzzleModel next = AfterDispatch(AfterMove(detour, h.move));
+    Solver after(next);
+    EXPECT_EQ(after.Check().par, 1);
+}
+
+TEST(HintPlannerTest, NoDragWithoutASolutionOrBeyondTheBudget) {
+    PuzzleModel boxed = TwoMoves();
+    boxed.obstacles.push_back({1, 1});  // the red boat can move nowhere now
+    boxed.blocks.pop_back();
+    HintPlanner roomy;
+    EXPECT_EQ(roomy.Next(boxed).result, Hint::Result::Unsolvable);
+
+    HintPlanner tight(1);
+    const Hint h = tight.Next(TwoMoves());
+    EXPECT_EQ(h.result, Hint::Result::OverBudget);
+    EXPECT_EQ(tight.Known(), 0u);
+}
+
+TEST(HintPlannerTest, DeparturesStillToComeDoNotChangeThePosition) {
+    // The same position before and after the dispatch has seated the first passenger.
+    PuzzleModel open = TwoMoves();
+    open.blocks[1].tiles = {{{0, 1}}, {{1, 1}}};  // red boat already left
+    open.blocks.pop_back();
+    open.queue = {kBlue, kBlue, kRed};
+    HintPlanner planner;
+    const PuzzleModel sent = AfterDispatch(open);
+    ASSERT_EQ(sent.queue.size(), 1u);
+    EXPECT_EQ(sent.blocks[0].seats, 0);
+    EXPECT_EQ(dockyard::solver::PositionKey(sent),
+              dockyard::solver::PositionKey(AfterDispatch(sent)));
+}
+
+}  // namespace
