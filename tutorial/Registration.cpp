@@ -7,6 +7,10 @@
 #include "tutorial/core/TutorialManager.h"
 #include "tutorial/core/TutorialStage.h"
 #include "tutorial/modules/TutorialModule.h"
+#include "tutorial/samples/Candy.h"
+#include "tutorial/samples/CandyManager.h"
+#include "tutorial/samples/Player.h"
+#include "tutorial/samples/PlayerFollower.h"
 
 namespace dockyard {
 
@@ -18,6 +22,10 @@ void RegisterTutorialComponents() {
     r.Register<CollisionListener>("CollisionListener");
     r.Register<TutorialEventTrigger>("TutorialEventTrigger");
     r.Register<TutorialModule>("TutorialModule");
+    r.Register<Candy>("Candy");
+    r.Register<CandyManager>("CandyManager");
+    r.Register<Player>("Player");
+    r.Register<PlayerFollower>("PlayerFollower");
 }
 
 }  // namespace dockyard
