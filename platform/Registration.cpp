@@ -5,10 +5,13 @@
 #include "platform/media/Animator.h"
 #include "platform/media/Audio.h"
 #include "platform/media/ParticleSystem.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Mask.h"
 
 namespace platform {
 
@@ -22,6 +25,9 @@ void RegisterEngineComponents() {
     r.Register<Animation>("Animation");
     r.Register<Animator>("Animator");
     r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<SpriteRenderer>("SpriteRenderer");
+    r.Register<Mask>("Mask");
+    r.Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@ packages=(g++ clang clang-format git cmake make pkg-config libgtest-dev libgmock
           nlohmann-json3-dev libstb-dev libpng-dev libsndfile1-dev libegl-dev libgles-dev libegl-mesa0
           libgl1-mesa-dri libsdl2-dev)
 packages+=("$@")
+packages+=(libtheora-dev libogg-dev)  # video clips
 
 missing=()
 for p in "${packages[@]}"; do

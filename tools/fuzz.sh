@@ -10,7 +10,7 @@ seconds=${1:-60}
 jobs=${FUZZ_JOBS:-6}
 tools/deps.sh clang libclang-rt-14-dev
 
-targets=(scene scenerun template prefs input picture sound cmdline material settings animation)
+targets=(scene scenerun template prefs input picture sound cmdline material settings animation video)
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DDOCKYARD_FUZZ=ON -DDOCKYARD_TESTS=OFF -DDOCKYARD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
@@ -21,13 +21,14 @@ seeds() {
         template) echo assets/Resources ;;
         picture) echo assets/Sprites ;;
         sound) echo assets/Sounds ;;
+        video) echo assets/Videos ;;
         *) echo "tests/fuzz/seeds/$1" ;;
     esac
 }
 options() {
     case "$1" in
         scene | scenerun | template | prefs | material | settings | animation) echo "-dict=tests/fuzz/json.dict -max_len=65536" ;;
-        picture | sound) echo "-max_len=65536" ;;
+        picture | sound | video) echo "-max_len=65536" ;;
         *) echo "-max_len=8192" ;;
     esac
 }

@@ -19,6 +19,7 @@
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/services/Services.h"
+#include "tutorial/Registration.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ public:
         if (::mkdtemp(pattern.data())) folder_ = pattern;
         platform::RegisterEngineComponents();
         dockyard::RegisterGameComponents();
+        dockyard::RegisterTutorialComponents();
         platform::Services::Reset();
         store_ = std::make_unique<platform::PreferenceStore>(folder_ / "prefs");
         platform::PreferenceStore::SetCurrent(store_.get());

@@ -9,7 +9,8 @@
 //   object / component refs       {"ref": "id"} (an object id, or a component id; an object id
 //                                 names its first component of the field's class),
 //                                 {"template": "Templates/Boat"}, or null
-//   assets                        "Sounds/click.wav", "Sprites/button.png", "Materials/Red.json"
+//   assets                        "Sounds/click.wav", "Sprites/button.png", "Materials/Red.json",
+//                                 "Videos/Tutorial.ogv"
 //   layer masks                   ["Grid", "Water"] (names from ProjectSettings.json) or bits
 //   records                       {"field": value, ...} (types with a static Describe)
 // A value of the wrong form throws LoadError with the JSON pointer of the value.
@@ -31,6 +32,7 @@
 #include "platform/data/Record.h"
 #include "platform/media/AnimationClip.h"
 #include "platform/media/Assets.h"
+#include "platform/media/VideoClip.h"
 
 namespace platform {
 
@@ -56,6 +58,9 @@ public:
     virtual AssetRef<Sprite> LoadSprite(std::string_view path) = 0;
     virtual AssetRef<Material> LoadMaterial(std::string_view path) = 0;
     virtual AssetRef<AnimationClip> LoadAnimationClip(std::string_view path) = 0;
+    virtual AssetRef<VideoClip> LoadVideoClip(std::string_view path) {
+        Fail("video clip \"" + std::string(path) + "\" cannot be loaded here");
+    }
     // -1 for a name the project settings do not list.
     virtual int LayerByName(std::string_view name) = 0;
     // Extra context for errors; the caller has already found the id missing.
@@ -276,6 +281,8 @@ void ReadField(M& out, const nlohmann::json& v, FieldReader& r) {
             out = r.LoadMaterial(path);
         else if constexpr (std::is_same_v<T, AnimationClip>)
             out = r.LoadAnimationClip(path);
+        else if constexpr (std::is_same_v<T, VideoClip>)
+            out = r.LoadVideoClip(path);
         else
             static_assert(!sizeof(T), "unknown asset type");
     } else if constexpr (requires(M & m) { m.ReadField(v, r); }) {

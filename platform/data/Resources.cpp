@@ -12,6 +12,7 @@
 #include "platform/data/PictureFile.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
+#include "platform/data/VideoFile.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -223,8 +224,77 @@ AssetRef<Sprite> Resources::LoadSprite(std::string_view path, std::string& error
     sprite->name = texture->name;
     sprite->path = texture->path;
     sprite->texture = texture;
+    if (!ReadSpriteSidecar(path, *sprite, error)) return nullptr;
     sprites_.emplace(std::string(path), sprite);
     return sprite;
+}
+
+bool Resources::ReadSpriteSidecar(std::string_view path, Sprite& sprite, std::string& error) {
+    std::string sidecar{path};
+    std::size_t slash = sidecar.rfind('/');
+    std::size_t dot = sidecar.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        sidecar.resize(dot);
+    sidecar += ".sprite.json";
+    std::string ignored;
+    auto file = ResolveAsset(sidecar, ignored);
+    if (!file) return true;  // no sidecar: a plain sprite
+    std::string text;
+    std::string where = "sprite file " + Quote(sidecar);
+    if (!ReadText(*file, text)) {
+        error = where + " cannot be read";
+        return false;
+    }
+    std::string parseError;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
+    if (!parsed) {
+        error = where + ": " + parseError;
+        return false;
+    }
+    if (!parsed->is_object()) {
+        error = where + ": expected an object";
+        return false;
+    }
+    auto number = [&](const nlohmann::json& v, const std::string& at, float& out) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 ||
+            v.get<double>() > 1e6) {
+            error = where + " at " + at + ": expected a number from 0 to 1000000";
+            return false;
+        }
+        out = v.get<float>();
+        return true;
+    };
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+        if (it.key() == "pixelsPerUnit") {
+            if (!number(it.value(), "/pixelsPerUnit", sprite.pixelsPerUnit)) return false;
+            if (sprite.pixelsPerUnit <= 0) {
+                error = where + " at /pixelsPerUnit: must be above 0";
+                return false;
+            }
+        } else if (it.key() == "border") {
+            const auto& b = it.value();
+            if (!b.is_array() || b.size() != 4) {
+                error = where + " at /border: expected [left, bottom, right, top] in pixels";
+                return false;
+            }
+            float v[4];
+            for (std::size_t i = 0; i < 4; ++i)
+                if (!number(b[i], "/border/" + std::to_string(i), v[i])) return false;
+            const auto w = static_cast<float>(sprite.texture->width);
+            const auto h = static_cast<float>(sprite.texture->height);
+            if (v[0] + v[2] > w || v[1] + v[3] > h) {
+                error = where + " at /border: wider than the " +
+                        std::to_string(sprite.texture->width) + " x " +
+                        std::to_string(sprite.texture->height) + " picture";
+                return false;
+            }
+            sprite.border = {v[0], v[1], v[2], v[3]};
+        } else {
+            error = where + ": unknown field \"" + it.key() + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& error) {
@@ -256,6 +326,13 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
             return c[i].get<float>();
         };
         material->color = {channel(0), channel(1), channel(2), c.size() == 4 ? channel(3) : 1.0f};
+        if (parsed->contains("texture")) {
+            const auto& t = (*parsed)["texture"];
+            if (!t.is_string()) throw std::runtime_error("expected a picture path at /texture");
+            std::string problem;
+            material->texture = LoadTexture(t.get<std::string>(), problem);
+            if (!material->texture) throw std::runtime_error("at /texture: " + problem);
+        }
     } catch (const std::exception& e) {
         error = "material " + Quote(path) + ": " + e.what();
         return nullptr;
@@ -282,6 +359,22 @@ AssetRef<AnimationClip> Resources::LoadAnimationClip(std::string_view path, std:
         return nullptr;
     }
     animationClips_.emplace(std::string(path), clip);
+    return clip;
+}
+
+AssetRef<VideoClip> Resources::LoadVideoClip(std::string_view path, std::string& error) {
+    if (auto it = videoClips_.find(path); it != videoClips_.end()) return it->second;
+    auto file = ResolveAsset(path, error);
+    if (!file) return nullptr;
+    auto clip = std::make_shared<VideoClip>();
+    clip->name = file->stem().string();
+    clip->path = std::string(path);
+    std::string problem;
+    if (!ReadVideo(*file, *clip, problem)) {
+        error = "video " + Quote(path) + " " + problem;
+        return nullptr;
+    }
+    videoClips_.emplace(std::string(path), clip);
     return clip;
 }
 

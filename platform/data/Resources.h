@@ -14,6 +14,7 @@
 
 #include "platform/media/AnimationClip.h"
 #include "platform/media/Assets.h"
+#include "platform/media/VideoClip.h"
 
 namespace platform {
 
@@ -62,11 +63,20 @@ public:
 
     AssetRef<AudioClip> LoadClip(std::string_view path, std::string& error);
     AssetRef<Texture> LoadTexture(std::string_view path, std::string& error);
+    // A picture as a sprite. A sidecar file beside it, the picture's path with ".sprite.json"
+    // for its extension ("Sprites/Rounded.png" -> "Sprites/Rounded.sprite.json"), may give
+    // {"pixelsPerUnit": 100, "border": [left, bottom, right, top]} (border in pixels, each
+    // side's pair no wider than the picture).
     AssetRef<Sprite> LoadSprite(std::string_view path, std::string& error);
+    // {"color": [r, g, b(, a)], "texture": "Sprites/picture.png" (optional)}
     AssetRef<Material> LoadMaterial(std::string_view path, std::string& error);
     AssetRef<AnimationClip> LoadAnimationClip(std::string_view path, std::string& error);
+    // An Ogg Theora clip (see platform/data/VideoFile.h).
+    AssetRef<VideoClip> LoadVideoClip(std::string_view path, std::string& error);
 
 private:
+    bool ReadSpriteSidecar(std::string_view path, Sprite& sprite, std::string& error);
+
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
     ProjectSettings settings_;
@@ -78,6 +88,7 @@ private:
     std::map<std::string, AssetRef<Sprite>, std::less<>> sprites_;
     std::map<std::string, AssetRef<Material>, std::less<>> materials_;
     std::map<std::string, AssetRef<AnimationClip>, std::less<>> animationClips_;
+    std::map<std::string, AssetRef<VideoClip>, std::less<>> videoClips_;
 };
 
 }  // namespace platform

@@ -153,6 +153,9 @@ public:
     AssetRef<AnimationClip> LoadAnimationClip(std::string_view path) override {
         return Asset(resources_.LoadAnimationClip(path, error_));
     }
+    AssetRef<VideoClip> LoadVideoClip(std::string_view path) override {
+        return Asset(resources_.LoadVideoClip(path, error_));
+    }
     int LayerByName(std::string_view name) override {
         return resources_.Settings().LayerByName(name);
     }

@@ -11,6 +11,7 @@
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -105,6 +106,17 @@ Mat4 Grown(const Mat4& model, float width) {
     return grown;
 }
 
+void AddSprite(const SpriteRenderer& r, const Mat4& model, DrawList& out) {
+    if (!r.IsDrawn()) return;
+    Vec2 size = r.Size();
+    SpriteItem item{model * Mat4::Trs({}, Quat::Identity(), {size.x, size.y, 1}), r.sprite->texture,
+                    r.color};
+    if (r.flipX) item.uv = {{1, item.uv.min.y}, {-1, item.uv.size.y}};
+    if (r.flipY) item.uv = {{item.uv.min.x, 1}, {item.uv.size.x, -1}};
+    item.sortingOrder = r.sortingOrder;
+    out.sprites.push_back(std::move(item));
+}
+
 void AddParticles(const ParticleSystem& system, DrawList& out) {
     const float lifetime = system.lifetime > 0 ? system.lifetime : 1;
     for (const ParticleSystem::Particle& p : system.Particles()) {
@@ -138,7 +150,7 @@ struct Visit {
     }
 };
 
-enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline };
+enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline, Sprite };
 
 // What a component's class draws. Most components draw nothing, and asking each one by
 // dynamic_cast costs more than the rest of the pass, so the answer is kept per class (per
@@ -149,7 +161,9 @@ Drawn KindOf(const Component& c) {
     for (const auto& [t, kind] : known)
         if (t == type) return kind;
     Drawn kind = Drawn::Nothing;
-    if (dynamic_cast<const MeshRenderer*>(&c))
+    if (dynamic_cast<const SpriteRenderer*>(&c))
+        kind = Drawn::Sprite;
+    else if (dynamic_cast<const MeshRenderer*>(&c))
         kind = Drawn::Mesh;
     else if (dynamic_cast<const Text3D*>(&c))
         kind = Drawn::Text3D;
@@ -174,10 +188,18 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
     for (const auto& c : o.Components()) {
         const Drawn kind = KindOf(*c);
         if (kind == Drawn::Nothing || kind == Drawn::Outline || !c->IsActiveAndEnabled()) continue;
+        if (kind == Drawn::Sprite) {
+            AddSprite(*static_cast<const SpriteRenderer*>(c.get()), visit.Model(), out);
+            continue;
+        }
         if (kind == Drawn::Mesh) {
             auto* r = static_cast<const MeshRenderer*>(c.get());
             if (!r->IsDrawn()) continue;
             const Mat4& model = visit.Model();
+            if (r->mesh == MeshKind::Quad && r->material && r->material->texture) {
+                out.sprites.push_back({model, r->material->texture, r->DrawColor()});
+                continue;
+            }
             Color color = r->DrawColor();
             out.meshes.push_back({r->mesh, model, color, outline != nullptr});
             if (outline)
@@ -196,38 +218,6 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
         CollectWorld(Visit{*child, &visit}, options, outline, out);
 }
 
-void CollectCanvas(const Canvas& canvas, Vec2 screen, DrawList& out) {
-    RectF clip{{0, 0}, screen};
-    for (Graphic* g : canvas.GraphicsInDrawOrder()) {
-        if (g->color.a <= 0) continue;
-        RectTransform* rt = g->GetRectTransform();
-        if (!rt) continue;
-        UiItem item;
-        item.rect = rt->Rect();
-        item.clip = clip;
-        item.color = g->color;
-        if (auto* image = dynamic_cast<Image*>(g)) {
-            if (image->sprite) item.texture = image->sprite->texture;
-            // Filled from the left, picture and all.
-            float fill = image->FillAmount();
-            if (fill <= 0) continue;
-            item.rect.size.x *= fill;
-            item.uv.size.x = fill;
-        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
-            item.texture = raw->texture;
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
-            if (text->text.empty()) continue;
-            item.kind = UiItem::Kind::Text;
-            item.text = text->text;
-            item.fontPixels = static_cast<float>(text->fontSize) * g->Object().LossyScale().y;
-            item.alignment = text->alignment;
-        } else {
-            continue;  // a bare Graphic catches the pointer and shows nothing
-        }
-        out.ui.push_back(std::move(item));
-    }
-}
-
 }  // namespace
 
 void DrawList::Clear() {
@@ -237,6 +227,7 @@ void DrawList::Clear() {
     symbols.clear();
     particles.clear();
     texts3d.clear();
+    sprites.clear();
     ui.clear();
 }
 
@@ -248,7 +239,8 @@ void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, 
         for (const SceneObject* root : scene.Roots())
             CollectWorld(Visit{*root, nullptr}, options, nullptr, out);
     }
-    for (const Canvas* canvas : Canvas::InDrawOrder(scene)) CollectCanvas(*canvas, screen, out);
+    for (const Canvas* canvas : Canvas::InDrawOrder(scene))
+        CollectCanvasItems(*canvas, screen, out);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The draw-list pass: what the scene shows through its main camera, as plain data for a
-// renderer to draw. It reads MeshRenderer, Outline, ParticleSystem, Text3D, the canvases and
-// their graphics; it knows
+// renderer to draw. It reads MeshRenderer, Outline, ParticleSystem, Text3D, SpriteRenderer,
+// the canvases, their graphics and masks; it knows
 // no window and no GL, so it is tested and measured on its own.
 //
 // Items keep pointers and string views into the scene (textures, texts): a list is valid until
@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class Canvas;
 class Scene;
 
 struct DrawOptions {
@@ -64,6 +65,17 @@ struct Text3DItem {
     float height = 0.36f;  // world units of one line
 };
 
+// A picture on a quad in the world (a SpriteRenderer, or a quad mesh with a textured
+// material): the unit quad of `model` (local XY, side 1, centred, facing -Z), blended over
+// the solid meshes by sortingOrder, then farthest first.
+struct SpriteItem {
+    Mat4 model;  // the object's, scaled to the quad's size
+    AssetRef<Texture> texture;
+    Color color;
+    RectF uv{{0, 0}, {1, 1}};  // v from the top; a negative size mirrors
+    int sortingOrder = 0;
+};
+
 // One element of the canvas: a quad (image, raw image) or a text run, drawn in list order.
 struct UiItem {
     enum class Kind { Quad, Text };
@@ -78,6 +90,14 @@ struct UiItem {
     std::string_view text;
     float fontPixels = 14;
     TextAlignment alignment = TextAlignment::UpperLeft;
+    // Masks (see Mask): the quads of a mask's shape raise the stencil by one where it equals
+    // stencilRef and the picture's alpha is at least one half (Push), and lower it back after
+    // the mask's graphics (Pop, where it equals stencilRef + 1); a masked item draws only
+    // where the stencil equals stencilRef (Test).
+    enum class Stencil { None, Test, Push, Pop };
+    Stencil stencil = Stencil::None;
+    int stencilRef = 0;
+    bool colorWrite = true;  // false for a hidden mask shape and for every Pop
 };
 
 struct DrawList {
@@ -97,6 +117,7 @@ struct DrawList {
     std::vector<SymbolItem> symbols;
     std::vector<ParticleItem> particles;
     std::vector<Text3DItem> texts3d;
+    std::vector<SpriteItem> sprites;
     std::vector<UiItem> ui;
 
     // Empties the lists, keeping their storage for the next frame.
@@ -106,5 +127,9 @@ struct DrawList {
 // Fills `out` (cleared first) from the scene seen through Camera::MainIn(scene), on a screen
 // of `screen` pixels. Without a camera only the canvases are listed.
 void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, DrawList& out);
+
+// Appends a canvas's elements to `out.ui` in draw order (sliced images as their parts, masks
+// as their stencil steps); part of BuildDrawList (DrawListUi.cpp).
+void CollectCanvasItems(const Canvas& canvas, Vec2 screen, DrawList& out);
 
 }  // namespace platform

@@ -61,7 +61,8 @@ void main() {
 }
 )";
 
-// Mode 0: a colour picture; 1: the glyph atlas, whose one channel is coverage.
+// Mode 0: a colour picture; 1: the glyph atlas, whose one channel is coverage; 2: a mask's
+// shape, a colour picture cut where its alpha is below one half.
 const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -72,6 +73,7 @@ out vec4 fragColor;
 void main() {
     vec4 t = texture(uTexture, vUv);
     if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    if (uMode == 2 && t.a < 0.5) discard;
     fragColor = t * vColor;
 }
 )";
@@ -292,7 +294,9 @@ void GlRenderer::Clear(const DrawList& list, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xff);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlRenderer::Draw(const DrawList& list, int width, int height) {
@@ -300,6 +304,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     if (list.hasCamera) {
         DrawMeshes(list);
         DrawWorldQuads(list);
+        DrawSprites(list);
     }
     DrawUi(list, width, height);
     glBindVertexArray(0);
@@ -475,10 +480,22 @@ void GlRenderer::DrawUi(const DrawList& list, int width, int height) {
     int mode = 0;
     RectF clip{};
     bool first = true;
+    const UiItem* stencil = nullptr;  // the item whose stencil state is set
+    auto sameStencil = [](const UiItem* a, const UiItem& b) {
+        return a && a->stencil == b.stencil && a->stencilRef == b.stencilRef &&
+               a->colorWrite == b.colorWrite;
+    };
     for (const UiItem& item : list.ui) {
         unsigned wanted =
             item.kind == UiItem::Kind::Text ? atlasTexture_ : TextureFor(item.texture);
-        int wantedMode = item.kind == UiItem::Kind::Text ? 1 : 0;
+        const bool shape =
+            item.stencil == UiItem::Stencil::Push || item.stencil == UiItem::Stencil::Pop;
+        int wantedMode = item.kind == UiItem::Kind::Text ? 1 : shape ? 2 : 0;
+        if (!sameStencil(stencil, item)) {
+            Flush(texture, mode, matrix);
+            ApplyUiStencil(item);
+            stencil = &item;
+        }
         if (first || wanted != texture || wantedMode != mode || !(item.clip == clip)) {
             Flush(texture, mode, matrix);
             texture = wanted, mode = wantedMode, clip = item.clip, first = false;
@@ -502,13 +519,22 @@ void GlRenderer::DrawUi(const DrawList& list, int width, int height) {
     }
     Flush(texture, mode, matrix);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
 }
 
 unsigned GlRenderer::TextureFor(const AssetRef<Texture>& texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
+    if (!texture) return white_;
+    if (texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4) {
+        // A released render texture: its GPU copy goes with its pixels.
+        if (auto it = textures_.find(texture.get()); it != textures_.end()) {
+            glDeleteTextures(1, &it->second.id);
+            textures_.erase(it);
+        }
         return white_;
+    }
     // Pictures made frame after frame (a video's frames) leave their old textures behind.
     if (textures_.size() > 64)
         std::erase_if(textures_, [](auto& entry) {
@@ -518,10 +544,23 @@ unsigned GlRenderer::TextureFor(const AssetRef<Texture>& texture) {
         });
     CachedTexture& cached = textures_[texture.get()];
     // A freed picture's address may come back for another one.
-    if (cached.id && cached.source.lock() == texture) return cached.id;
+    const bool same = cached.id && cached.source.lock() == texture;
+    if (same && cached.revision == texture->revision) return cached.id;
+    if (same && cached.width == texture->width && cached.height == texture->height) {
+        // Pixels drawn into at run time (a render texture): the same GL texture, new content.
+        glBindTexture(GL_TEXTURE_2D, cached.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width, texture->height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texture->rgba.data());
+        cached.revision = texture->revision;
+        return cached.id;
+    }
     if (cached.id) glDeleteTextures(1, &cached.id);
     cached.id = MakeTexture(texture->width, texture->height, GL_RGBA, texture->rgba.data(), true);
     cached.source = texture;
+    cached.revision = texture->revision;
+    cached.width = texture->width;
+    cached.height = texture->height;
     return cached.id;
 }
 

@@ -44,6 +44,8 @@ private:
     struct CachedTexture {
         std::weak_ptr<const Texture> source;
         unsigned id = 0;
+        std::uint64_t revision = 0;  // of the pixels uploaded
+        int width = 0, height = 0;
     };
 
     struct MeshInstance {
@@ -57,6 +59,9 @@ private:
     void DrawInstances(MeshKind kind);
     void DrawWorldQuads(const DrawList& list);
     void DrawUi(const DrawList& list, int width, int height);
+    // GlSpritePass.cpp: world sprites; GlMaskPass.cpp: the stencil state of a UI item.
+    void DrawSprites(const DrawList& list);
+    void ApplyUiStencil(const UiItem& item);
     unsigned TextureFor(const AssetRef<Texture>& texture);
     void PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float u0, float v0, float u1, float v1,
                   Color color);
@@ -80,6 +85,7 @@ private:
     std::vector<GlyphQuad> glyphs_;
     std::vector<const MeshItem*> blended_;
     std::vector<std::pair<float, const MeshItem*>> ordered_;
+    std::vector<std::pair<float, const SpriteItem*>> spriteOrder_;
 };
 
 }  // namespace platform

@@ -17,7 +17,8 @@ public:
     bool raycastTarget = true;
 
     RectTransform* GetRectTransform() const;
-    // Active, enabled, a raycast target, and its rectangle holds the screen point.
+    // Active, enabled, a raycast target, its rectangle holds the screen point, and the masks
+    // above it let it show there (see Mask).
     bool CatchesPointer(Vec2 screen) const;
 
     static void Describe(ClassBuilder<Graphic>& c);

@@ -32,8 +32,13 @@ void Image::SetPixelsPerUnitMultiplier(float multiplier) {
     pixelsPerUnitMultiplier = FloorMultiplier(multiplier);
 }
 
+bool Image::IsSliced() const {
+    return type == ImageType::Sliced && sprite && !sprite->border.IsZero();
+}
+
 void Image::Describe(ClassBuilder<Image>& c) {
     c.Field("sprite", &Image::sprite);
+    c.Field("type", &Image::type);
     c.Field("fillAmount", &Image::fillAmount);
     c.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }

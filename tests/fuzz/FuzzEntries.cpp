@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/demo/DemoScene.h"
 #include "app/session/RunnerOptions.h"
@@ -20,6 +22,7 @@
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SoundFile.h"
+#include "platform/data/VideoFile.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/media/AnimationClip.h"
@@ -191,6 +194,22 @@ void SoundFile(const std::uint8_t* data, std::size_t size) {
     ReadSound(file, clip, error);
 }
 
+// A clip is read, then played: its first frames decoded as a player would.
+void VideoFile(const std::uint8_t* data, std::size_t size) {
+    Workspace& w = Workspace::Get();
+    fs::create_directories(w.Assets() / "Videos");
+    fs::path file = w.Assets() / "Videos" / "Fuzz.ogv";
+    WriteFile(file, data, size);
+    auto clip = std::make_shared<VideoClip>();
+    std::string error;
+    if (!ReadVideo(file, *clip, error)) return;
+    VideoDecoder decoder(clip);
+    std::vector<std::uint8_t> rgba;
+    for (int frame = 0; frame < std::min(clip->FrameCount(), 16); ++frame)
+        if (!decoder.DecodeFrame(frame, rgba, error)) break;
+    decoder.DecodeFrame(0, rgba, error);  // and back to the start
+}
+
 // Arguments separated by NUL bytes, as the program receives them.
 void CommandLine(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args;
@@ -211,7 +230,7 @@ const std::vector<Target>& Targets() {
         {"scene", SceneFile},       {"template", TemplateFile},   {"prefs", PreferenceFile},
         {"input", InputScriptFile}, {"picture", PictureFile},     {"sound", SoundFile},
         {"cmdline", CommandLine},   {"material", MaterialFile},   {"settings", SettingsFile},
-        {"scenerun", SceneRun},     {"animation", AnimationFile},
+        {"scenerun", SceneRun},     {"animation", AnimationFile}, {"video", VideoFile},
     };
     return targets;
 }

@@ -19,7 +19,7 @@ struct Target {
 };
 
 // scene, scenerun (a scene that loads is also played), template, prefs, input, picture, sound,
-// cmdline, material, settings, animation.
+// cmdline, material, settings, animation, video.
 const std::vector<Target>& Targets();
 // nullptr for an unknown name.
 Entry Find(std::string_view name);

@@ -104,6 +104,14 @@ public:
         WriteFile(file, scene.dump(2));
     }
 
+    // Writes the preference store a run starts from (call before Start).
+    void SeedPrefs(const Json& values) const {
+        WriteFile(PrefsFolder() / "prefs.json", values.dump());
+    }
+    // A player who has been through the tutorials: the first launch's focus mask, which takes
+    // every press but Play's, does not show.
+    void AsReturningPlayer() const { SeedPrefs({{"vk_tutorialManagerCompleted_", 1}}); }
+
     // Sets up the run and loads "Boot" (frame 0); the first Frames() step then starts it.
     void Start(const std::string& inputScript = "") {
         Stop();
@@ -184,6 +192,21 @@ public:
         for (std::size_t i = from; i < lines.size(); ++i)
             for (const std::string& event : events)
                 if (lines[i]["event"] == event) out.push_back(Bare(lines[i]));
+        return out;
+    }
+
+    // Whether a trace line is one of the tutorial framework's log lines (its debug mode is on
+    // in the shipped scene), which tests of the game's own logging leave aside.
+    static bool IsTutorialLog(const Json& line) {
+        return line.value("event", "") == "log" &&
+               line.value("text", "")
+                       .rfind("<color=#9F7FFF>VELMORAK TUTORIAL SYSTEM:</color>", 0) == 0;
+    }
+    // The log lines from index `from` on, without the tutorial framework's.
+    std::vector<Json> GameLogs(std::size_t from = 0) {
+        std::vector<Json> out;
+        for (const Json& line : Events("log", from))
+            if (!IsTutorialLog(line)) out.push_back(line);
         return out;
     }
 

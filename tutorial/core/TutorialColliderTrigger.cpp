@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "tutorial/core/CollisionListener.h"
 #include "tutorial/core/TutorialManager.h"
+#include "tutorial/core/TutorialStage.h"
 
 namespace dockyard {
 namespace {
@@ -37,18 +38,28 @@ void TutorialColliderTrigger::Describe(platform::RecordBuilder<TutorialColliderT
 }
 
 void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool startTheStage) {
-    // The tag is taken at arming; the callback holds no pointer into the stage.
-    StringAction::Entry callback(
-        [tag = CollisionTag, tutorialIndex, stageIndex, startTheStage](const std::string& other) {
-            if (tag.empty() || other != tag) return;
-            TutorialManager* manager = TutorialManager::Instance.Get();
-            if (!manager) return;
-            if (startTheStage)
-                manager->StageStarted(tutorialIndex, stageIndex);
-            else
-                manager->StageCompleted(tutorialIndex, stageIndex);
-        });
     TutorialStage* stage = StageAt(tutorialIndex, stageIndex);
+    // The tag is read at contact time from the record inside its stage, held by handle so the
+    // callback never points into a stage that is gone; a record outside any stage keeps the
+    // tag it had when armed.
+    platform::Ref<TutorialStage> owner;
+    if (stage && (&stage->StartCollisionTarget == this || &stage->EndCollisionTarget == this))
+        owner = *stage;
+    StringAction::Entry callback([owner, armedTag = CollisionTag, own = owner.Live(), tutorialIndex,
+                                  stageIndex, startTheStage](const std::string& other) {
+        if (own && !owner) return;
+        const std::string& tag =
+            !own ? armedTag
+                 : (startTheStage ? owner->StartCollisionTarget : owner->EndCollisionTarget)
+                       .CollisionTag;
+        if (tag.empty() || other != tag) return;
+        TutorialManager* manager = TutorialManager::Instance.Get();
+        if (!manager) return;
+        if (startTheStage)
+            manager->StageStarted(tutorialIndex, stageIndex);
+        else
+            manager->StageCompleted(tutorialIndex, stageIndex);
+    });
     const std::string stageName = stage ? stage->TutorialStageName : "";
     const platform::Ref<platform::SceneObject> stageObject =
         stage ? platform::Ref<platform::SceneObject>(stage->Object()) : nullptr;

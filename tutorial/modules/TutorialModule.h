@@ -13,6 +13,9 @@ public:
     // Runs the presentation once more (for authored event bindings).
     void ActiveTheModule();
 
+    // True from the object's enabling to its disabling.
+    bool Active() const { return IsActive; }
+
     static void Describe(platform::ClassBuilder<TutorialModule>& c);
 
 protected:
@@ -22,7 +25,9 @@ protected:
     // The presentation routine; the base one waits 0.01 s and ends.
     virtual platform::Routine ActiveTheModuleEnum();
 
-    // True from the object's enabling to its disabling.
+    // The frame's delta time in seconds, from the clock of the engine running this module.
+    float DeltaTime() const;
+
     bool IsActive = false;
 };
 

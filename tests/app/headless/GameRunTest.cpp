@@ -147,7 +147,11 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
     EXPECT_EQ(FrameOf(lines, game, 2), 151);
-    for (const Json& line : lines) EXPECT_NE(line["event"], "log") << line;
+    for (const Json& line : lines) {
+        if (!gamerun::ScriptedRun::IsTutorialLog(line)) {
+            EXPECT_NE(line["event"], "log") << line;
+        }
+    }
 
     // The counter lives in the store: the next launch plays on from level 2.
     const std::vector<Json> next = Run("second", "0.25 click PlayButton\n", 30);

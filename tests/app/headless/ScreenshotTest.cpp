@@ -76,6 +76,9 @@ bool White(const unsigned char* p) {
 }
 
 TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
+    // Past the first launch, whose focus mask darkens the menu around Play.
+    fs::create_directories(dir_ / "prefs");
+    std::ofstream(dir_ / "prefs" / "prefs.json") << R"({"vk_tutorialManagerCompleted_": 1})";
     ASSERT_EQ(Run("--screenshot '" + Path("menu.png") + "' --at 0.5"), 0) << err_;
     Picture menu = Load(Path("menu.png"));
     ASSERT_EQ(menu.width, 1080);

@@ -146,7 +146,7 @@ TEST(GateTest, EachGateFollowsWhatStandsInFrontOfIt) {
         EXPECT_EQ(gate->isDoorOpen, c.open) << c.block;
         EXPECT_EQ(GateClips(*gate)->CurrentClip(), c.clip) << c.block;
     }
-    EXPECT_TRUE(board.Times("log").empty());
+    EXPECT_EQ(board.run.GameLogs(), std::vector<gamerun::Json>{});
 
     // A second evaluation with the same neighbour plays nothing.
     Item* open = board.Tile("Open");

@@ -171,12 +171,12 @@ TEST_P(SoundWithoutAPoolTest, PlaysNothingAndLogsNothing) {
     audio.PlayJumpSound();
     run.Frames(5);
     EXPECT_TRUE(run.Events("sound", mark).empty());
-    EXPECT_EQ(run.Events("log", mark), std::vector<Json>{});
+    EXPECT_EQ(run.GameLogs(mark), std::vector<Json>{});
 
     // The scene goes on: once a pool exists the next request plays.
     audio.PlaySound(audio.winSound, 1, 1);
     EXPECT_EQ(run.Events("sound", mark).size(), c.withoutPoolManager ? 0u : 1u);
-    EXPECT_EQ(run.Events("log", mark), std::vector<Json>{});
+    EXPECT_EQ(run.GameLogs(mark), std::vector<Json>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioManagerTest, SoundWithoutAPoolTest,

@@ -139,6 +139,7 @@ protected:
 
 TEST_P(SwitchTest, PressingTurnsItOffAndPressingAgainTurnsItOn) {
     ScriptedRun run;
+    run.AsReturningPlayer();  // the switches in the menu, past the first launch
     run.Start(std::string("0.5 click ") + s.button + "\n1 click " + s.button);
     run.Frames(29);
     ExpectState(run, false);
@@ -182,6 +183,7 @@ TEST_P(SwitchTest, OffHoldsAtTheStartOfTheReloadedScene) {
 
 TEST_P(SwitchTest, OffHoldsInTheNextRunOnTheSameStore) {
     ScriptedRun run;
+    run.AsReturningPlayer();  // the switches in the menu, past the first launch
     AuthorButtonsWithThePanelSprite(run);
     run.Start(std::string("0.5 click ") + s.button);
     run.Frames(31);
@@ -201,6 +203,7 @@ TEST_P(SwitchTest, OffHoldsInTheNextRunOnTheSameStore) {
 // the renderer's options follow the store.
 TEST(SettingsTest, ColourBlindSwitchIsStoredAndShownOnItsLabel) {
     ScriptedRun run;
+    run.AsReturningPlayer();  // the switches in the menu, past the first launch
     run.Start("0.5 click ColorBlindButton\n1 click ColorBlindButton");
     run.Frames(10);
     platform::SceneObject* button = run.Scene().FindByName("ColorBlindButton");

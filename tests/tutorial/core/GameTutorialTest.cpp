@@ -35,12 +35,6 @@ std::vector<std::string> Messages(ScriptedRun& run, std::size_t from = 0) {
 
 TEST(GameTutorialTest, TheFirstSettledMoveCompletesTheFirstStageAndTheNextLaunchSkipsIt) {
     ScriptedRun run;
-    // The shipped scene keeps the framework quiet; this copy lets it speak.
-    run.EditScene("Game", [](gamerun::SceneJson& scene) {
-        gamerun::SceneJson* tutorials = ScriptedRun::FindObject(scene, "Tutorials");
-        ASSERT_TRUE(tutorials);
-        ScriptedRun::Fields(*tutorials, "TutorialManager")["DebugMode"] = true;
-    });
     run.Start();
     run.Frames(30);
     TutorialManager* manager = TutorialManager::Instance.Get();
@@ -84,11 +78,6 @@ TEST(GameTutorialTest, TheFirstSettledMoveCompletesTheFirstStageAndTheNextLaunch
 // with the same folder neither starts nor shows it.
 TEST(GameTutorialTest, OnLevelOneTheFirstSettledDragEndsTheStageOnceForGood) {
     ScriptedRun run(/*authoredLevels=*/true);
-    run.EditScene("Game", [](gamerun::SceneJson& scene) {
-        gamerun::SceneJson* tutorials = ScriptedRun::FindObject(scene, "Tutorials");
-        ASSERT_TRUE(tutorials);
-        ScriptedRun::Fields(*tutorials, "TutorialManager")["DebugMode"] = true;
-    });
     std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/tests/game/levels/Level 1.input");
     std::stringstream script;
     script << in.rdbuf();

@@ -84,6 +84,28 @@ TEST_P(TagTest, OnlyTheExactTagStartsTheStage) {
 INSTANTIATE_TEST_SUITE_P(Tags, TagTest,
                          testing::Values("Player", "player", "PLAYER", "Player ", "Enemy"));
 
+// The tag is compared as the stage holds it when the contact begins, not as it was at arming.
+TEST_F(TriggerTest, TheTagIsReadAtContactTime) {
+    ASSERT_TRUE(Build(
+        {MakeManager({},
+                     {MakeTutorial("T0", {MakeStage("S0", {{"StageStartTrigger", "Collision"},
+                                                           {"StartCollisionTarget",
+                                                            {{"CollisionTag", "Player"},
+                                                             {"IsTrigger", true},
+                                                             {"YourCollider", Ref("Zone")}}},
+                                                           {"StageEndTrigger", "ManualCall"}})})}),
+         Placed("Zone", "Untagged", {0, 0, 0}, "BoxCollider"),
+         Placed("Ball", "Player", {9, 0, 0}, "SphereCollider"),
+         Placed("Boat", "Block", {-9, 0, 0}, "SphereCollider")}));
+    Frames(1);
+    Take();
+    StageNamed("S0").StartCollisionTarget.CollisionTag = "Block";
+    Touch("Ball", {0, 0, 0});
+    EXPECT_EQ(Take(), Lines{});
+    Touch("Boat", {0, 0, 0});
+    EXPECT_EQ(Take(), (Lines{"Stage: S0 started", "S0 start"}));
+}
+
 TEST_F(TriggerTest, OneColliderArmedByTwoStagesGetsOneBodyAndTheCurrentStageActs) {
     const Json end = {{"CollisionTag", "Player"}, {"YourCollider", Ref("Zone")}};
     ASSERT_TRUE(Build(
