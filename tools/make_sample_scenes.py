@@ -291,7 +291,7 @@ def quest_marker(name, module_id, target):
 def walking():
     objects = [
         {"name": "Light Ground", "transform": {"position": [0, -0.1, 20], "scale": [60, 0.2, 90]},
-         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "Materials/Ground.json"}}]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "Materials/Green.json"}}]},
         {"name": "Player", "id": "player", "tag": "Player", "transform": {"position": [0, 1.05, 0]},
          "components": [
              {"type": "CharacterController", "id": "playerController", "fields": {"radius": 0.5, "height": 2}},
