@@ -18,7 +18,7 @@ using moduletest::Rect;
 using moduletest::Ui;
 using platform::Vec3;
 
-struct PointSpec {
+struct PointEntry {
     std::string name;
     platform::Vec2 at;
     std::string gesture;
@@ -32,13 +32,13 @@ protected:
     }
 
     // A switched-off UI hand whose graphic (scale 2) sits on the child "Graphic", with a point
-    // object per spec on the canvas.
-    TutorialModule_DynamicHand& Make(const std::vector<PointSpec>& points, Json fields = nullptr,
+    // object per entry on the canvas.
+    TutorialModule_DynamicHand& Make(const std::vector<PointEntry>& points, Json fields = nullptr,
                                      bool withGraphic = true) {
         if (fields.is_null()) fields = Json::object();
         Json list = Json::array();
         std::vector<Json> objects;
-        for (const PointSpec& p : points) {
+        for (const PointEntry& p : points) {
             list.push_back({{"Point", tutorialtest::Ref(p.name)}, {"HandEventType", p.gesture}});
             objects.push_back(Ui(p.name, Rect(p.at, {10, 10})));
         }
@@ -95,7 +95,7 @@ TEST_F(DynamicHandTest, ADoubleClickSpendsPointSixFiveSecondsPlusTheWaitingTime)
         if (const std::string now = PictureName(hand); now != last) {
             if (pressedAt < 0 && now == "HandPress") {
                 pressedAt = frame;
-                EXPECT_EQ(before, Vec3(2, 2, 2)) << "popped in onto the rest scale";
+                EXPECT_EQ(before, (Vec3{2, 2, 2})) << "popped in onto the rest scale";
             }
             changes.push_back(now + "@" + std::to_string(frame - pressedAt));
             last = now;
@@ -156,7 +156,7 @@ TEST_F(DynamicHandTest, SwitchedOffWhileHiddenItComesBackVisibleAtItsRestScale) 
     hand.Object().SetActive(true);
     EXPECT_TRUE(graphic.ActiveSelf());
     Frames(40);
-    EXPECT_EQ(graphic.LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(graphic.LocalScale(), (Vec3{2, 2, 2}));
     EXPECT_TRUE(graphic.ActiveInHierarchy());
 }
 
