@@ -14,6 +14,10 @@
 #include "tutorial/modules/TutorialModule_QuestMarker.h"
 #include "tutorial/modules/TutorialModule_Text3D.h"
 #include "tutorial/modules/TutorialModule_VideoPanel.h"
+#include "tutorial/samples/Candy.h"
+#include "tutorial/samples/CandyManager.h"
+#include "tutorial/samples/Player.h"
+#include "tutorial/samples/PlayerFollower.h"
 
 namespace dockyard {
 
@@ -32,6 +36,10 @@ void RegisterTutorialComponents() {
     r.Register<TutorialModule_QuestMarker, TutorialModule>("TutorialModule_QuestMarker");
     r.Register<TutorialModule_Text3D, TutorialModule>("TutorialModule_Text3D");
     r.Register<TutorialModule_VideoPanel, TutorialModule>("TutorialModule_VideoPanel");
+    r.Register<Candy>("Candy");
+    r.Register<CandyManager>("CandyManager");
+    r.Register<Player>("Player");
+    r.Register<PlayerFollower>("PlayerFollower");
 }
 
 }  // namespace dockyard

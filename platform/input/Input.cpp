@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -145,12 +146,27 @@ float Input::AxisRaw(std::string_view name) const {
         if (IsKeyHeld(positive) || IsKeyHeld(altPositive)) v += 1;
         return v;
     };
-    if (name == "Horizontal") return axis(Key::A, Key::Left, Key::D, Key::Right);
-    if (name == "Vertical") return axis(Key::S, Key::Down, Key::W, Key::Up);
+    if (name == "Horizontal")
+        return std::clamp(axis(Key::A, Key::Left, Key::D, Key::Right) + horizontalFeed_, -1.0f,
+                          1.0f);
+    if (name == "Vertical")
+        return std::clamp(axis(Key::S, Key::Down, Key::W, Key::Up) + verticalFeed_, -1.0f, 1.0f);
     if (reportedAxes_.insert(std::string(name)).second)
         Log::Error("unknown input axis \"" + std::string(name) +
                    "\" (the axes are \"Horizontal\" and \"Vertical\")");
     return 0;
+}
+
+void Input::SetAxisFeed(std::string_view name, float value) {
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    if (name == "Horizontal") {
+        horizontalFeed_ = v;
+    } else if (name == "Vertical") {
+        verticalFeed_ = v;
+    } else if (reportedAxes_.insert(std::string(name)).second) {
+        Log::Error("unknown input axis \"" + std::string(name) +
+                   "\" (the axes are \"Horizontal\" and \"Vertical\")");
+    }
 }
 
 const Input& Input::Current() {

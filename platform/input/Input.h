@@ -75,7 +75,12 @@ public:
     bool IsKeyUp(Key key) const { return keys_[Index(key)].up; }
     // "Horizontal": A / Left -1, D / Right +1; "Vertical": S / Down -1, W / Up +1; both
     // directions held read 0. Another name logs one error line (once per name) and reads 0.
+    // What an on-screen control feeds the axis (SetAxisFeed) adds to the keys, clamped to
+    // -1..1.
     float AxisRaw(std::string_view name) const;
+    // An on-screen control's deflection of "Horizontal" or "Vertical", from -1 to 1 (clamped),
+    // until it feeds another value; 0 when it lets go.
+    void SetAxisFeed(std::string_view name, float value);
     // The object whose components got the current press (nullptr when none or gone), and
     // the UI element that took it.
     SceneObject* PressedObject() const;
@@ -109,6 +114,7 @@ private:
     bool uiOwnsPress_ = false;
     Vec2 position_;
     std::array<KeyState, kKeyCount> keys_{};
+    float horizontalFeed_ = 0, verticalFeed_ = 0;
 
     Ref<SceneObject> pressedObject_;
     std::vector<Ref<Component>> pressedComponents_;

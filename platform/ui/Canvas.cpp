@@ -11,8 +11,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenStick.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/SceneSwitch.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 
@@ -130,6 +132,8 @@ void RegisterUiComponents() {
     r.Register<Panel>("Panel");
     r.Register<Button>("Button");
     r.Register<Text3D>("Text3D");
+    r.Register<OnScreenStick>("OnScreenStick");
+    r.Register<SceneSwitch>("SceneSwitch");
 }
 
 void Canvas::Describe(ClassBuilder<Canvas>& c) {

@@ -11,6 +11,13 @@
 namespace platform {
 
 class Panel : public Component {
+public:
+    // Activate and deactivate the panel's object; for controls bound in the authored scene.
+    void Show();
+    void Hide();
+
+    static void Describe(ClassBuilder<Panel>& c);
+
 protected:
     void OnActiveSelfChanged() override;
 };

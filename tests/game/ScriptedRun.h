@@ -112,8 +112,8 @@ public:
     // every press but Play's, does not show.
     void AsReturningPlayer() const { SeedPrefs({{"vk_tutorialManagerCompleted_", 1}}); }
 
-    // Sets up the run and loads "Boot" (frame 0); the first Frames() step then starts it.
-    void Start(const std::string& inputScript = "") {
+    // Sets up the run and loads `scene` (frame 0); the first Frames() step then starts it.
+    void Start(const std::string& inputScript = "", const std::string& scene = "Boot") {
         Stop();
         // Every run begins as a fresh program would: switches, records, services, reports.
         platform::Runtime::Reset();
@@ -126,7 +126,7 @@ public:
         options.assets = Assets();
         options.prefsFolder = PrefsFolder();
         options.tracePath = TraceFile().string();
-        options.scene = "Boot";
+        options.scene = scene;
         options.seed = 0;
         options.fixedStep = kStep;
         session_ = std::make_unique<dockyard::RunSession>(options);

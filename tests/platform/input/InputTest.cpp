@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenStick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -446,6 +448,44 @@ TEST_F(InputTest, EventsQueuedDuringTheInputStepWaitForTheNextFrame) {
     EXPECT_EQ(engine.GetInput().QueuedCount(), 1u);
     Frame();
     EXPECT_TRUE(Input::PointerUp());
+}
+
+}  // namespace
+
+namespace {
+
+// The stick feeds the axes only for a press that began on its base; the deflection is the
+// finger's offset from the base's centre over the radius, clamped, and comes back to 0.
+TEST_F(InputTest, AnOnScreenStickFeedsTheAxesWhileItsOwnPressIsHeld) {
+    SceneObject& canvas = MakeCanvas();
+    Image& base = ImageAt(canvas, "Stick", {100, 100}, {200, 200});  // centre (200, 200)
+    auto* stick = base.Object().AddComponent<OnScreenStick>();
+    stick->radius = 100;
+    ImageAt(canvas, "Elsewhere", {600, 100}, {200, 200});
+    engine.GetInput().Queue(InputEvent::KeyDown(Key::W));
+    Frame();
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+
+    Frame({InputEvent::PointerDown({250, 200})});
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.5f);
+    Frame({InputEvent::PointerMove({200, 0})});  // 200 down: clamped to the radius
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 0) << "the key's +1 and the stick's -1";
+    Frame({InputEvent::PointerMove({400, 400})});
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), std::sqrt(0.5f), 1e-5);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1) << "clamped";
+    Frame({InputEvent::PointerUp({400, 400})});
+    Frame();
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+    EXPECT_EQ(stick->Deflection(), (Vec2{0, 0}));
+
+    // A press that begins elsewhere and slides over the stick does not take it.
+    engine.GetInput().Queue(InputEvent::KeyUp(Key::W));
+    Frame({InputEvent::PointerDown({700, 200})});
+    Frame({InputEvent::PointerMove({250, 200})});
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+    Frame({InputEvent::PointerUp({250, 200})});
 }
 
 }  // namespace
