@@ -69,6 +69,9 @@ public:
     bool Held() const { return held_ && !uiOwnsPress_; }
     // Whether the press that is held now (or was released this frame) began on the interface.
     bool InterfaceOwnsPress() const { return uiOwnsPress_; }
+    // The pointer as the interface sees it: held whoever owns the press. For interface
+    // controls that follow a finger (an on-screen stick).
+    bool InterfaceHeld() const { return held_ && uiOwnsPress_; }
     Vec2 Position() const { return position_; }
     bool IsKeyHeld(Key key) const { return keys_[Index(key)].held; }
     bool IsKeyDown(Key key) const { return keys_[Index(key)].down; }

@@ -23,12 +23,10 @@ void OnScreenStick::Update() {
     if (!engine) return;
     const Input& input = engine->GetInput();
     // Only a press that began on the stick's own base takes it; a finger sliding onto it
-    // from elsewhere does not.
-    if (input.WentDown()) {
-        Graphic* pressed = input.PressedUiElement();
-        held_ = pressed && &pressed->Object() == &Object();
-    }
-    if (!input.Held()) held_ = false;
+    // from elsewhere does not. Such a press belongs to the interface, so the world's view of
+    // the pointer reads it as none.
+    Graphic* pressed = input.InterfaceHeld() ? input.PressedUiElement() : nullptr;
+    held_ = pressed && &pressed->Object() == &Object();
     if (!held_) {
         if (deflection_ != Vec2{}) Feed({});
         return;
