@@ -6,6 +6,7 @@
 #include "platform/media/Audio.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Canvas.h"
@@ -19,6 +20,7 @@ void RegisterEngineComponents() {
     ClassRegistry& r = ClassRegistry::Global();
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<Outline>("Outline");
+    r.Register<BlobShadow>("BlobShadow");
     r.Register<Animation>("Animation");
     r.Register<Animator>("Animator");
     r.Register<ParticleSystem>("ParticleSystem");

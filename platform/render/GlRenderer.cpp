@@ -185,6 +185,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &disc_);
+    glDeleteTextures(1, &shadow_);
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
@@ -205,8 +206,8 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
     quadTexture_ = glGetUniformLocation(quadProgram_, "uTexture");
 
     glGenBuffers(1, &instanceVbo_);
-    for (MeshKind kind :
-         {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
         MeshData data = MakePrimitive(kind);
         GpuMesh& m = meshes_[static_cast<int>(kind)];
         glGenVertexArrays(1, &m.vao);
@@ -277,6 +278,7 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
                 static_cast<std::uint8_t>(edge * 255 + 0.5f);
         }
     disc_ = MakeTexture(kDisc, kDisc, GL_RGBA, disc.data(), true);
+    InitShadows();
     atlasTexture_ =
         MakeTexture(atlas_.Width(), atlas_.Height(), GL_RED, atlas_.Bitmap().data(), true);
     if (glGetError() != GL_NO_ERROR) {
@@ -299,6 +301,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     Clear(list, width, height);
     if (list.hasCamera) {
         DrawMeshes(list);
+        DrawShadows(list);
         DrawWorldQuads(list);
     }
     DrawUi(list, width, height);
@@ -342,8 +345,8 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glUniform1f(meshUnlit_, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    constexpr MeshKind kKinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder,
-                                   MeshKind::Capsule, MeshKind::Quad};
+    MeshKind kKinds[kMeshKindCount - 1];
+    for (int k = 1; k < kMeshKindCount; ++k) kKinds[k - 1] = static_cast<MeshKind>(k);
     auto depth = [&](const MeshItem* i) {
         return Dot(i->model.TransformPoint({}) - list.cameraPosition, list.cameraForward);
     };
