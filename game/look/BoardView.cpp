@@ -49,8 +49,7 @@ bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
         points.push_back({o.x - edge, y, o.z + level.GridSize.y - 1 + edge});
         points.push_back({o.x + level.GridSize.x - 1 + edge, y, o.z + level.GridSize.y - 1 + edge});
     }
-    if (const platform::SceneObject* spawn = level.SpawnPoint.Get();
-        spawn && queueAtStart_ > 0) {
+    if (const platform::SceneObject* spawn = level.SpawnPoint.Get(); spawn && queueAtStart_ > 0) {
         const Vec3 front = spawn->Position();
         const float back = static_cast<float>(std::min(queueAtStart_, queueShown) - 1) + 0.4f;
         for (float dx : {-0.4f, 0.4f}) {

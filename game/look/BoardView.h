@@ -23,7 +23,7 @@ public:
     float margin = 0.06f;     // share of the fitted extent kept free on each side
     float hudTop = 300;       // reference pixels (of 1920) the HUD takes at the top
     float hudBottom = 70;     // and at the bottom
-    int queueShown = 6;       // passengers of the queue kept in view, front first
+    int queueShown = 3;       // passengers of the queue kept in view, front first
     float dockWidth = 0.35f;  // the board's edge, outside its cells
 
     // Frames `camera` for `level` on the camera's screen; false when the level has no board.

@@ -49,7 +49,8 @@ SceneObject& Child(SceneObject& parent, std::string name) {
     return parent.GetScene()->CreateObject(std::move(name), &parent);
 }
 
-platform::MeshRenderer& Show(SceneObject& o, MeshKind mesh, platform::AssetRef<platform::Material> m) {
+platform::MeshRenderer& Show(SceneObject& o, MeshKind mesh,
+                             platform::AssetRef<platform::Material> m) {
     auto* r = o.AddComponent<platform::MeshRenderer>();
     r->mesh = mesh;
     r->material = std::move(m);
@@ -100,8 +101,10 @@ void LevelLook::LateUpdate() {
 
 void LevelLook::Build(LevelProperties& level) {
     SceneObject& root = level.Object();
-    for (ItemMover* mover : root.GetComponentsInChildren<ItemMover>()) BuildBoat(*mover, root, level);
-    for (WaterDrop* passenger : root.GetComponentsInChildren<WaterDrop>()) BuildPassenger(*passenger);
+    for (ItemMover* mover : root.GetComponentsInChildren<ItemMover>())
+        BuildBoat(*mover, root, level);
+    for (WaterDrop* passenger : root.GetComponentsInChildren<WaterDrop>())
+        BuildPassenger(*passenger);
     int rocks = 0;
     for (SceneObject* child : root.Children())
         if (child->CompareTag("Block")) BuildRock(*child, rocks++);
@@ -116,7 +119,8 @@ void LevelLook::BuildBoat(ItemMover& mover, SceneObject& root, const LevelProper
     if (tiles.empty()) return;
     // The hull lies along the tiles, in the boat's own frame.
     std::vector<Vec3> local;
-    for (const Item* t : tiles) local.push_back(boat->InverseTransformPoint(t->Object().Position()));
+    for (const Item* t : tiles)
+        local.push_back(boat->InverseTransformPoint(t->Object().Position()));
     Vec3 middle{};
     for (Vec3 p : local) middle = middle + p;
     middle = middle * (1.0f / static_cast<float>(local.size()));
@@ -130,7 +134,8 @@ void LevelLook::BuildBoat(ItemMover& mover, SceneObject& root, const LevelProper
         auto* r = part->GetComponent<platform::MeshRenderer>();
         if (!r) continue;
         hullColor = ColorOf(r);
-        r->mesh = static_cast<MeshKind>(static_cast<int>(MeshKind::Hull1) + std::clamp(cells, 1, 4) - 1);
+        r->mesh =
+            static_cast<MeshKind>(static_cast<int>(MeshKind::Hull1) + std::clamp(cells, 1, 4) - 1);
         r->symbol = SymbolOf(mover.ItemColor);
         part->SetLocalPosition({middle.x, middle.y, middle.z});
         part->SetLocalRotation(yaw);
@@ -164,7 +169,8 @@ void LevelLook::BuildBoat(ItemMover& mover, SceneObject& root, const LevelProper
     SceneObject& surface = Child(root, "Drag Surface");
     const SceneObject* origin = level.GridSpawnPoint.Get();
     const Vec3 o = origin ? origin->Position() : Vec3{};
-    surface.SetPosition({o.x + (level.GridSize.x - 1) * 0.5f, 0, o.z + (level.GridSize.y - 1) * 0.5f});
+    surface.SetPosition(
+        {o.x + (level.GridSize.x - 1) * 0.5f, 0, o.z + (level.GridSize.y - 1) * 0.5f});
     auto* plane = surface.AddComponent<platform::BoxCollider>();
     plane->SetSize({static_cast<float>(level.GridSize.x) + 40, 0.02f,
                     static_cast<float>(level.GridSize.y) + 40});
@@ -266,7 +272,8 @@ void LevelLook::BuildWater(SceneObject& root, const LevelProperties& level) {
     const SceneObject* origin = level.GridSpawnPoint.Get();
     if (!origin || crests <= 0) return;
     const Vec3 o = origin->Position();
-    const float columns = static_cast<float>(level.GridSize.x), rows = static_cast<float>(level.GridSize.y);
+    const float columns = static_cast<float>(level.GridSize.x),
+                rows = static_cast<float>(level.GridSize.y);
     SceneObject& water = Child(root, "Waves");
     auto* look = water.AddComponent<WaterLook>();
     auto material = MaterialOf(crest, "Crest");
@@ -282,7 +289,8 @@ void LevelLook::BuildWater(SceneObject& root, const LevelProperties& level) {
         SceneObject& c = Child(water, "Crest");
         c.SetLocalPosition(home);
         Show(c, MeshKind::Wave, material);
-        look->crests.push_back({platform::Ref<SceneObject>(&c), home, 2.3f * static_cast<float>(i)});
+        look->crests.push_back(
+            {platform::Ref<SceneObject>(&c), home, 2.3f * static_cast<float>(i)});
         ++placed;
     }
 }

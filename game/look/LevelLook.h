@@ -21,9 +21,9 @@ class WaterDrop;
 
 class LevelLook : public platform::Component {
 public:
-    float seatLighten = 0.3f;    // share of the way to white the seat tiles take
-    float headLighten = 0.15f;   // and a passenger's head
-    float shadowHeight = -0.08f; // the water's plane, where shadows lie
+    float seatLighten = 0.3f;     // share of the way to white the seat tiles take
+    float headLighten = 0.15f;    // and a passenger's head
+    float shadowHeight = -0.08f;  // the water's plane, where shadows lie
     platform::Color dock{0.58f, 0.42f, 0.26f, 1};
     platform::Color gateBand{0.07f, 0.07f, 0.08f, 1};
     platform::Color openMarker{0.85f, 1.0f, 0.55f, 1};

@@ -182,7 +182,8 @@ void AddShadow(const BlobShadow& shadow, const Visit& visit, DrawList& out) {
     auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
     out.shadows.push_back({{at.x, shadow.groundHeight, at.z},
                            flat(model.Column(0)) * (0.5f * shadow.size.x),
-                           flat(model.Column(2)) * (0.5f * shadow.size.y), shadow.opacity * fade});
+                           flat(model.Column(2)) * (0.5f * shadow.size.y),
+                           shadow.opacity * fade});
 }
 
 // `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
