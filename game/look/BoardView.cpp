@@ -81,8 +81,10 @@ bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
     const float worldPerPixel = 2 * halfBand / band;
     camera.orthographic = true;
     camera.orthographicSize = worldPerPixel * screen.y * 0.5f;
-    // The band's middle stands (bottom - top) / 2 pixels above the screen's.
-    const float vCamera = (v0 + v1) * 0.5f - (bottom - top) * 0.5f * worldPerPixel;
+    // The board sits on the band's bottom edge: when the screen is narrower than the fit
+    // needs, the height left over goes to the queue, which runs on towards the top.
+    const float vBottom = v0 - (v1 - v0) * margin;
+    const float vCamera = vBottom - (bottom - screen.y * 0.5f) * worldPerPixel;
     const float uCamera = (u0 + u1) * 0.5f;
     const float back = depth - 30;
     platform::SceneObject& self = Object();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/base/ItemColor.h"
+#include "game/board/Grid.h"
+#include "game/board/GridManager.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameLoop.h"
@@ -86,7 +88,8 @@ void LevelLook::Describe(platform::ClassBuilder<LevelLook>& c) {
         .Field("gateBand", &LevelLook::gateBand)
         .Field("openMarker", &LevelLook::openMarker)
         .Field("crest", &LevelLook::crest)
-        .Field("crests", &LevelLook::crests);
+        .Field("crests", &LevelLook::crests)
+        .Field("cellLine", &LevelLook::cellLine);
 }
 
 void LevelLook::LateUpdate() {
@@ -109,6 +112,7 @@ void LevelLook::Build(LevelProperties& level) {
     for (SceneObject* child : root.Children())
         if (child->CompareTag("Block")) BuildRock(*child, rocks++);
     BuildDock(root, level);
+    BuildCells(root, level);
     BuildWater(root, level);
 }
 
@@ -268,6 +272,41 @@ void LevelLook::BuildDock(SceneObject& root, const LevelProperties& level) {
         }
 }
 
+void LevelLook::BuildCells(SceneObject& root, const LevelProperties& level) {
+    GridManager* grids = GridManager::Instance().Get();
+    const SceneObject* origin = level.GridSpawnPoint.Get();
+    if (!grids || !origin) return;
+    // The basin inside the dock is open water marked out by lines between the cells: the
+    // cells' own plates, which would cover most of the screen, are not drawn.
+    Color line{1, 1, 1, 1};
+    bool found = false;
+    for (const platform::Ref<Grid>& cell : grids->Grids) {
+        if (!cell) continue;
+        for (platform::MeshRenderer* plate :
+             cell->Object().GetComponentsInChildren<platform::MeshRenderer>()) {
+            if (!found) line = ColorOf(plate), found = true;
+            plate->visible = false;
+        }
+    }
+    if (!found) return;
+    const Vec3 o = origin->Position();
+    const float columns = static_cast<float>(level.GridSize.x),
+                rows = static_cast<float>(level.GridSize.y);
+    auto material = MaterialOf(line, "Cell Line");
+    auto draw = [&](Vec3 center, Vec3 size) {
+        SceneObject& l = Child(root, "Cell Line");
+        l.SetPosition(center);
+        l.SetLocalScale(size);
+        Show(l, MeshKind::Box, material);
+    };
+    const float y = -0.1f, w = cellLine;
+    for (int i = 1; i < level.GridSize.x; ++i)
+        draw({o.x - 0.5f + static_cast<float>(i), y, o.z + (rows - 1) * 0.5f}, {w, 0.02f, rows});
+    for (int j = 1; j < level.GridSize.y; ++j)
+        draw({o.x + (columns - 1) * 0.5f, y, o.z - 0.5f + static_cast<float>(j)},
+             {columns, 0.02f, w});
+}
+
 void LevelLook::BuildWater(SceneObject& root, const LevelProperties& level) {
     const SceneObject* origin = level.GridSpawnPoint.Get();
     if (!origin || crests <= 0) return;
@@ -278,16 +317,17 @@ void LevelLook::BuildWater(SceneObject& root, const LevelProperties& level) {
     auto* look = water.AddComponent<WaterLook>();
     auto material = MaterialOf(crest, "Crest");
     // A fixed scatter over the sea around the board: the same waves every run.
-    const float spanX = columns + 16, spanZ = rows + 22;
+    const float spanX = columns + 10, spanZ = rows + 20;
     for (int i = 0, placed = 0; placed < crests && i < crests * 8; ++i) {
         const float u = std::fmod(0.6180339f * static_cast<float>(i + 1), 1.0f);
         const float v = std::fmod(0.7548776f * static_cast<float>(i + 1) + 0.31f, 1.0f);
-        const Vec3 home{o.x - 8 + u * spanX, -0.1f, o.z - 9 + v * spanZ};
+        const Vec3 home{o.x - 5 + u * spanX, -0.1f, o.z - 6 + v * spanZ};
         const bool onBoard = home.x > o.x - 1.4f && home.x < o.x + columns + 0.4f &&
                              home.z > o.z - 1.4f && home.z < o.z + rows + 0.4f;
         if (onBoard) continue;
         SceneObject& c = Child(water, "Crest");
         c.SetLocalPosition(home);
+        c.SetLocalScale({0.7f, 1, 0.7f});
         Show(c, MeshKind::Wave, material);
         look->crests.push_back(
             {platform::Ref<SceneObject>(&c), home, 2.3f * static_cast<float>(i)});

@@ -2,7 +2,7 @@
 // data: every boat gets a hull shaped for its length with seat tiles in its own colour made
 // lighter, a soft shadow, an outline for when it is held and a barrier-striped gate with an
 // open marker; passengers get a head and a shadow; rocks become rocks; the board gets a dock
-// round its edge; the sea around it gets waves.
+// round its edge and lines between its cells; the sea around it gets waves.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -28,7 +28,8 @@ public:
     platform::Color gateBand{0.07f, 0.07f, 0.08f, 1};
     platform::Color openMarker{0.85f, 1.0f, 0.55f, 1};
     platform::Color crest{0.32f, 0.66f, 0.68f, 1};
-    int crests = 40;
+    int crests = 70;
+    float cellLine = 0.07f;  // world units across a line between cells
 
     bool Built() const { return built_; }
 
@@ -44,6 +45,7 @@ private:
     void BuildPassenger(WaterDrop& passenger);
     void BuildRock(platform::SceneObject& rock, int index);
     void BuildDock(platform::SceneObject& root, const LevelProperties& level);
+    void BuildCells(platform::SceneObject& root, const LevelProperties& level);
     void BuildWater(platform::SceneObject& root, const LevelProperties& level);
 
     bool built_ = false;

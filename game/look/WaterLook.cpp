@@ -15,7 +15,7 @@ void WaterLook::LateUpdate() {
         const float a = t * speed + c.phase;
         o->SetLocalPosition(c.home +
                             platform::Vec3{sway * std::sin(a), 0, 0.5f * sway * std::sin(2 * a)});
-        const float k = 0.85f + 0.15f * std::sin(a * 1.3f + 1);
+        const float k = 0.6f + 0.12f * std::sin(a * 1.3f + 1);
         o->SetLocalScale({k, 1, k});
     }
 }

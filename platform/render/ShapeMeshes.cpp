@@ -8,9 +8,10 @@
 namespace platform {
 namespace {
 
-// One flat triangle, wound so that it faces `outward`.
+// One flat triangle, wound so that it faces `outward`; a degenerate one adds nothing.
 void AddTriangle(MeshData& d, Vec3 a, Vec3 b, Vec3 c, Vec3 outward) {
     Vec3 n = Cross(b - a, c - a);
+    if (n.Length() < 1e-7f) return;
     if (Dot(n, outward) < 0) {
         std::swap(b, c);
         n = n * -1.0f;
