@@ -36,5 +36,5 @@ for t in $(seq "$from" "$step" "$to"); do
 done
 # One GIF frame per step of game time, played at that speed; a quarter of the size.
 delay=$(awk -v s="$step" 'BEGIN { printf "%d", s * 100 + 0.5 }')
-convert -delay "$delay" -loop 0 "${frames[@]}" -resize 270x480 -colors 96 -layers Optimize "$out"
+convert -delay "$delay" -loop 0 "${frames[@]}" -resize 270x480 -colors 64 -fuzz 1% -layers Optimize "$out"
 echo "$out: ${#frames[@]} frames"
