@@ -13,7 +13,8 @@ namespace dockyard {
 void BoatLook::LateUpdate() {
     ItemMover* block = mover.Get();
     if (!block) return;
-    const bool held = block->IsSelected();
+    // Grabbed (dragging) or selected: in play both hold from the press to the release.
+    const bool held = block->IsSelected() || block->IsDragging();
     if (held == held_) return;
     held_ = held;
     if (platform::Outline* line = outline.Get()) line->SetEnabled(held);
