@@ -145,8 +145,8 @@ void LevelLook::BuildBoat(ItemMover& mover, SceneObject& root, const LevelProper
         part->SetLocalRotation(yaw);
         part->SetLocalScale({cells > 4 ? static_cast<float>(cells) / 4 : 1.0f, 1, 1});
     }
-    // Seat tiles on the deck, in the boat's colour made lighter; the tiles' own bodies stay
-    // with the block, which jumps ahead of the gliding boat while dragged.
+    // Seat tiles on the deck, in the boat's colour made lighter. The tiles' own bodies are
+    // hidden: they belong to the block, which jumps ahead of the gliding boat in a drag.
     auto seat = MaterialOf(Lighter(hullColor, seatLighten), "Seat Tile");
     const float side = cells == 1 ? 0.6f : 0.76f;
     for (std::size_t k = 0; k < tiles.size(); ++k) {
@@ -262,7 +262,8 @@ void LevelLook::BuildDock(SceneObject& root, const LevelProperties& level) {
     plank({(x0 + x1) * 0.5f, y, z1 + w * 0.5f}, {x1 - x0 + 2 * w, h, w});
     plank({x0 - w * 0.5f, y, (z0 + z1) * 0.5f}, {w, h, z1 - z0});
     plank({x1 + w * 0.5f, y, (z0 + z1) * 0.5f}, {w, h, z1 - z0});
-    auto post = MaterialOf(Lighter(dock, -0.0f), "Post");
+    // Posts a shade darker than the planks, so the corners read.
+    auto post = MaterialOf({dock.r * 0.8f, dock.g * 0.8f, dock.b * 0.8f, 1}, "Post");
     for (float px : {x0 - w * 0.5f, x1 + w * 0.5f})
         for (float pz : {z0 - w * 0.5f, z1 + w * 0.5f}) {
             SceneObject& p = Child(root, "Post");
