@@ -16,7 +16,9 @@
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameManager.h"
+#include "game/lifecycle/LevelProperties.h"
 #include "game/look/Palette.h"
+#include "game/passengers/WaterDrop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/PreferenceStore.h"
@@ -382,10 +384,17 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
         run.Frames(60);
         const platform::Camera* camera = platform::Camera::MainIn(run.Scene());
         ASSERT_TRUE(camera);
-        // Level 10: six by six cells from the origin; the dock 0.35 outside them.
+        // The level's board, the dock 0.35 outside its cells.
+        dockyard::LevelProperties* level = nullptr;
+        for (platform::SceneObject* root : run.Scene().Roots())
+            if (!level) level = root->GetComponentInChildren<dockyard::LevelProperties>();
+        ASSERT_TRUE(level && level->GridSpawnPoint);
+        const Vec3 o = level->GridSpawnPoint->Position();
+        const float left = o.x - 0.85f, right = o.x + level->GridSize.x - 1 + 0.85f;
+        const float nearZ = o.z - 0.85f, farZ = o.z + level->GridSize.y - 1 + 0.85f;
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-        for (float x : {-0.85f, 5.85f})
-            for (float z : {-0.85f, 5.85f}) {
+        for (float x : {left, right})
+            for (float z : {nearZ, farZ}) {
                 const Vec3 s = camera->WorldToScreenPoint({x, 0, z});
                 x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
                 y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
@@ -425,14 +434,15 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
                 pixels.data() + (static_cast<std::size_t>(c.height - 1 - y) * c.width + x) * 4;
             return p[0] > p[2] + 30 && p[0] > 80;
         };
-        EXPECT_TRUE(wood({-0.67f, 0.01f, 2.5f})) << "the dock's left side";
-        EXPECT_TRUE(wood({5.67f, 0.01f, 2.5f})) << "the dock's right side";
-        EXPECT_TRUE(wood({2.5f, 0.01f, -0.67f})) << "the dock's near side";
+        const float midX = (left + right) * 0.5f, midZ = (nearZ + farZ) * 0.5f;
+        EXPECT_TRUE(wood({left + 0.18f, 0.01f, midZ})) << "the dock's left side";
+        EXPECT_TRUE(wood({right - 0.18f, 0.01f, midZ})) << "the dock's right side";
+        EXPECT_TRUE(wood({midX, 0.01f, nearZ + 0.18f})) << "the dock's near side";
     }
 }
 
 // With the colour-blind option, a passenger's symbol measures at least 24 pixels of the
-// 1080 x 1920 reference, on the largest shipped board.
+// 1080 x 1920 reference, on level 10's board.
 TEST_F(LevelRenderTest, PassengerSymbolsAtLeast24ReferencePixels) {
     Play(10, /*colorBlind=*/true);
     Until(0.9);
@@ -440,10 +450,17 @@ TEST_F(LevelRenderTest, PassengerSymbolsAtLeast24ReferencePixels) {
     platform::BuildDrawList(run_.Scene(), {1080, 1920}, dockyard::CurrentDrawOptions(), list);
     const platform::Camera* camera = platform::Camera::MainIn(run_.Scene());
     const float pixelsPerUnit = 1920 / (2 * camera->orthographicSize);
+    // The symbols drawn over the queue's passengers.
+    std::vector<Vec3> bodies;
+    for (platform::SceneObject* root : run_.Scene().Roots())
+        for (dockyard::WaterDrop* w : root->GetComponentsInChildren<dockyard::WaterDrop>())
+            if (w->MeshRenderer) bodies.push_back(w->MeshRenderer->Object().Position());
     int passengers = 0;
     for (const platform::SymbolItem& s : list.symbols) {
-        // Passengers queue beyond the board's last row.
-        if (s.center.z < 6) continue;
+        const bool onPassenger = std::any_of(bodies.begin(), bodies.end(), [&](Vec3 b) {
+            return std::hypot(b.x - s.center.x, b.z - s.center.z) < 0.3f;
+        });
+        if (!onPassenger) continue;
         ++passengers;
         EXPECT_GE(s.size * pixelsPerUnit, 24);
     }
