@@ -212,7 +212,7 @@ def tick_object():
     # 0.2 with the mark at 3.5 inside, it shrinks from 0.7 to 0.35 across, within a seat.
     return {"name": "Tick", "transform": at(scale=(0.2, 0.2, 0.2)),
             "children": [{"name": "Mark", "transform": at(scale=(3.5, 0.6, 3.5)),
-                          "components": [renderer("Sphere", "Tick")]}]}
+                          "components": [renderer("Ball", "Tick")]}]}
 
 
 def templates():

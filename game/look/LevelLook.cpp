@@ -221,10 +221,14 @@ void LevelLook::BuildPassenger(WaterDrop& passenger) {
     SceneObject* character = passenger.ch.Get();
     platform::MeshRenderer* body = passenger.MeshRenderer.Get();
     if (!character || !body) return;
-    SceneObject& head = Child(*character, "Head");
+    // The head sits beside the character's model, not in it, so that the queue's outline
+    // rings the body alone: a second outlined mesh per passenger costs the frame more than it
+    // shows.
+    SceneObject* holder = character->Parent() ? character->Parent() : character;
+    SceneObject& head = Child(*holder, "Head");
     head.SetLocalPosition({0, 0.36f, 0});
     head.SetLocalScale({0.26f, 0.26f, 0.26f});
-    Show(head, MeshKind::Sphere, MaterialOf(Lighter(ColorOf(body), headLighten), "Head"));
+    Show(head, MeshKind::Ball, MaterialOf(Lighter(ColorOf(body), headLighten), "Head"));
     if (!passenger._rigList.empty())
         if (SceneObject* part = passenger._rigList.front().Get())
             AddShadow(Child(*part, "Shadow"), {0.55f, 0.55f}, shadowHeight, 0.4f);

@@ -128,6 +128,34 @@ MeshData Arrow() {
     return d;
 }
 
+// A sphere of diameter 1 in 8 segments and 5 rings, smooth: a passenger's head or a mark
+// some dozens of pixels across, at a fifth of the primitive sphere's triangles.
+MeshData Ball() {
+    constexpr int kAround = 8, kRings = 5;
+    MeshData d;
+    for (int r = 0; r <= kRings; ++r)
+        for (int s = 0; s <= kAround; ++s) {
+            const float phi = kPi * static_cast<float>(r) / kRings;
+            const float a = 2 * kPi * static_cast<float>(s) / kAround;
+            const Vec3 n{std::sin(phi) * std::cos(a), std::cos(phi), std::sin(phi) * std::sin(a)};
+            d.vertices.push_back({n * 0.5f, n});
+        }
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kAround; ++s) {
+            auto at = [&](int rr, int ss) {
+                return static_cast<std::uint16_t>(rr * (kAround + 1) + ss);
+            };
+            const std::uint16_t a = at(r, s), b = at(r, s + 1), c = at(r + 1, s + 1),
+                                e = at(r + 1, s);
+            // As the primitive sphere: rows from the top down wind outward this way.
+            if (r > 0)
+                for (std::uint16_t i : {a, b, c}) d.indices.push_back(i);
+            if (r + 1 < kRings)
+                for (std::uint16_t i : {a, c, e}) d.indices.push_back(i);
+        }
+    return d;
+}
+
 }  // namespace
 
 MeshData MakeShape(MeshKind kind) {
@@ -146,6 +174,8 @@ MeshData MakeShape(MeshKind kind) {
             return Wave();
         case MeshKind::Arrow:
             return Arrow();
+        case MeshKind::Ball:
+            return Ball();
         default:
             return {};
     }

@@ -13,7 +13,7 @@ using namespace platform;
 
 TEST(ShapeMeshesTest, EveryShapeFacesOutwardWithUnitNormals) {
     for (MeshKind kind : {MeshKind::Hull1, MeshKind::Hull2, MeshKind::Hull3, MeshKind::Hull4,
-                          MeshKind::Rock, MeshKind::Wave, MeshKind::Arrow}) {
+                          MeshKind::Rock, MeshKind::Wave, MeshKind::Arrow, MeshKind::Ball}) {
         SCOPED_TRACE(static_cast<int>(kind));
         const MeshData d = MakePrimitive(kind);
         ASSERT_FALSE(d.indices.empty());
