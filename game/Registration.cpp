@@ -17,6 +17,11 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/lifecycle/SocialSdkInitializer.h"
 #include "game/lifecycle/TextManager.h"
+#include "game/look/BoardView.h"
+#include "game/look/BoatLook.h"
+#include "game/look/GateLook.h"
+#include "game/look/LevelLook.h"
+#include "game/look/WaterLook.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
@@ -64,6 +69,11 @@ void RegisterGameComponents() {
     r.Register<WinCelebration>("WinCelebration");
     r.Register<StarRating>("StarRating");
     r.Register<HintManager>("HintManager");
+    r.Register<BoardView>("BoardView");
+    r.Register<LevelLook>("LevelLook");
+    r.Register<BoatLook>("BoatLook");
+    r.Register<GateLook>("GateLook");
+    r.Register<WaterLook>("WaterLook");
 }
 
 }  // namespace dockyard

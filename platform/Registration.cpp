@@ -7,6 +7,7 @@
 #include "platform/media/ParticleSystem.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SpriteRenderer.h"
@@ -22,6 +23,7 @@ void RegisterEngineComponents() {
     ClassRegistry& r = ClassRegistry::Global();
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<Outline>("Outline");
+    r.Register<BlobShadow>("BlobShadow");
     r.Register<Animation>("Animation");
     r.Register<Animator>("Animator");
     r.Register<ParticleSystem>("ParticleSystem");

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ clang clang-format git cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libstb-dev libpng-dev libsndfile1-dev libegl-dev libgles-dev libegl-mesa0
-          libgl1-mesa-dri libsdl2-dev)
+          libgl1-mesa-dri libsdl2-dev imagemagick)
 packages+=("$@")
 packages+=(libtheora-dev libogg-dev)  # video clips
 

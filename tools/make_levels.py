@@ -20,19 +20,23 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 ASSETS = os.path.join(ROOT, "assets")
 
+# Boat colours at least 20 apart in CIEDE2000 from each other and 25 from the water (the
+# game camera's background) and the cells, as tests/game/look checks.
 COLOURS = {
-    "Default": [0.86, 0.84, 0.78], "Blue": [0.20, 0.45, 0.95], "Red": [0.90, 0.20, 0.20],
-    "Orange": [1.00, 0.55, 0.10], "Purple": [0.60, 0.30, 0.85], "Green": [0.20, 0.75, 0.30],
-    "Yellow": [0.98, 0.85, 0.15], "DarkBlue": [0.10, 0.15, 0.55], "Brown": [0.50, 0.32, 0.18],
+    "Default": [0.86, 0.84, 0.78], "Blue": [0.15, 0.40, 1.00], "Red": [0.90, 0.20, 0.20],
+    "Orange": [1.00, 0.55, 0.10], "Purple": [0.66, 0.20, 0.76], "Green": [0.20, 0.75, 0.30],
+    "Yellow": [0.98, 0.85, 0.15], "DarkBlue": [0.08, 0.10, 0.42], "Brown": [0.45, 0.27, 0.13],
 }
 OTHER_MATERIALS = {
-    "Cell": [0.30, 0.62, 0.85], "Boat": [0.95, 0.95, 0.95], "Gate": [0.35, 0.25, 0.15],
-    "Obstacle": [0.45, 0.45, 0.48], "Ground": [0.15, 0.40, 0.70], "Tick": [0.15, 0.85, 0.25],
+    "Cell": [0.14, 0.58, 0.60], "Boat": [0.95, 0.95, 0.95], "Gate": [0.96, 0.96, 0.94],
+    "Obstacle": [0.55, 0.53, 0.50], "Ground": [0.05, 0.44, 0.47], "Tick": [0.15, 0.85, 0.25],
     "Splash": [0.80, 0.92, 1.00],
 }
 # Gate side in the tile's own frame, and where its leaf stands.
 WAYS = {"right": (1, 0), "left": (-1, 0), "forward": (0, 1), "backward": (0, -1)}
 GATE_CLIP_LENGTH = 0.3
+GATE_LIFTED = 0.85
+TRAIL = [0.20, 0.45, 0.95, 0.6]  # the bubbles behind a walking passenger
 
 
 def write_json(relative, data):
@@ -75,15 +79,16 @@ def materials():
 
 
 def clips():
-    # The gate's leaf sinks below the deck when the gate opens and rises when it closes.
+    # The gate's leaf lifts clear above the deck when the gate opens and drops back when it
+    # closes.
     write_json("assets/Animations/Gate.json", {
         "name": "Gate", "length": GATE_CLIP_LENGTH,
         "tracks": [{"path": "Leaf", "property": "localPosition",
-                    "keys": [[0, [0, 0.25, 0]], [GATE_CLIP_LENGTH, [0, -0.2, 0]]]}]})
+                    "keys": [[0, [0, 0.25, 0]], [GATE_CLIP_LENGTH, [0, GATE_LIFTED, 0]]]}]})
     write_json("assets/Animations/Gate Reverse.json", {
         "name": "Gate Reverse", "length": GATE_CLIP_LENGTH,
         "tracks": [{"path": "Leaf", "property": "localPosition",
-                    "keys": [[0, [0, -0.2, 0]], [GATE_CLIP_LENGTH, [0, 0.25, 0]]]}]})
+                    "keys": [[0, [0, GATE_LIFTED, 0]], [GATE_CLIP_LENGTH, [0, 0.25, 0]]]}]})
 
 
 # ---------------------------------------------------------------- pieces
@@ -195,7 +200,7 @@ def passenger_object(prefix, colour, position=(0, 0, 0)):
                           {"name": "Trail", "id": trail,
                            "components": [{"type": "ParticleSystem", "fields": {
                                "playOnEnable": False, "lifetime": 0.4, "emitCount": 6,
-                               "startSpeed": 0.6, "color": COLOURS["Blue"] + [0.6]}}]}]}]}
+                               "startSpeed": 0.6, "color": TRAIL}}]}]}]}
 
 
 def splash_object(name, count, speed):
@@ -205,9 +210,11 @@ def splash_object(name, count, speed):
 
 
 def tick_object():
-    # The game scales the mark's root to a tenth; the ball inside stays a third of a cell.
-    return {"name": "Tick", "children": [{"name": "Mark", "transform": at(scale=(3, 3, 3)),
-                                          "components": [renderer("Sphere", "Tick")]}]}
+    # The game tweens the mark's root from its authored scale to 0.1 as it lands: authored at
+    # 0.2 with the mark at 3.5 inside, it shrinks from 0.7 to 0.35 across, within a seat.
+    return {"name": "Tick", "transform": at(scale=(0.2, 0.2, 0.2)),
+            "children": [{"name": "Mark", "transform": at(scale=(3.5, 0.6, 3.5)),
+                          "components": [renderer("Ball", "Tick")]}]}
 
 
 def templates():

@@ -98,11 +98,13 @@ void BM_DrawListPass(benchmark::State& state) {
     state.counters["ui"] = static_cast<double>(list.ui.size());
     state.counters["symbols"] = static_cast<double>(list.symbols.size());
     state.counters["particles"] = static_cast<double>(list.particles.size());
+    state.counters["shadows"] = static_cast<double>(list.shadows.size());
 }
 BENCHMARK(BM_DrawListPass)->Unit(benchmark::kMicrosecond);
 
 // Drawn frames against frames that only clear, alternated in one run so both see the same
-// machine; "ratio" is drawn over clear, each the median of its frames.
+// machine; "ratio" is drawn over clear, each the median of its frames. The argument switches
+// the blob shadows.
 void BM_DrawnFrameOverClear(benchmark::State& state) {
     LargestLevel board;
     if (!board.loaded) {
@@ -117,7 +119,8 @@ void BM_DrawnFrameOverClear(benchmark::State& state) {
         return;
     }
     DrawList list;
-    BuildDrawList(board.engine.GetScene(), {kWidth, kHeight}, {.colorBlindSymbols = true}, list);
+    BuildDrawList(board.engine.GetScene(), {kWidth, kHeight},
+                  {.colorBlindSymbols = true, .shadows = state.range(0) != 0}, list);
     renderer.Draw(list);  // uploads and first-use costs, outside the measurement
     renderer.Finish();
     std::vector<double> drawn, cleared;
@@ -142,6 +145,11 @@ void BM_DrawnFrameOverClear(benchmark::State& state) {
     state.counters["ratio"] = median(drawn) / std::max(median(cleared), 1e-9);
     state.SetLabel(renderer.Description() + ", " + std::to_string(renderer.Samples()) + "x MSAA");
 }
-BENCHMARK(BM_DrawnFrameOverClear)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawnFrameOverClear)
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

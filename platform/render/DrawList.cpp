@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/ParticleSystem.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SpriteRenderer.h"
@@ -82,7 +83,8 @@ Color Contrasting(Color c) {
     return luminance > 0.5f ? Color{0.05f, 0.05f, 0.05f, 1} : Color{1, 1, 1, 1};
 }
 
-void AddSymbol(const MeshRenderer& renderer, const Mat4& model, Color color, DrawList& out) {
+void AddSymbol(const MeshRenderer& renderer, const Mat4& model, Color color, float least,
+               DrawList& out) {
     Vec3 forward = out.cameraForward;
     Vec3 right = out.cameraRight;
     Vec3 up = out.cameraUp;
@@ -90,8 +92,8 @@ void AddSymbol(const MeshRenderer& renderer, const Mat4& model, Color color, Dra
     float across = 2 * std::min(HalfExtent(model, half, right), HalfExtent(model, half, up));
     Vec3 center = model.TransformPoint({});
     float lift = HalfExtent(model, half, forward) + 0.01f;
-    out.symbols.push_back(
-        {renderer.symbol, center - forward * lift, across * kSymbolShare, Contrasting(color)});
+    out.symbols.push_back({renderer.symbol, center - forward * lift,
+                           std::max(across * kSymbolShare, least), Contrasting(color)});
 }
 
 // The model grown by `width` world units on every side of its unit shape.
@@ -129,6 +131,13 @@ void AddParticles(const ParticleSystem& system, DrawList& out) {
     }
 }
 
+// World units of the least symbol size, from the view's height (orthographic views).
+float SymbolLeast(const DrawOptions& options, const DrawList& out) {
+    if (options.symbolMinScreenShare <= 0) return 0;
+    const float halfHeight = out.projection.At(1, 1) != 0 ? 1 / out.projection.At(1, 1) : 1;
+    return options.symbolMinScreenShare * 2 * halfHeight;
+}
+
 // An object on the way down the tree; its world matrix is made on first need from its
 // parent's, so a subtree of drawn objects shares its ancestors' products.
 struct Visit {
@@ -150,7 +159,7 @@ struct Visit {
     }
 };
 
-enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline, Sprite };
+enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline, Sprite, Shadow };
 
 // What a component's class draws. Most components draw nothing, and asking each one by
 // dynamic_cast costs more than the rest of the pass, so the answer is kept per class (per
@@ -171,8 +180,24 @@ Drawn KindOf(const Component& c) {
         kind = Drawn::Particles;
     else if (dynamic_cast<const Outline*>(&c))
         kind = Drawn::Outline;
+    else if (dynamic_cast<const BlobShadow*>(&c))
+        kind = Drawn::Shadow;
     known.emplace_back(type, kind);
     return kind;
+}
+
+void AddShadow(const BlobShadow& shadow, const Visit& visit, DrawList& out) {
+    if (!shadow.IsDrawn()) return;
+    const Mat4& model = visit.Model();
+    Vec3 at = model.TransformPoint({});
+    float rise = at.y - shadow.groundHeight;
+    float fade = shadow.fadeHeight > 0 ? std::clamp(1 - rise / shadow.fadeHeight, 0.0f, 1.0f) : 1;
+    if (fade <= 0) return;
+    auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+    out.shadows.push_back({{at.x, shadow.groundHeight, at.z},
+                           flat(model.Column(0)) * (0.5f * shadow.size.x),
+                           flat(model.Column(2)) * (0.5f * shadow.size.y),
+                           shadow.opacity * fade});
 }
 
 // `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
@@ -204,12 +229,15 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
             out.meshes.push_back({r->mesh, model, color, outline != nullptr});
             if (outline)
                 out.outlines.push_back({r->mesh, Grown(model, outline->width), outline->color});
-            if (options.colorBlindSymbols && r->symbol >= 0) AddSymbol(*r, model, color, out);
+            if (options.colorBlindSymbols && r->symbol >= 0)
+                AddSymbol(*r, model, color, SymbolLeast(options, out), out);
         } else if (kind == Drawn::Text3D) {
             auto* t = static_cast<const Text3D*>(c.get());
             if (t->text.empty()) continue;
             out.texts3d.push_back(
                 {t->text, visit.Model(), t->color, t->fontSize * kText3DUnitsPerFontSize});
+        } else if (kind == Drawn::Shadow) {
+            if (options.shadows) AddShadow(*static_cast<const BlobShadow*>(c.get()), visit, out);
         } else {
             AddParticles(*static_cast<const ParticleSystem*>(c.get()), out);
         }
@@ -225,6 +253,7 @@ void DrawList::Clear() {
     meshes.clear();
     outlines.clear();
     symbols.clear();
+    shadows.clear();
     particles.clear();
     texts3d.clear();
     sprites.clear();

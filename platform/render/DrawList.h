@@ -25,6 +25,11 @@ struct DrawOptions {
     // Draws each MeshRenderer's symbol (when it has one) so that colours need not be told
     // apart by hue alone.
     bool colorBlindSymbols = false;
+    // The least a symbol measures on screen, as a share of the screen's height (0: as large
+    // as its mesh allows).
+    float symbolMinScreenShare = 0;
+    // Draws the objects' blob shadows.
+    bool shadows = true;
 };
 
 struct MeshItem {
@@ -40,6 +45,13 @@ struct OutlineItem {
     MeshKind mesh = MeshKind::Box;
     Mat4 model;  // the grown hull
     Color color;
+};
+
+// A blob shadow: a soft dark patch on a level plane, its footprint given by two half axes.
+struct ShadowItem {
+    Vec3 center;
+    Vec3 halfX, halfZ;  // in the plane
+    float opacity = 0.35f;
 };
 
 // One live particle: a soft camera-facing disc.
@@ -115,6 +127,7 @@ struct DrawList {
     std::vector<MeshItem> meshes;
     std::vector<OutlineItem> outlines;
     std::vector<SymbolItem> symbols;
+    std::vector<ShadowItem> shadows;
     std::vector<ParticleItem> particles;
     std::vector<Text3DItem> texts3d;
     std::vector<SpriteItem> sprites;

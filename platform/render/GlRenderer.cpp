@@ -187,6 +187,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &disc_);
+    glDeleteTextures(1, &shadow_);
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
@@ -207,8 +208,8 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
     quadTexture_ = glGetUniformLocation(quadProgram_, "uTexture");
 
     glGenBuffers(1, &instanceVbo_);
-    for (MeshKind kind :
-         {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Quad}) {
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
         MeshData data = MakePrimitive(kind);
         GpuMesh& m = meshes_[static_cast<int>(kind)];
         glGenVertexArrays(1, &m.vao);
@@ -279,6 +280,7 @@ bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error)
                 static_cast<std::uint8_t>(edge * 255 + 0.5f);
         }
     disc_ = MakeTexture(kDisc, kDisc, GL_RGBA, disc.data(), true);
+    InitShadows();
     atlasTexture_ =
         MakeTexture(atlas_.Width(), atlas_.Height(), GL_RED, atlas_.Bitmap().data(), true);
     if (glGetError() != GL_NO_ERROR) {
@@ -303,6 +305,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     Clear(list, width, height);
     if (list.hasCamera) {
         DrawMeshes(list);
+        DrawShadows(list);
         DrawWorldQuads(list);
         DrawSprites(list);
     }
@@ -347,8 +350,8 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glUniform1f(meshUnlit_, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    constexpr MeshKind kKinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder,
-                                   MeshKind::Capsule, MeshKind::Quad};
+    MeshKind kKinds[kMeshKindCount - 1];
+    for (int k = 1; k < kMeshKindCount; ++k) kKinds[k - 1] = static_cast<MeshKind>(k);
     auto depth = [&](const MeshItem* i) {
         return Dot(i->model.TransformPoint({}) - list.cameraPosition, list.cameraForward);
     };

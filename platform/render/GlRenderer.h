@@ -58,6 +58,8 @@ private:
     void AddInstance(const Mat4& model, Color color);
     void DrawInstances(MeshKind kind);
     void DrawWorldQuads(const DrawList& list);
+    void InitShadows();
+    void DrawShadows(const DrawList& list);
     void DrawUi(const DrawList& list, int width, int height);
     // GlSpritePass.cpp: world sprites; GlMaskPass.cpp: the stencil state of a UI item.
     void DrawSprites(const DrawList& list);
@@ -75,11 +77,11 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
     };
-    GpuMesh meshes_[6];
+    GpuMesh meshes_[kMeshKindCount];
     unsigned instanceVbo_ = 0;
     std::vector<MeshInstance> instances_;
     unsigned quadVao_ = 0, quadVbo_ = 0;
-    unsigned white_ = 0, disc_ = 0, atlasTexture_ = 0;
+    unsigned white_ = 0, disc_ = 0, atlasTexture_ = 0, shadow_ = 0;
     std::unordered_map<const Texture*, CachedTexture> textures_;
     std::vector<QuadVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;

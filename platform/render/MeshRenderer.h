@@ -14,12 +14,33 @@ namespace platform {
 
 // Unit-sized primitives centred on the object: a cube of side 1, a sphere of diameter 1, a
 // cylinder and a capsule of diameter 1 and height 2 along local Y, a quad of side 1 facing -Z.
-enum class MeshKind { None = 0, Box = 1, Sphere = 2, Cylinder = 3, Capsule = 4, Quad = 5 };
+// The shapes after them are drawn at their own size (ShapeMeshes.h): boat hulls of 1 to 4
+// cells along local X, a rock about 1 across, a wave crest and an arrow lying flat facing +Y,
+// and a ball of diameter 1 with few faces, for small round things.
+enum class MeshKind {
+    None = 0,
+    Box = 1,
+    Sphere = 2,
+    Cylinder = 3,
+    Capsule = 4,
+    Quad = 5,
+    Hull1 = 6,
+    Hull2 = 7,
+    Hull3 = 8,
+    Hull4 = 9,
+    Rock = 10,
+    Wave = 11,
+    Arrow = 12,
+    Ball = 13,
+};
+inline constexpr int kMeshKindCount = 14;
 
 template <>
 struct EnumNames<MeshKind> {
     static constexpr std::pair<const char*, int> values[] = {
-        {"None", 0}, {"Box", 1}, {"Sphere", 2}, {"Cylinder", 3}, {"Capsule", 4}, {"Quad", 5}};
+        {"None", 0},  {"Box", 1},   {"Sphere", 2}, {"Cylinder", 3}, {"Capsule", 4},
+        {"Quad", 5},  {"Hull1", 6}, {"Hull2", 7},  {"Hull3", 8},    {"Hull4", 9},
+        {"Rock", 10}, {"Wave", 11}, {"Arrow", 12}, {"Ball", 13}};
 };
 
 class MeshRenderer : public Component {

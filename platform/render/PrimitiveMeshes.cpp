@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/render/ShapeMeshes.h"
+
 namespace platform {
 namespace {
 
@@ -118,6 +120,8 @@ MeshData MakePrimitive(MeshKind kind) {
             return Quad();
         case MeshKind::None:
             break;
+        default:
+            return MakeShape(kind);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/ParticleSystem.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
@@ -268,6 +270,61 @@ TEST_F(DrawListTest, ParticlesFadeAndShrinkOverTheirLife) {
 
     particles->SetEnabled(false);
     EXPECT_TRUE(Build().particles.empty());
+}
+
+// A blob shadow lies on its plane under its object, turned with it, and fades as the object
+// rises; the drawing switch leaves shadows out.
+TEST_F(DrawListTest, BlobShadowLiesUnderItsObjectAndFadesWithHeight) {
+    AddCamera({0, 20, 0}, {90, 0, 0}, true);
+    struct Case {
+        float height, opacity;
+    };
+    for (Case c : {Case{0, 0.4f}, Case{1.5f, 0.2f}, Case{3, 0}, Case{5, 0}}) {
+        SCOPED_TRACE(c.height);
+        SceneObject& boat = scene().CreateObject("Boat");
+        boat.SetPosition({2, c.height - 0.1f, 3});
+        boat.SetEulerAngles({0, 90, 0});
+        auto* shadow = boat.AddComponent<BlobShadow>();
+        shadow->size = {3, 1};
+        shadow->opacity = 0.4f;
+        shadow->groundHeight = -0.1f;
+        shadow->fadeHeight = 3;
+        DrawList list = Build();
+        if (c.opacity == 0) {
+            EXPECT_TRUE(list.shadows.empty());
+        } else {
+            ASSERT_EQ(list.shadows.size(), 1u);
+            const ShadowItem& s = list.shadows[0];
+            EXPECT_NEAR(s.center.x, 2, 1e-5f);
+            EXPECT_NEAR(s.center.y, -0.1f, 1e-5f);
+            EXPECT_NEAR(s.center.z, 3, 1e-5f);
+            EXPECT_NEAR(s.opacity, c.opacity, 1e-5f);
+            // Turned a quarter: its long half axis (1.5) now runs along world Z.
+            EXPECT_NEAR(std::fabs(s.halfX.z), 1.5f, 1e-5f);
+            EXPECT_NEAR(std::fabs(s.halfZ.x), 0.5f, 1e-5f);
+            EXPECT_NEAR(s.halfX.y, 0, 1e-6f);
+            EXPECT_TRUE(Build({.shadows = false}).shadows.empty());
+        }
+        scene().Clear();
+        AddCamera({0, 20, 0}, {90, 0, 0}, true);
+    }
+}
+
+// Symbols grow to the least share of the view's height the options ask for, and no further.
+TEST_F(DrawListTest, SymbolsKeepTheLeastScreenShare) {
+    AddCamera({0, 20, 0}, {90, 0, 0}, true);  // 18 world units high
+    MeshRenderer& small = AddMesh("Small", {0, 0, 0}, {1, 0, 0, 1});
+    small.symbol = 1;
+    small.Object().SetLocalScale({0.1f, 0.1f, 0.1f});
+    MeshRenderer& large = AddMesh("Large", {3, 0, 0}, {1, 0, 0, 1});
+    large.symbol = 1;
+    large.Object().SetLocalScale({2, 2, 2});
+    DrawList list = Build({.colorBlindSymbols = true, .symbolMinScreenShare = 24.0f / 1920});
+    ASSERT_EQ(list.symbols.size(), 2u);
+    EXPECT_NEAR(list.symbols[0].size, 18 * 24.0f / 1920, 1e-4f);
+    EXPECT_NEAR(list.symbols[1].size, 2 * 0.6f, 1e-4f) << "a large mesh keeps its own share";
+    DrawList plain = Build({.colorBlindSymbols = true});
+    EXPECT_NEAR(plain.symbols[0].size, 0.1f * 0.6f, 1e-4f);
 }
 
 }  // namespace
