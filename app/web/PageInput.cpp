@@ -28,9 +28,9 @@ std::optional<Key> KeyOf(const char* code) {
     static constexpr struct {
         const char* code;
         Key key;
-    } keys[] = {{"KeyA", Key::A},         {"KeyD", Key::D},          {"KeyW", Key::W},
-                {"KeyS", Key::S},         {"ArrowLeft", Key::Left},  {"ArrowRight", Key::Right},
-                {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},  {"Escape", Key::Escape}};
+    } keys[] = {{"KeyA", Key::A},     {"KeyD", Key::D},         {"KeyW", Key::W},
+                {"KeyS", Key::S},     {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+                {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down}, {"Escape", Key::Escape}};
     for (const auto& k : keys)
         if (std::strcmp(k.code, code) == 0) return k.key;
     return std::nullopt;
@@ -62,7 +62,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     return Self(user).Key(type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat, e->code) ? EM_TRUE
-                                                                               : EM_FALSE;
+                                                                                : EM_FALSE;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "platform/core/Engine.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
-#include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
 
@@ -32,7 +31,7 @@ constexpr const char* kCanvas = "#canvas";
 // A number from the page's address ("?fps=60&at=2"), or -1 when it is absent or not a number.
 EM_JS(double, PageParameter, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    const number = value === null || value === "" ? NaN : Number(value);
+    const number = value == = null || value == = "" ? NaN : Number(value);
     return isFinite(number) ? number : -1;
 });
 EM_JS(void, ShowStatus, (const char* text), {
@@ -53,7 +52,7 @@ struct Page {
     std::filesystem::path font;
     DrawList list;
     std::unique_ptr<PageInput> input;
-    double fixedStep = 0;        // 0: the real clock
+    double fixedStep = 0;         // 0: the real clock
     std::int64_t stopFrame = -1;  // fixed step: frames to advance before holding still
     std::int64_t frames = 0;
     double lastMs = -1;
@@ -66,6 +65,14 @@ Page& ThePage() {
     static Page page;
     return page;
 }
+
+}  // namespace
+
+long long PageFramesAdvanced() {
+    return ThePage().frames;
+}
+
+namespace {
 
 // The drawing buffer is the canvas's CSS size in device pixels; the engine's screen follows.
 void Relayout(Page& page) {
@@ -198,7 +205,8 @@ int RunPage() {
     }
 
     // Each save is on disk (in memory) at once; the browser's storage gets it after a sync.
-    if (PreferenceStore* store = PreferenceStore::Current()) store->onSaved = [] { SyncPreferences(); };
+    if (PreferenceStore* store = PreferenceStore::Current())
+        store->onSaved = [] { SyncPreferences(); };
     emscripten_set_webglcontextlost_callback(kCanvas, &page, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, &page, EM_TRUE, OnContextRestored);
     page.input = std::make_unique<PageInput>(kCanvas, [&page] {
@@ -213,25 +221,6 @@ int RunPage() {
     page.input->Attach(page.run->Engine().GetInput());
     emscripten_request_animation_frame_loop(Frame, &page);
     return 0;
-}
-
-// For tests in the page: frames advanced, game time, and where a world point shows on the
-// canvas (drawing-buffer pixels from the bottom-left corner, written to `out` as x, y).
-extern "C" EMSCRIPTEN_KEEPALIVE double dockyard_frames() {
-    return static_cast<double>(ThePage().frames);
-}
-extern "C" EMSCRIPTEN_KEEPALIVE double dockyard_time() {
-    Page& page = ThePage();
-    return page.run ? page.run->Engine().GetClock().Time() : -1;
-}
-extern "C" EMSCRIPTEN_KEEPALIVE int dockyard_world_to_screen(float x, float y, float z,
-                                                             float* out) {
-    const Camera* camera = ThePage().run ? Camera::Main() : nullptr;
-    if (!camera) return 0;
-    const Vec3 p = camera->WorldToScreenPoint({x, y, z});
-    out[0] = p.x;
-    out[1] = p.y;
-    return 1;
 }
 
 }  // namespace dockyard

@@ -18,5 +18,7 @@ namespace dockyard {
 // at /prefs) and the frame loop; returns the exit code of a start that failed (1), else 0
 // with the loop running after main returns.
 int RunPage();
+// Frames the page has advanced so far (for the page's probes).
+long long PageFramesAdvanced();
 
 }  // namespace dockyard

@@ -61,7 +61,8 @@ set_target_properties(dockyard_web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
 set(shell "${CMAKE_SOURCE_DIR}/app/web/shell.html")
 target_link_options(dockyard_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
-  -lidbfs.js -sEXIT_RUNTIME=0
+  -lidbfs.js -sEXIT_RUNTIME=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=stringToUTF8
   --shell-file "${shell}" --pre-js "${page_js}" --preload-file "${DOCKYARD_WEB_ASSETS}@/assets")
 set_property(TARGET dockyard_web APPEND PROPERTY LINK_DEPENDS "${shell};${page_js}")
 
@@ -74,6 +75,8 @@ if(DOCKYARD_WEB_TESTS)
   target_compile_options(web_gtest PRIVATE -Wno-error)
 
   file(GLOB_RECURSE engine_tests CONFIGURE_DEPENDS tests/platform/*.cpp)
+  # Offscreen drawing goes through EGL, which a page does not have; the browser test draws.
+  list(FILTER engine_tests EXCLUDE REGEX ".*/OffscreenRenderTest\\.cpp$")
   add_executable(dockyard_engine_tests ${engine_tests})
   target_include_directories(dockyard_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(dockyard_engine_tests PRIVATE dockyard_web_core web_gtest)

@@ -11,10 +11,16 @@ const types = {
   '.png': 'image/png',
 };
 
-// Resolves with { server, url }. Paths outside `root` are refused.
-export function serve(root) {
+// Resolves with { server, url }. Paths outside `root` are refused; `extra` maps more paths
+// ('/native.png') to bytes.
+export function serve(root, extra = {}) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (extra[path]) {
+      response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+      response.end(extra[path]);
+      return;
+    }
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     if (file !== root && !file.startsWith(root.endsWith(sep) ? root : root + sep)) {
       response.writeHead(403).end();

@@ -1,11 +1,11 @@
-#include "platform/core/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "platform/core/NumberText.h"
 
 namespace {
 
@@ -21,15 +21,13 @@ struct FloatCase {
 // and command lines.
 TEST(NumberText, FloatingPointAcceptsWhatFromCharsAccepts) {
     const FloatCase cases[] = {
-        {"0", true, 0},           {"1.5", true, 1.5},        {"-2.25", true, -2.25},
-        {".5", true, 0.5},        {"5.", true, 5},           {"1e3", true, 1000},
-        {"1E-2", true, 0.01},     {"2.5e+1", true, 25},      {"007", true, 7},
-        {"1e-400", true, 0},      {"", false, 0},            {"-", false, 0},
-        {".", false, 0},          {"+1", false, 0},          {" 1", false, 0},
-        {"1 ", false, 0},         {"1,5", false, 0},         {"0x10", false, 0},
-        {"1e", false, 0},         {"1e+", false, 0},         {"e5", false, 0},
-        {"1.2.3", false, 0},      {"--1", false, 0},         {"1e400", false, 0},
-        {"-1e400", false, 0},     {"infinit", false, 0},     {"nan(1)", false, 0},
+        {"0", true, 0},       {"1.5", true, 1.5},    {"-2.25", true, -2.25}, {".5", true, 0.5},
+        {"5.", true, 5},      {"1e3", true, 1000},   {"1E-2", true, 0.01},   {"2.5e+1", true, 25},
+        {"007", true, 7},     {"1e-400", true, 0},   {"", false, 0},         {"-", false, 0},
+        {".", false, 0},      {"+1", false, 0},      {" 1", false, 0},       {"1 ", false, 0},
+        {"1,5", false, 0},    {"0x10", false, 0},    {"1e", false, 0},       {"1e+", false, 0},
+        {"e5", false, 0},     {"1.2.3", false, 0},   {"--1", false, 0},      {"1e400", false, 0},
+        {"-1e400", false, 0}, {"infinit", false, 0}, {"nan(1)", false, 0},
     };
     for (const FloatCase& c : cases) {
         double d = 42;
