@@ -3,7 +3,8 @@
 # index.js, index.wasm and index.data (the assets, with the font cut down to the glyphs the
 # game draws).
 #
-#   tools/web.sh                      build the page (and the libraries it needs, once)
+#   tools/web.sh                      build the page (and the libraries it needs, once, in
+#                                     ~/.cache/dockyard/web-libs or DOCKYARD_WEB_LIBS)
 #   tools/web.sh tests                also build the engine's tests for node
 #   tools/web.sh serve [PORT [ADDR]]  serve build-web/ on ADDR (default 127.0.0.1), PORT 8080
 #
@@ -31,7 +32,9 @@ fi
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$out"
 
-JOBS=$jobs tools/web_libs.sh "$out/libs"
+# The libraries change only with Debian's packages: built once per user, not per clone.
+libs=${DOCKYARD_WEB_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/dockyard/web-libs}
+JOBS=$jobs tools/web_libs.sh "$libs"
 
 # The assets as they are, but the font only with the glyphs the atlas bakes: printable ASCII,
 # Latin-1 and the colour-blind symbols, as platform/render/GlyphAtlas.cpp lists them.
@@ -43,8 +46,10 @@ if [ "$(echo "$symbols" | tr ',' '\n' | grep -c .)" -lt 1 ]; then
 fi
 rm -rf "$out/assets.new"
 cp -a assets "$out/assets.new"
-pyftsubset assets/Fonts/DejaVuSans.ttf --unicodes="U+20-7E,U+A0-FF,$symbols" \
-    --output-file="$out/assets.new/Fonts/DejaVuSans.ttf"
+# The atlas reads neither hinting nor layout tables, so those go too.
+pyftsubset assets/Fonts/DejaVuSans.ttf --unicodes="U+20-7E,U+A0-FF,$symbols" --no-hinting \
+    --layout-features='' --output-file="$out/assets.new/Fonts/DejaVuSans.ttf" \
+    2>"$out/pyftsubset.log" || { cat "$out/pyftsubset.log" >&2; exit 1; }
 # Only a changed folder makes the .data anew.
 if [ -d "$out/assets" ] && diff -rq "$out/assets" "$out/assets.new" >/dev/null; then
     rm -rf "$out/assets.new"
@@ -58,7 +63,7 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 tests=OFF
 [ "${1:-}" = tests ] && tests=ON
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
-    -DDOCKYARD_WEB_LIBS="$PWD/$out/libs" -DDOCKYARD_WEB_ASSETS="$PWD/$out/assets" \
+    -DDOCKYARD_WEB_LIBS="$libs" -DDOCKYARD_WEB_ASSETS="$PWD/$out/assets" \
     -DDOCKYARD_WEB_OUTPUT="$PWD/$out" -DDOCKYARD_WEB_TESTS=$tests >/dev/null
 targets=(dockyard_web)
 [ $tests = ON ] && targets+=(dockyard_engine_tests)

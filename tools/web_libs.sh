@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds zlib, libpng and libsndfile for WebAssembly from Debian's source packages into
-# PREFIX (default build-web/libs), once: a later run with the same package versions does
-# nothing. The sources come through apt from Debian's archive with its signed indexes, on a
+# PREFIX (default build-web/libs), once: a later run with the same package versions and the
+# same emscripten does nothing. The sources come through apt from Debian's archive with its signed indexes, on a
 # source list of our own in the build folder (the system's apt set-up is left as it is), and
 # are unpacked with Debian's patches by dpkg-source.
 set -euo pipefail
@@ -43,6 +43,7 @@ for p in "${packages[@]}"; do
     fi
     versions+="$v "
 done
+versions+="$(emcc --version | head -1)"
 if [ -f "$prefix/.built" ] && [ "$(cat "$prefix/.built")" = "$versions" ]; then exit 0; fi
 
 cd "$work"
@@ -81,4 +82,4 @@ cp build-sndfile/include/sndfile.h libsndfile-*/include/sndfile.hh "$prefix/incl
     cp libsndfile-*/include/sndfile.h "$prefix/include/"
 
 echo "$versions" >"$prefix/.built"
-echo "web_libs: built ${versions% } for WebAssembly in $prefix"
+echo "web_libs: built ${packages[*]} for WebAssembly in $prefix ($versions)"

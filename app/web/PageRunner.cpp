@@ -28,10 +28,12 @@ using namespace platform;
 
 constexpr const char* kCanvas = "#canvas";
 
+// The JavaScript below is not C++: clang-format would split its operators.
+// clang-format off
 // A number from the page's address ("?fps=60&at=2"), or -1 when it is absent or not a number.
 EM_JS(double, PageParameter, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    const number = value == = null || value == = "" ? NaN : Number(value);
+    const number = value ? Number(value) : NaN;
     return isFinite(number) ? number : -1;
 });
 EM_JS(void, ShowStatus, (const char* text), {
@@ -44,6 +46,7 @@ EM_JS(void, NoteFirstFrame, (), {
     const status = document.getElementById('status');
     if (status) status.textContent = "";
 });
+// clang-format on
 
 struct Page {
     std::unique_ptr<RunSession> run;

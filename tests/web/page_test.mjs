@@ -171,9 +171,15 @@ async function playLevelOne(browser, url) {
   console.log(`first frame ${firstFrame.toFixed(0)} ms after navigation (${Date.now() - started} ms with the browser's start)`);
   check(await page.evaluate(() => window.__pref('SceneSaved')) === -1, 'a fresh page starts with an empty store');
 
+  check(await page.evaluate(() => Module.dockyardPage.audio === null), 'no sound before the first tap');
   await waitTime(page, 0.5);
   check(await tapUi(page, 'PlayButton'), 'Play is on the screen and tapped');
   await waitFrames(page, 20);
+  const audio = await page.evaluate(() => {
+    const a = Module.dockyardPage.audio;
+    return a ? `${a.state} at ${a.sampleRate} Hz` : null;
+  });
+  check(audio !== null, `the first tap starts the sound (${audio})`);
 
   // Level 1's solution: its one boat from world x 3 to 1.7 (tests/game/levels/Level 1.input).
   const from = await page.evaluate(() => window.__worldToScreen(3, 0.7, 2));
@@ -325,6 +331,20 @@ async function compareWithNative(browser, url, native) {
   await context.close();
 }
 
+// A desktop browser: the mouse is the pointer too.
+async function clickWithMouse(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const page = await openPage(context, url + '?fps=60');
+  await waitTime(page, 0.5);
+  const r = await page.evaluate(() => window.__uiRect('PlayButton'));
+  const [x, y] = await toCss(page, [r[0] + r[2] / 2, r[1] + r[3] / 2]);
+  await page.mouse.click(x, y);
+  await waitFrames(page, 20);
+  check(await page.evaluate(() => window.__uiRect('PlayButton') === null && window.__uiRect('LevelText') !== null),
+        'a mouse click on Play starts the level');
+  await context.close();
+}
+
 const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
 const shot = join(prefs, 'native.png');
 try {
@@ -335,6 +355,7 @@ try {
   try {
     await playLevelOne(browser, url);
     await compareWithNative(browser, url, shot);
+    await clickWithMouse(browser, url);
   } finally {
     await browser.close();
     server.close();
