@@ -26,6 +26,8 @@ file(COPY /usr/include/nlohmann /usr/include/stb DESTINATION "${web_headers}")
 # -fwasm-exceptions: WebAssembly's own exceptions, smaller and faster than emulating them in
 # JavaScript. The C++ library here keeps coroutines in std::experimental (platform/core/Coroutine.h).
 set(web_flags -fwasm-exceptions)
+# -O2 rather than -O3: about as fast, smaller, and quicker to build.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-deprecated-experimental-coroutine
                     ${web_flags})
 add_link_options(${web_flags})
@@ -81,6 +83,9 @@ if(DOCKYARD_WEB_TESTS)
   target_include_directories(dockyard_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(dockyard_engine_tests PRIVATE dockyard_web_core web_gtest)
   target_compile_definitions(dockyard_engine_tests PRIVATE DOCKYARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The tests' own code at -O1: it builds in half the time, and the engine under test keeps -O2.
+  target_compile_options(dockyard_engine_tests PRIVATE -O1)
+  target_compile_options(web_gtest PRIVATE -O1)
   # The host's files as they are (the tests read assets and write temporary folders), and the
   # .wasm inside the .js, which node 20's own fetch cannot load from a file.
   target_link_options(dockyard_engine_tests PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1
