@@ -265,6 +265,17 @@ async function playLevelOne(browser, url) {
     });
   });
   check(syncs === 2, `five overlapping saves are written in ${syncs} syncs`);
+
+  // Hiding the page (a phone's home button): the sound stops and the store is written out.
+  const hidden = await page.evaluate(async () => {
+    const p = Module.dockyardPage, first = p.syncs;
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    await new Promise((done) => setTimeout(done, 200));
+    return { audio: p.audio && p.audio.state, syncs: p.syncs - first };
+  });
+  check(hidden.audio === 'suspended' && hidden.syncs === 1,
+        `a hidden page is silent (${hidden.audio}) and syncs its store (${hidden.syncs})`);
   await context.close();
   return firstFrame;
 }
