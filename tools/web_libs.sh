@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(realpath -m "${1:-build-web/libs}")
-work=$(realpath -m "$prefix/../libs-src")
+work="$prefix-src"  # sources and their builds, beside the result
 jobs=${JOBS:-$(nproc)}
 packages=(zlib libpng1.6 libsndfile)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
