@@ -191,6 +191,7 @@ int RunPage() {
         attributes.minorVersion = 0;
         attributes.alpha = EM_FALSE;
         attributes.depth = EM_TRUE;
+        attributes.stencil = EM_TRUE;  // the interface's masks
         attributes.antialias = EM_TRUE;
         attributes.preserveDrawingBuffer = page.fixedStep > 0 ? EM_TRUE : EM_FALSE;
         page.context = emscripten_webgl_create_context(kCanvas, &attributes);
