@@ -62,6 +62,7 @@ struct Page {
     bool contextLost = false;
     bool firstFrameShown = false;
     double cssWidth = 1, cssHeight = 1;
+    int listWidth = 0, listHeight = 0;  // the screen `list` was built for
 };
 
 Page& ThePage() {
@@ -99,6 +100,8 @@ void Draw(Page& page) {
     BuildDrawList(page.run->Engine().GetScene(),
                   {static_cast<float>(size.width), static_cast<float>(size.height)},
                   CurrentDrawOptions(), page.list);
+    page.listWidth = size.width;
+    page.listHeight = size.height;
     page.renderer->Draw(page.list, size.width, size.height);
 }
 
@@ -149,7 +152,14 @@ EM_BOOL Frame(double nowMs, void* user) {
         page.lastMs = nowMs;
     }
     if (holding) {
-        Draw(page);  // the same frame again, so a restored context or a resize shows it
+        // The held frame's own list again (a restored context shows it): the scene has gone on
+        // past that frame's draw step (its end-of-frame routines ran). A new size needs a new
+        // list.
+        const ScreenSize size = engine.Screen();
+        if (page.renderer && size.width == page.listWidth && size.height == page.listHeight)
+            page.renderer->Draw(page.list, size.width, size.height);
+        else
+            Draw(page);
     } else {
         engine.onDraw = [&page] { Draw(page); };
         page.run->Step(delta);
