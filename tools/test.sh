@@ -25,3 +25,6 @@ CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DDOCKYA
 cmake --build build-clang -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-clang --output-on-failure -j"$jobs"
+
+# The page in a browser, its frame against the native one, and the engine's tests under node.
+JOBS=$jobs tools/web_test.sh

@@ -1,19 +1,12 @@
 #include "app/session/RunnerOptions.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/NumberText.h"
+
 namespace dockyard {
-namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
+using platform::ParseNumber;
 
 std::string RunnerUsage() {
     return "usage: dockyard [options]\n"

@@ -128,10 +128,14 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
         fs::path target = file;
         target += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);
+#ifdef RENAME_NOREPLACE
         // RENAME_NOREPLACE checks and moves in one step, so no earlier file can be lost.
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
             return target;
         if (errno == EEXIST) continue;
+#else
+        errno = ENOSYS;  // no such call here (the browser's C library)
+#endif
         if (errno == EINVAL || errno == ENOSYS) {
             // The file system cannot do it in one step: check, then move.
             std::error_code ec;
@@ -414,6 +418,7 @@ void PreferenceStore::WriteMerged() {
         values_ = std::move(merged);
         pending_.clear();
         writeErrorReported_ = false;
+        if (onSaved) onSaved();
         return;
     }
     if (writeErrorReported_) return;

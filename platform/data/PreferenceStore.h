@@ -43,6 +43,9 @@ public:
     void DeleteKey(std::string_view key);
 
     const std::filesystem::path& File() const { return file_; }
+    // Called after each write that reached the file, for a front end whose file system needs
+    // one more step to make it last (the browser's storage).
+    std::function<void()> onSaved;
     // Every stored key with its value, in key order.
     const std::map<std::string, int, std::less<>>& Values() const { return values_; }
     // How many times this store has replaced its file (skipped saves do not count).

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <utility>
+
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {
@@ -41,11 +42,10 @@ std::vector<Token> Split(std::string_view line) {
     return tokens;
 }
 
+// A finite number: neither a time nor a point can be infinite.
 template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(out);
+bool ParseFinite(std::string_view text, T& out) {
+    return ParseNumber(text, out) && std::isfinite(out);
 }
 
 std::optional<Key> KeyByName(std::string_view name) {
@@ -66,7 +66,7 @@ std::string Quoted(std::string_view s) {
 // Parses one non-blank, non-comment line; returns an error text or fills `out`.
 std::string ParseLine(std::string_view line, ScriptedInput& out) {
     std::vector<Token> t = Split(line);
-    if (!ParseNumber(t[0].text, out.time) || out.time < 0)
+    if (!ParseFinite(t[0].text, out.time) || out.time < 0)
         return "the time " + Quoted(t[0].text) + " is not a number of seconds of 0 or more";
     if (t.size() < 2) return "an event is missing after the time";
     std::string_view verb = t[1].text;
@@ -116,7 +116,7 @@ std::string ParseLine(std::string_view line, ScriptedInput& out) {
         if (t.size() < first + count) return "pointer " + std::string(action) + " needs " + what;
         float v[3] = {0, 0, 0};
         for (std::size_t i = 0; i < count; ++i)
-            if (!ParseNumber(t[first + i].text, v[i]))
+            if (!ParseFinite(t[first + i].text, v[i]))
                 return "pointer " + std::string(action) + ": " + Quoted(t[first + i].text) +
                        " is not a number";
         if (t.size() > first + count)

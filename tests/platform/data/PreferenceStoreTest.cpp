@@ -377,6 +377,9 @@ int LastAck(int fd, int first) {
 }
 
 TEST_F(PreferenceStoreTest, KilledWriterAlwaysLeavesTheOldOrTheNewStore) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no fork() under WebAssembly: these tests need a second process to kill";
+#endif
     constexpr int kRounds = 200;
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
@@ -438,6 +441,9 @@ TEST_F(PreferenceStoreTest, KilledWriterAlwaysLeavesTheOldOrTheNewStore) {
 }
 
 TEST_F(PreferenceStoreTest, TwoWritersKilledAtRandomAlwaysLeaveAWrittenValue) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no fork() under WebAssembly: these tests need a second process to kill";
+#endif
     constexpr int kRounds = 60;
     constexpr int kBase[2] = {1000000, 2000000};
     std::mt19937 random(20261224);
@@ -487,6 +493,9 @@ TEST_F(PreferenceStoreTest, TwoWritersKilledAtRandomAlwaysLeaveAWrittenValue) {
 // Permissions, unlike corruption, may change by the next run: the file stays where it is and
 // nothing is written over it. As root every file is readable, so the check runs as nobody.
 TEST_F(PreferenceStoreTest, FileUnreadableByPermissionsIsReportedAndLeftInPlace) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no fork() under WebAssembly: these tests need a second process to kill";
+#endif
     const std::string saved = "{\"coin\": 42}\n";
     WriteBytes(temp_ / "prefs.json", saved);
     fs::permissions(temp_ / "prefs.json", fs::perms::none);

@@ -127,11 +127,14 @@ TEST(InputScriptParse, LoadReadsAFileAndNamesItInErrors) {
 
 TEST(InputScriptParse, OnlyARegularFileIsReadAsAScript) {
     testing_assets::AssetsFolder folder;
+    // A folder once ran as an empty script, and /dev/zero was read without end.
+    std::vector<std::filesystem::path> files{folder.Assets(), "/dev/zero"};
+#ifndef __EMSCRIPTEN__  // node's file system, which WebAssembly tests run on, has no FIFOs
     std::filesystem::path fifo = folder.Assets() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // A folder once ran as an empty script, and /dev/zero was read without end.
-    for (const std::filesystem::path& file :
-         {folder.Assets(), std::filesystem::path("/dev/zero"), fifo}) {
+    files.push_back(fifo);
+#endif
+    for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.string());
         InputScriptParse parsed = InputScript::Load(file);
         EXPECT_FALSE(parsed.script);

@@ -1,0 +1,381 @@
+// The web page in headless chromium, driven like a phone (touch, device-pixel ratio 2):
+//   1. plays level 1 by touch: taps Play, drags the boat, sees the board, the boat moved and
+//      the win panel in the canvas's pixels; then reloads and finds the level counter kept;
+//   2. compares a frame of the Game scene with the native offscreen frame at the same game
+//      time, then loses and restores the WebGL context and finds the same frame again;
+//   3. re-lays the canvas on resize and rotation; coalesces overlapping store syncs.
+// Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
+// a fixed look, so a new look keeps them valid.
+//
+//   node page_test.mjs BUILD_WEB_DIR NATIVE_PROGRAM ASSETS_DIR
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const [webDir, nativeProgram] = process.argv.slice(2).map((p) => resolve(p));
+// The frame comparison's tolerance: two renderers (Mesa's llvmpipe and chromium's SwiftShader)
+// rasterise edges and blend a little differently, so a few pixels on edges differ; anything
+// drawn in a different place, colour or size fails it.
+const kMinPsnr = 40;          // dB over the whole frame
+const kMaxOffPixels = 0.002;  // share of pixels off by more than kOffLevel in some channel
+const kOffLevel = 16;         // of 255
+
+let failures = 0;
+const began = Date.now();
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what} [${((Date.now() - began) / 1000).toFixed(1)} s]`);
+  if (!ok) failures++;
+}
+
+function chromiumPath() {
+  for (const p of ['/usr/lib/chromium/chromium']) if (existsSync(p)) return p;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// In the page: the canvas's pixels (drawing-buffer rows from the top) and helpers on them.
+const pageHelpers = () => {
+  window.__grab = () => {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    return context.getImageData(0, 0, copy.width, copy.height);
+  };
+  // Median colour of a square of `size` pixels around an engine point (bottom-left origin).
+  window.__median = (image, x, y, size) => {
+    const channels = [[], [], []];
+    const top = image.height - y;
+    for (let j = Math.round(top - size / 2); j < top + size / 2; j++)
+      for (let i = Math.round(x - size / 2); i < x + size / 2; i++) {
+        if (i < 0 || j < 0 || i >= image.width || j >= image.height) continue;
+        const k = 4 * (j * image.width + i);
+        for (let c = 0; c < 3; c++) channels[c].push(image.data[k + c]);
+      }
+    return channels.map((v) => v.sort((a, b) => a - b)[v.length >> 1]);
+  };
+  // Share of the square's pixels within `near` (sum of channel differences) of `colour`.
+  window.__share = (image, x, y, size, colour, near) => {
+    let hits = 0, all = 0;
+    const top = image.height - y;
+    for (let j = Math.round(top - size / 2); j < top + size / 2; j++)
+      for (let i = Math.round(x - size / 2); i < x + size / 2; i++) {
+        if (i < 0 || j < 0 || i >= image.width || j >= image.height) continue;
+        const k = 4 * (j * image.width + i);
+        const d = Math.abs(image.data[k] - colour[0]) + Math.abs(image.data[k + 1] - colour[1]) +
+                  Math.abs(image.data[k + 2] - colour[2]);
+        all++;
+        if (d <= near) hits++;
+      }
+    return all ? hits / all : 0;
+  };
+  window.__worldToScreen = (x, y, z) => {
+    const out = Module._malloc(8);
+    const ok = Module._dockyard_world_to_screen(x, y, z, out);
+    const p = [Module.HEAPF32[out >> 2], Module.HEAPF32[(out >> 2) + 1]];
+    Module._free(out);
+    return ok ? p : null;
+  };
+  window.__uiRect = (name) => {
+    const out = Module._malloc(16);
+    const text = Module._malloc(name.length + 1);
+    Module.stringToUTF8(name, text, name.length + 1);
+    const ok = Module._dockyard_ui_rect(text, out);
+    const r = Array.from(Module.HEAPF32.subarray(out >> 2, (out >> 2) + 4));
+    Module._free(out);
+    Module._free(text);
+    return ok ? r : null;
+  };
+  window.__pref = (key) => {
+    const text = Module._malloc(key.length + 1);
+    Module.stringToUTF8(key, text, key.length + 1);
+    const v = Module._dockyard_pref(text, -1);
+    Module._free(text);
+    return v;
+  };
+  // The pixels (RGBA rows from the top) inside an engine rectangle, as a plain array.
+  window.__crop = (image, r) => {
+    const out = [];
+    for (let y = Math.max(0, Math.floor(image.height - r[1] - r[3])); y < Math.min(image.height, image.height - r[1]); y++)
+      for (let x = Math.max(0, Math.floor(r[0])); x < Math.min(image.width, r[0] + r[2]); x++) {
+        const k = 4 * (y * image.width + x);
+        out.push(image.data[k], image.data[k + 1], image.data[k + 2], image.data[k + 3]);
+      }
+    return out;
+  };
+  // Mean absolute channel difference between two grabs inside an engine rectangle.
+  window.__difference = (a, b, r) => {
+    let sum = 0, n = 0;
+    for (let y = Math.max(0, Math.floor(a.height - r[1] - r[3])); y < Math.min(a.height, a.height - r[1]); y++)
+      for (let x = Math.max(0, Math.floor(r[0])); x < Math.min(a.width, r[0] + r[2]); x++) {
+        const k = 4 * (y * a.width + x);
+        for (let c = 0; c < 3; c++) sum += Math.abs(a.data[k + c] - b.data[k + c]);
+        n += 3;
+      }
+    return n ? sum / n : 0;
+  };
+};
+
+const distance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+
+async function openPage(context, url) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.addInitScript(pageHelpers);
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 30000 });
+  return page;
+}
+
+const framesNow = (page) => page.evaluate(() => Module._dockyard_frames());
+async function waitFrames(page, count) {
+  const target = (await framesNow(page)) + count;
+  await page.waitForFunction((t) => Module._dockyard_frames() >= t, target, { timeout: 60000 });
+}
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((done) => {
+  const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : done());
+  next(count);
+}), n);
+async function waitTime(page, seconds) {
+  await page.waitForFunction((t) => Module._dockyard_time() >= t, seconds, { timeout: 60000 });
+}
+
+// An engine point (drawing-buffer pixels from the bottom-left) in CSS pixels of the page.
+async function toCss(page, p) {
+  return page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('canvas');
+    const r = canvas.getBoundingClientRect();
+    return [r.left + x * r.width / canvas.width, r.top + (canvas.height - y) * r.height / canvas.height];
+  }, p);
+}
+
+async function tapUi(page, name) {
+  const r = await page.evaluate((n) => window.__uiRect(n), name);
+  if (!r) return false;
+  const [x, y] = await toCss(page, [r[0] + r[2] / 2, r[1] + r[3] / 2]);
+  await page.touchscreen.tap(x, y);
+  return true;
+}
+
+async function playLevelOne(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const started = Date.now();
+  let page = await openPage(context, url + '?fps=60');
+  const firstFrame = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+  console.log(`first frame ${firstFrame.toFixed(0)} ms after navigation (${Date.now() - started} ms with the browser's start)`);
+  check(await page.evaluate(() => window.__pref('SceneSaved')) === -1, 'a fresh page starts with an empty store');
+
+  check(await page.evaluate(() => Module.dockyardPage.audio === null), 'no sound before the first tap');
+  await waitTime(page, 0.5);
+  check(await tapUi(page, 'PlayButton'), 'Play is on the screen and tapped');
+  await waitFrames(page, 20);
+  const audio = await page.evaluate(() => {
+    const a = Module.dockyardPage.audio;
+    return a ? `${a.state} at ${a.sampleRate} Hz` : null;
+  });
+  check(audio !== null, `the first tap starts the sound (${audio})`);
+
+  // Level 1's solution: its one boat from world x 3 to 1.7 (tests/game/levels/Level 1.input).
+  const from = await page.evaluate(() => window.__worldToScreen(3, 0.7, 2));
+  const to = await page.evaluate(() => window.__worldToScreen(1.7, 0.7, 2));
+  const cell = Math.abs(from[0] - to[0]);
+  const before = await page.evaluate(([f, t, c]) => {
+    const image = window.__grab();
+    const water = window.__median(image, 30, 30, 20);
+    return { water, boat: window.__median(image, f[0], f[1], c / 2), cell: window.__median(image, t[0], t[1], c / 2),
+             cellOffWater: 1 - window.__share(image, t[0], t[1], c * 0.8, water, 12) };
+  }, [from, to, cell]);
+  check(before.cellOffWater > 0.6 && distance(before.cell, before.water) > 12,
+        `the board is drawn: the cell at the boat's goal is not water (${before.cell} against ${before.water})`);
+  check(distance(before.boat, before.cell) > 30 && distance(before.boat, before.water) > 30,
+        `the boat is drawn at its start (${before.boat})`);
+
+  // The drag, as touch events: press, a move per frame, release.
+  const cdp = await context.newCDPSession(page);
+  const touch = async (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0], y: p[1], id: 1 }] });
+  const start = await toCss(page, from), end = await toCss(page, to);
+  await touch('touchStart', start);
+  await waitFrames(page, 2);
+  for (let i = 1; i <= 6; i++) {
+    await touch('touchMove', [start[0] + (end[0] - start[0]) * i / 6, start[1] + (end[1] - start[1]) * i / 6]);
+    await waitFrames(page, 1);
+  }
+  await touch('touchEnd', end);
+  await waitFrames(page, 12);
+  const after = await page.evaluate(([f, t, c, boat]) => {
+    const image = window.__grab();
+    window.__played = image;
+    window.__levelRect = window.__uiRect('LevelText');
+    return { atGoal: window.__share(image, t[0], t[1], c / 2, boat, 40),
+             atStart: window.__share(image, f[0], f[1], c / 2, boat, 40) };
+  }, [from, to, cell, before.boat]);
+  check(after.atGoal > 0.5 && after.atStart < 0.2,
+        `the boat moved: its colour now covers ${(after.atGoal * 100).toFixed(0)}% at its goal, ${(after.atStart * 100).toFixed(0)}% at its start`);
+
+  await page.waitForFunction(() => window.__uiRect('WinPanel') !== null, null, { timeout: 90000 })
+    .catch(() => {});
+  const win = await page.evaluate(() => {
+    const r = window.__uiRect('NextButton') || window.__uiRect('WinPanel');
+    return r && { changed: window.__difference(window.__grab(), window.__played, r), rect: r };
+  });
+  check(win && win.changed > 15, `the win panel is shown (its button's area changed by ${win ? win.changed.toFixed(0) : '-'} of 255)`);
+  check(await tapUi(page, 'NextButton'), 'Next is tapped');
+  await waitFrames(page, 10);
+  check(await page.evaluate(() => window.__pref('SceneSaved')) === 2, 'the store holds the next level');
+  await page.waitForFunction(() => Module.dockyardPage.syncs > 0 && !Module.dockyardPage.syncing);
+
+  // Level 1's counter as drawn before the win, for the comparison after the reload.
+  const levelOne = await page.evaluate(() => {
+    const r = window.__levelRect;
+    return r && { rect: r, crop: window.__crop(window.__played, r) };
+  });
+  check(levelOne !== null, 'the level counter was on the screen during play');
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 30000 });
+  check(await page.evaluate(() => window.__pref('SceneSaved')) === 2,
+        'after a reload the store still holds the next level');
+  await waitTime(page, 0.5);
+  await tapUi(page, 'PlayButton');
+  await waitFrames(page, 20);
+  const counter = levelOne && await page.evaluate(({ rect, crop }) => {
+    const now = window.__crop(window.__grab(), rect);
+    let changed = 0;
+    for (let k = 0; k < now.length; k += 4)
+      if (Math.abs(now[k] - crop[k]) + Math.abs(now[k + 1] - crop[k + 1]) + Math.abs(now[k + 2] - crop[k + 2]) > 48) changed++;
+    return changed / (now.length / 4);
+  }, levelOne);
+  // A digit of the counter is a few per cent of its area.
+  check(counter > 0.002, `the level counter drawn after the reload is not level 1's (${counter ? (counter * 100).toFixed(1) : '-'}% of its area changed)`);
+
+  // Overlapping syncs: one runs, the rest make one more.
+  const syncs = await page.evaluate(() => {
+    const p = Module.dockyardPage, first = p.syncs;
+    for (let i = 0; i < 5; i++) p.syncPrefs();
+    return new Promise((done) => {
+      const wait = () => (p.syncing ? setTimeout(wait, 10) : done(p.syncs - first));
+      wait();
+    });
+  });
+  check(syncs === 2, `five overlapping saves are written in ${syncs} syncs`);
+
+  // Hiding the page (a phone's home button): the sound stops and the store is written out.
+  const hidden = await page.evaluate(async () => {
+    const p = Module.dockyardPage, first = p.syncs;
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    await new Promise((done) => setTimeout(done, 200));
+    return { audio: p.audio && p.audio.state, syncs: p.syncs - first };
+  });
+  check(hidden.audio === 'suspended' && hidden.syncs === 1,
+        `a hidden page is silent (${hidden.audio}) and syncs its store (${hidden.syncs})`);
+  await context.close();
+  return firstFrame;
+}
+
+async function compareWithNative(browser, url, native) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await openPage(context, url + '?fps=60&at=1');
+  await page.waitForFunction(() => Module._dockyard_frames() >= 60, null, { timeout: 60000 });
+  await animationFrames(page, 2);  // held: the same frame drawn again
+  const compare = () => page.evaluate(async () => {
+    const nativeImage = await createImageBitmap(await (await fetch('/native.png')).blob());
+    const copy = document.createElement('canvas');
+    copy.width = nativeImage.width;
+    copy.height = nativeImage.height;
+    const c = copy.getContext('2d');
+    c.drawImage(nativeImage, 0, 0);
+    const a = c.getImageData(0, 0, copy.width, copy.height), b = window.__grab();
+    if (a.width !== b.width || a.height !== b.height) return { size: `${b.width}x${b.height} against ${a.width}x${a.height}` };
+    let squared = 0, off = 0;
+    for (let k = 0; k < a.data.length; k += 4) {
+      let worst = 0;
+      for (let ch = 0; ch < 3; ch++) {
+        const d = a.data[k + ch] - b.data[k + ch];
+        squared += d * d;
+        worst = Math.max(worst, Math.abs(d));
+      }
+      if (worst > 16) off++;
+    }
+    const pixels = a.data.length / 4;
+    const mse = squared / (3 * pixels);
+    return { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), off: off / pixels, pixels };
+  });
+  const r = await compare();
+  check(!r.size && r.psnr >= kMinPsnr && r.off <= kMaxOffPixels,
+        r.size ? `the page's frame has the native frame's size (${r.size})`
+               : `the page's Game frame at 1 s matches the native one: PSNR ${r.psnr.toFixed(1)} dB (at least ${kMinPsnr}), ` +
+                 `${(r.off * 100).toFixed(3)}% of pixels off by more than ${kOffLevel}/255 (at most ${kMaxOffPixels * 100}%)`);
+
+  const lost = await page.evaluate(async () => {
+    const gl = document.getElementById('canvas').getContext('webgl2');
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (!lose) return 'no WEBGL_lose_context';
+    const seen = new Promise((done) => document.getElementById('canvas').addEventListener('webglcontextrestored', done, { once: true }));
+    lose.loseContext();
+    await new Promise((done) => setTimeout(done, 100));
+    lose.restoreContext();
+    await seen;
+    return '';
+  });
+  await animationFrames(page, 2);
+  const again = await compare();
+  check(!lost && again.psnr >= kMinPsnr && again.off <= kMaxOffPixels,
+        lost || `after the WebGL context was lost and restored the frame is drawn again (PSNR ${again.psnr.toFixed(1)} dB)`);
+
+  // Resize and rotation: the drawing buffer follows the CSS size times the ratio.
+  for (const [w, h, expect] of [[400, 800, [800, 1600]], [960, 540, [608, 1080]]]) {
+    await page.setViewportSize({ width: w, height: h });
+    await animationFrames(page, 2);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    check(Math.abs(size[0] - expect[0]) <= 1 && size[1] === expect[1],
+          `a ${w}x${h} screen at ratio 2 gets a ${expect.join('x')} canvas (${size.join('x')})`);
+  }
+  await context.close();
+}
+
+// A desktop browser: the mouse is the pointer too.
+async function clickWithMouse(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const page = await openPage(context, url + '?fps=60');
+  await waitTime(page, 0.5);
+  const r = await page.evaluate(() => window.__uiRect('PlayButton'));
+  const [x, y] = await toCss(page, [r[0] + r[2] / 2, r[1] + r[3] / 2]);
+  await page.mouse.click(x, y);
+  await waitFrames(page, 20);
+  check(await page.evaluate(() => window.__uiRect('PlayButton') === null && window.__uiRect('LevelText') !== null),
+        'a mouse click on Play starts the level');
+  await context.close();
+}
+
+const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
+const shot = join(prefs, 'native.png');
+try {
+  execFileSync(nativeProgram, ['--headless', '--screenshot', shot, '--at', '1'], { stdio: 'inherit' });
+  const { server, url } = await serve(webDir, { '/native.png': readFileSync(shot) });
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  try {
+    await playLevelOne(browser, url);
+    await compareWithNative(browser, url, shot);
+    await clickWithMouse(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+} finally {
+  rmSync(prefs, { recursive: true, force: true });
+}
+if (failures) {
+  console.log(`${failures} web page check(s) failed`);
+  process.exit(1);
+}
+console.log('web page: every check passed');

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The game as a web page, built with Debian's emscripten into build-web/: index.html,
+# index.js, index.wasm and index.data (the assets, with the font cut down to the glyphs the
+# game draws).
+#
+#   tools/web.sh                      build the page (and the libraries it needs, once, in
+#                                     ~/.cache/dockyard/web-libs or DOCKYARD_WEB_LIBS)
+#   tools/web.sh tests                also build the engine's tests for node
+#   tools/web.sh serve [PORT [ADDR]]  serve build-web/ on ADDR (default 127.0.0.1), PORT 8080
+#
+# JOBS sets the parallel jobs (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-web
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+if [ "${1:-}" = serve ]; then
+    port=${2:-8080}
+    address=${3:-127.0.0.1}
+    [ -f "$out/index.html" ] || { echo "web.sh: no page yet: run tools/web.sh first" >&2; exit 1; }
+    echo "Dockyard on http://$address:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind "$address" --directory "$out"
+fi
+if ! command -v em++ >/dev/null 2>&1; then
+    echo "web.sh: emscripten is missing (tools/deps.sh emscripten installs it)" >&2
+    exit 1
+fi
+if ! command -v pyftsubset >/dev/null 2>&1; then
+    echo "web.sh: pyftsubset is missing (tools/deps.sh fonttools installs it)" >&2
+    exit 1
+fi
+jobs=${JOBS:-$(nproc)}
+mkdir -p "$out"
+
+# The libraries change only with Debian's packages: built once per user, not per clone.
+libs=${DOCKYARD_WEB_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/dockyard/web-libs}
+JOBS=$jobs tools/web_libs.sh "$libs"
+
+# The assets as they are, but the font only with the glyphs the atlas bakes: printable ASCII,
+# Latin-1 and the colour-blind symbols, as platform/render/GlyphAtlas.cpp lists them.
+symbols=$(sed -n '/kSymbols\[/,/};/p' platform/render/GlyphAtlas.cpp | grep -o '0x[0-9A-Fa-f]\+' |
+          sed 's/^0x/U+/' | paste -sd, -)
+if [ "$(echo "$symbols" | tr ',' '\n' | grep -c .)" -lt 1 ]; then
+    echo "web.sh: found no symbols in platform/render/GlyphAtlas.cpp's kSymbols" >&2
+    exit 1
+fi
+rm -rf "$out/assets.new"
+cp -a assets "$out/assets.new"
+# The atlas reads neither hinting nor layout tables, so those go too.
+pyftsubset assets/Fonts/DejaVuSans.ttf --unicodes="U+20-7E,U+A0-FF,$symbols" --no-hinting \
+    --layout-features='' --output-file="$out/assets.new/Fonts/DejaVuSans.ttf" \
+    2>"$out/pyftsubset.log" || { cat "$out/pyftsubset.log" >&2; exit 1; }
+# Only a changed folder makes the .data anew.
+if [ -d "$out/assets" ] && diff -rq "$out/assets" "$out/assets.new" >/dev/null; then
+    rm -rf "$out/assets.new"
+else
+    rm -rf "$out/assets"
+    mv "$out/assets.new" "$out/assets"
+fi
+
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+tests=OFF
+[ "${1:-}" = tests ] && tests=ON
+emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+    -DDOCKYARD_WEB_LIBS="$libs" -DDOCKYARD_WEB_ASSETS="$PWD/$out/assets" \
+    -DDOCKYARD_WEB_OUTPUT="$PWD/$out" -DDOCKYARD_WEB_TESTS=$tests >/dev/null
+targets=(dockyard_web)
+[ $tests = ON ] && targets+=(dockyard_engine_tests)
+cmake --build "$out/cmake" -j"$jobs" --target "${targets[@]}"
+
+for f in index.html index.js index.wasm index.data; do
+    printf '%-11s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+done
