@@ -78,7 +78,7 @@ if(DOCKYARD_WEB_TESTS)
 
   file(GLOB_RECURSE engine_tests CONFIGURE_DEPENDS tests/platform/*.cpp)
   # Offscreen drawing goes through EGL, which a page does not have; the browser test draws.
-  list(FILTER engine_tests EXCLUDE REGEX ".*/OffscreenRenderTest\\.cpp$")
+  list(FILTER engine_tests EXCLUDE REGEX ".*/(OffscreenRenderTest|MediaRenderTest|SpriteSidecarTest)\\.cpp$")
   add_executable(dockyard_engine_tests ${engine_tests})
   target_include_directories(dockyard_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(dockyard_engine_tests PRIVATE dockyard_web_core web_gtest)

@@ -185,14 +185,19 @@ async function playLevelOne(browser, url) {
   const from = await page.evaluate(() => window.__worldToScreen(3, 0.7, 2));
   const to = await page.evaluate(() => window.__worldToScreen(1.7, 0.7, 2));
   const cell = Math.abs(from[0] - to[0]);
+  // The boat's two seats stand on cells 3 and 4 of its row; the drag moves it one cell, onto
+  // cells 2 and 3.
+  const rear = await page.evaluate(() => window.__worldToScreen(4, 0.7, 2));
+  const goal = await page.evaluate(() => window.__worldToScreen(2, 0.7, 2));
   const before = await page.evaluate(([f, t, c]) => {
     const image = window.__grab();
     const water = window.__median(image, 30, 30, 20);
+    // The cells are open water between drawn lines: a cell and its borders are not all water.
     return { water, boat: window.__median(image, f[0], f[1], c / 2), cell: window.__median(image, t[0], t[1], c / 2),
-             cellOffWater: 1 - window.__share(image, t[0], t[1], c * 0.8, water, 12) };
-  }, [from, to, cell]);
-  check(before.cellOffWater > 0.6 && distance(before.cell, before.water) > 12,
-        `the board is drawn: the cell at the boat's goal is not water (${before.cell} against ${before.water})`);
+             cellOffWater: 1 - window.__share(image, t[0], t[1], c * 1.2, water, 12) };
+  }, [from, goal, cell]);
+  check(before.cellOffWater > 0.05,
+        `the board is drawn: the cell lines show at the boat's goal (${(before.cellOffWater * 100).toFixed(0)}% of it off the water's colour)`);
   check(distance(before.boat, before.cell) > 30 && distance(before.boat, before.water) > 30,
         `the boat is drawn at its start (${before.boat})`);
 
@@ -215,9 +220,9 @@ async function playLevelOne(browser, url) {
     window.__levelRect = window.__uiRect('LevelText');
     return { atGoal: window.__share(image, t[0], t[1], c / 2, boat, 40),
              atStart: window.__share(image, f[0], f[1], c / 2, boat, 40) };
-  }, [from, to, cell, before.boat]);
+  }, [rear, goal, cell, before.boat]);
   check(after.atGoal > 0.5 && after.atStart < 0.2,
-        `the boat moved: its colour now covers ${(after.atGoal * 100).toFixed(0)}% at its goal, ${(after.atStart * 100).toFixed(0)}% at its start`);
+        `the boat moved: its colour now covers ${(after.atGoal * 100).toFixed(0)}% of the cell it moved onto, ${(after.atStart * 100).toFixed(0)}% of the cell it left`);
 
   await page.waitForFunction(() => window.__uiRect('WinPanel') !== null, null, { timeout: 90000 })
     .catch(() => {});

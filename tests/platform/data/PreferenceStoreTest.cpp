@@ -563,6 +563,9 @@ int InChild(Body body) {
 // The lost update: an instance that loaded before another reached level 10 and then toggled a
 // switch must not write the level counter back.
 TEST_F(PreferenceStoreTest, AnotherProcessesKeysSurviveThisProcessesSave) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no fork() under WebAssembly: these tests need a second process";
+#endif
     PreferenceStore(temp_).SetInt("SceneSaved", 1);
     PreferenceStore early(temp_);
     ASSERT_EQ(InChild([&] {
@@ -591,6 +594,9 @@ TEST_F(PreferenceStoreTest, AnotherProcessesKeysSurviveThisProcessesSave) {
 // Two processes writing at the same time, each its own keys: every key of both ends on disk
 // with its last value (whole-file writes lose one side's keys within a few rounds).
 TEST_F(PreferenceStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no fork() under WebAssembly: these tests need a second process";
+#endif
     constexpr int kKeys = 60;
     pid_t child[2];
     for (int c = 0; c < 2; ++c) {
