@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/window/PointerMapping.h"
+#include "app/PointerMapping.h"
 
 namespace platform {
 class Input;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/window/PointerMapping.h"
+#include "app/PointerMapping.h"
 
 union SDL_Event;
 

@@ -96,11 +96,11 @@ TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
     ASSERT_EQ(game.width, 1080);
     EXPECT_GT(game.Count(390, 1830, 690, 1920, White), 200);
 
-    // Below the board the level's water shows once the menu has gone; before Play the menu
-    // panel lay over that same water: its sprite (20, 40, 70, 220) tinted (0.08, 0.16, 0.28,
-    // 0.92). Both frames are opaque.
-    const unsigned char* water = game.At(540, 400);
-    const unsigned char* panel = menu.At(540, 400);
+    // Below the board and the hint button the level's water shows once the menu has gone; before
+    // Play the menu panel lay over that same water: its sprite (20, 40, 70, 220) tinted (0.08,
+    // 0.16, 0.28, 0.92). Both frames are opaque.
+    const unsigned char* water = game.At(540, 60);
+    const unsigned char* panel = menu.At(540, 60);
     const float a = 220 / 255.0f * 0.92f;
     const float sprite[3] = {20 * 0.08f, 40 * 0.16f, 70 * 0.28f};
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(panel[c], sprite[c] * a + water[c] * (1 - a), 3) << c;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/window/PointerMapping.h"
+#include "app/PointerMapping.h"
 
 namespace {
 

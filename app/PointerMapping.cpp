@@ -1,4 +1,4 @@
-#include "app/window/PointerMapping.h"
+#include "app/PointerMapping.h"
 
 #include <algorithm>
 
