@@ -206,9 +206,12 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
     const SceneObject& o = visit.object;
     if (!o.ActiveInHierarchy()) return;
     for (const auto& c : o.Components())
+        // An object may carry several outlines (held, hinted): the first one switched on shows.
         if (KindOf(*c) == Drawn::Outline) {
-            if (auto* own = static_cast<const Outline*>(c.get()); own->IsDrawn()) outline = own;
-            break;
+            if (auto* own = static_cast<const Outline*>(c.get()); own->IsDrawn()) {
+                outline = own;
+                break;
+            }
         }
     for (const auto& c : o.Components()) {
         const Drawn kind = KindOf(*c);

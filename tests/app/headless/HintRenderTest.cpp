@@ -34,7 +34,8 @@ protected:
     }
 
     void Start(const std::string& script) {
-        std::ofstream(board_.run.PrefsFolder() / "prefs.json") << R"({"coin": 100})";
+        std::ofstream(board_.run.PrefsFolder() / "prefs.json")
+            << R"({"coin": 100, "vk_tutorialManagerCompleted_": 1})";
         board_.Start(script);
         const platform::ScreenSize size = board_.run.Engine().Screen();
         std::string error;

@@ -62,6 +62,7 @@ protected:
         {
             platform::PreferenceStore store(run_.PrefsFolder());
             store.SetInt("SceneSaved", level);
+            store.SetInt("vk_tutorialManagerCompleted_", 1);  // past the first launch
             store.SetInt("colorblind", colorBlind ? 1 : 0);
         }
         run_.Start(ReadSolution(level));
@@ -306,6 +307,7 @@ TEST_F(LevelRenderTest, HeldBoatOutlinedOnlyWhileHeld) {
     {
         platform::PreferenceStore store(run_.PrefsFolder());
         store.SetInt("SceneSaved", 1);
+        store.SetInt("vk_tutorialManagerCompleted_", 1);  // past the first launch
     }
     run_.Start(
         "0.5 click PlayButton\n1.0 pointer down world 3 0.7 2\n1.5 pointer up world 3 0.7 2\n");
@@ -377,6 +379,7 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
         {
             platform::PreferenceStore store(run.PrefsFolder());
             store.SetInt("SceneSaved", 10);
+            store.SetInt("vk_tutorialManagerCompleted_", 1);  // past the first launch
         }
         run.Start("0.5 click PlayButton\n");
         run.Engine().Screen().width = c.width;
@@ -434,10 +437,25 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
                 pixels.data() + (static_cast<std::size_t>(c.height - 1 - y) * c.width + x) * 4;
             return p[0] > p[2] + 30 && p[0] > 80;
         };
-        const float midX = (left + right) * 0.5f, midZ = (nearZ + farZ) * 0.5f;
+        const float midZ = (nearZ + farZ) * 0.5f;
         EXPECT_TRUE(wood({left + 0.18f, 0.01f, midZ})) << "the dock's left side";
         EXPECT_TRUE(wood({right - 0.18f, 0.01f, midZ})) << "the dock's right side";
-        EXPECT_TRUE(wood({midX, 0.01f, nearZ + 0.18f})) << "the dock's near side";
+        // The near side where no button of the HUD lies over it (the hint button stands on
+        // its middle).
+        const platform::SceneObject* hint = run.Scene().FindByName("HintButton");
+        ASSERT_TRUE(hint && hint->GetComponent<platform::RectTransform>());
+        const platform::RectF button = hint->GetComponent<platform::RectTransform>()->Rect();
+        int probed = 0;
+        for (float t = 0.1f; t < 0.95f; t += 0.1f) {
+            const Vec3 at{left + 0.18f + t * (right - left - 0.36f), 0.01f, nearZ + 0.18f};
+            const Vec3 s = camera->WorldToScreenPoint(at);
+            if (s.x > button.min.x - 4 && s.x < button.Max().x + 4 && s.y > button.min.y - 4 &&
+                s.y < button.Max().y + 4)
+                continue;
+            ++probed;
+            EXPECT_TRUE(wood(at)) << "the dock's near side at " << t;
+        }
+        EXPECT_GE(probed, 2) << "the near side shows either side of the button";
     }
 }
 

@@ -243,6 +243,34 @@ TEST_F(DrawListTest, AnOutlineCoversTheMeshesOfItsObjectAndBelowWhileEnabled) {
     EXPECT_FALSE(list.meshes[0].outlined);
 }
 
+// A boat's own outline, off until it is held, must not hide a second one switched on (a hint).
+TEST_F(DrawListTest, ASecondOutlineShowsWhileTheFirstIsOff) {
+    AddCamera({0, 20, 0}, {90, 0, 0}, true);
+    SceneObject& boat = scene().CreateObject("Boat");
+    auto* held = boat.AddComponent<Outline>();
+    held->color = {1, 1, 1, 1};
+    held->SetEnabled(false);
+    auto* hint = boat.AddComponent<Outline>();
+    hint->color = {1, 0.9f, 0.2f, 1};
+    boat.AddComponent<MeshRenderer>();
+
+    DrawList list = Build();
+    ASSERT_EQ(list.outlines.size(), 1u);
+    EXPECT_EQ(list.outlines[0].color, hint->color);
+    EXPECT_TRUE(list.meshes[0].outlined);
+
+    held->SetEnabled(true);
+    list = Build();
+    ASSERT_EQ(list.outlines.size(), 1u) << "one outline per mesh";
+    EXPECT_EQ(list.outlines[0].color, held->color);
+
+    held->SetEnabled(false);
+    hint->SetEnabled(false);
+    list = Build();
+    EXPECT_TRUE(list.outlines.empty());
+    EXPECT_FALSE(list.meshes[0].outlined);
+}
+
 TEST_F(DrawListTest, ParticlesFadeAndShrinkOverTheirLife) {
     AddCamera({0, 20, 0}, {90, 0, 0}, true);
     SceneObject& splash = scene().CreateObject("Splash");
