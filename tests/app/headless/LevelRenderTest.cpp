@@ -17,6 +17,7 @@
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/look/BoardView.h"
 #include "game/look/Palette.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/Scene.h"
@@ -403,13 +404,16 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
                 y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
             }
         const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-        const float hudTop = 300.0f / 1920 * h;
+        const dockyard::BoardView* view = camera->Object().GetComponent<dockyard::BoardView>();
+        ASSERT_TRUE(view);
+        const float hudTop = view->hudTop / 1920 * h;
+        const float hudBottom = view->hudBottom / 1920 * h;
         EXPECT_GT(x0, 0);
         EXPECT_LT(x1, w);
-        EXPECT_GT(y0, 0);
+        EXPECT_GT(y0, hudBottom * 0.5f) << "over the bottom band (the hint button)";
         EXPECT_LT(y1, h - hudTop) << "under the HUD";
         // Filled: the board spans most of the width, or most of the band's height.
-        const float share = std::max((x1 - x0) / w, (y1 - y0) / (h - hudTop));
+        const float share = std::max((x1 - x0) / w, (y1 - y0) / (h - hudTop - hudBottom));
         // (On a wide screen the front of the queue shares the band's height.)
         EXPECT_GT(share, 0.5f);
         // And a board that reads tilted: its far edge narrower than its near one would be
