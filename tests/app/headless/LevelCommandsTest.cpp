@@ -73,7 +73,22 @@ struct Measures {
     double greedy = -1, random = -1, play = -1, levelTime = -1;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShould) {
+    // The checker's searches over forty levels take minutes in a sanitized debug build; the
+    // normal build runs this test, and CI runs the checker itself on it as well.
+    if (kSanitized) GTEST_SKIP() << "the forty levels are checked by the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const Result r = RunProgram(folders.Folder(), "--check-levels");
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
