@@ -4,14 +4,15 @@
 # ImageMagick. The same build and arguments give the same frames.
 #
 #   tools/make_animation.sh [LEVEL] [OUT] [FROM] [TO] [STEP]
-#   (defaults: 10 docs/screenshots/level-10.gif 0.4 13 0.2; times in game seconds)
+#   (defaults: 1 docs/screenshots/level-1.gif 0.4 3 0.2; times in game seconds; the script is
+#   tests/game/levels/Level LEVEL.input)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-level=${1:-10}
+level=${1:-1}
 out=${2:-$here/docs/screenshots/level-$level.gif}
 from=${3:-0.4}
-to=${4:-13}
+to=${4:-3}
 step=${5:-0.2}
 program=${DOCKYARD:-$here/build/dockyard}
 script="$here/tests/game/levels/Level $level.input"
@@ -27,7 +28,8 @@ i=0
 for t in $(seq "$from" "$step" "$to"); do
     # Every frame replays the level from its start in a fresh preference folder.
     rm -rf "$work/prefs" && mkdir "$work/prefs"
-    printf '{"SceneSaved": %d}\n' "$level" >"$work/prefs/prefs.json"
+    # The level, and the first-launch tutorial marked done so that its hand covers nothing.
+    printf '{"SceneSaved": %d, "vk_tutorialManagerCompleted_": 1}\n' "$level" >"$work/prefs/prefs.json"
     frame=$(printf '%s/frame-%04d.png' "$work" "$i")
     "$program" --headless --prefs "$work/prefs" --input "$script" --screenshot "$frame" --at "$t" \
         >/dev/null
