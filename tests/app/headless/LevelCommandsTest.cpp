@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Sanitized.h"
 #include "game/ScriptedRun.h"
 
 namespace {
@@ -72,18 +73,6 @@ struct Measures {
     int par = -1, netPar = -1, columns = 0, rows = 0;
     double greedy = -1, random = -1, play = -1, levelTime = -1;
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShould) {
     // The checker's searches over forty levels take minutes in a sanitized debug build; the
@@ -295,6 +284,7 @@ TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndShowsOnlyWhat
 }
 
 TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves) {
+    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "fresh";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
@@ -351,6 +341,7 @@ TEST(LevelCommandsTest, AutoplaySaysWhyTheSolverGaveNoSolution) {
 // A piped run shows each level's line as it is won: the first arrives while the program is
 // still playing the rest.
 TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
+    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path pid = folders.Folder() / "pid", seen = folders.Folder() / "seen";
     const std::string command =

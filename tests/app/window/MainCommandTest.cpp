@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/Sanitized.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,6 +40,7 @@ int RunWithoutDisplay(const std::string& arguments, std::string& out, std::strin
 }
 
 TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheFortyLevelsHeadless) {
+    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
     std::string out, err;
     EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
     const std::size_t first = err.find("no display");
