@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@
 
 #include "app/RunSetup.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelModel.h"
 #include "game/solver/LivePosition.h"
@@ -205,5 +207,67 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
     state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);
 }
 BENCHMARK(BM_Hint_EveryPositionOfEveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole level's distance table per shipped level, as the hint builds it (up to the
+// planner's size for one): the time to build it in one go, its positions, links and memory at
+// its largest, and the slowest answer from it on positions met on random plays (each of the
+// first few checked against a search from there). Set DOCKYARD_TABLE_POSITIONS to build
+// larger ones.
+void BM_DistanceTable_EveryShippedLevel(benchmark::State& state) {
+    platform::Log::SetStderr(false);
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    dockyard::RegisterAllComponents();
+    double slowestBuild = 0, slowestAnswer = 0;
+    std::size_t largest = 0, mostBytes = 0, wrong = 0;
+    bool printed = false;
+    for (auto _ : state) {
+        int maxLevel = 1;
+        for (int n = 1; n <= maxLevel; ++n) {
+            const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
+            if (!level) {
+                state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
+                return;
+            }
+            dockyard::solver::SearchBudget budget;
+            budget.positions = dockyard::solver::HintPlanner::kTablePositions;
+            if (const char* cap = std::getenv("DOCKYARD_TABLE_POSITIONS"))
+                budget.positions = std::strtoull(cap, nullptr, 10);
+            const auto t0 = std::chrono::steady_clock::now();
+            dockyard::solver::DistanceTable table(dockyard::solver::AfterDispatch(*level), budget);
+            table.Finish();
+            const double build = Milliseconds(t0);
+            double answerMax = 0;
+            std::size_t tried = 0;
+            for (const PuzzleModel& at : Sampled(*level, 100, 10)) {
+                const auto t1 = std::chrono::steady_clock::now();
+                const auto step = table.Next(at);
+                answerMax = std::max(answerMax, Milliseconds(t1));
+                benchmark::DoNotOptimize(step);
+                if (!table.Whole() || tried++ >= 10) continue;
+                // The answer against a search from there.
+                const dockyard::solver::LevelReport r = dockyard::solver::Solve(at);
+                if (r.par == 0 ? step.has_value() : (!step || step->remaining != r.par)) ++wrong;
+            }
+            slowestBuild = std::max(slowestBuild, build);
+            slowestAnswer = std::max(slowestAnswer, answerMax);
+            largest = std::max(largest, table.Positions());
+            mostBytes = std::max(mostBytes, table.Bytes());
+            if (!printed)
+                std::printf(
+                    "Level %d: %s, %zu positions, %zu links, %.1f MB at most, built in %.1f ms; "
+                    "slowest answer %.3f ms\n",
+                    n, table.Whole() ? "whole" : "over the size", table.Positions(), table.Links(),
+                    static_cast<double>(table.Bytes()) / (1 << 20), build, answerMax);
+        }
+        printed = true;
+    }
+    state.counters["slowest_build_ms"] = slowestBuild;
+    state.counters["slowest_answer_ms"] = slowestAnswer;
+    state.counters["largest_positions"] = static_cast<double>(largest);
+    state.counters["most_MB"] = static_cast<double>(mostBytes) / (1 << 20);
+    state.counters["wrong"] = static_cast<double>(wrong);
+}
+BENCHMARK(BM_DistanceTable_EveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

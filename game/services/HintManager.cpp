@@ -18,6 +18,9 @@ void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
     c.Field("HintPrice", &HintManager::HintPrice)
         .Field("SearchBudget", &HintManager::SearchBudget)
         .Field("DeepBudget", &HintManager::DeepBudget)
+        .Field("PrepareAfter", &HintManager::PrepareAfter)
+        .Field("PrepareSlice", &HintManager::PrepareSlice)
+        .Field("TablePositions", &HintManager::TablePositions)
         .Field("PriceText", &HintManager::PriceText)
         .Field("MessageText", &HintManager::MessageText)
         .Field("MessageSeconds", &HintManager::MessageSeconds)
@@ -36,7 +39,8 @@ ItemMover* HintManager::HintedBlock() const {
 
 void HintManager::Start() {
     HintPrice = std::max(HintPrice, 0);
-    planner = solver::HintPlanner(static_cast<std::size_t>(std::max(SearchBudget, 1)));
+    planner = solver::HintPlanner(static_cast<std::size_t>(std::max(SearchBudget, 1)),
+                                  static_cast<std::size_t>(std::max(TablePositions, 0)));
     if (platform::Text* t = PriceText.Get())
         t->text = "Hint: " + std::to_string(HintPrice) + (HintPrice == 1 ? " coin" : " coins");
     if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
@@ -49,10 +53,37 @@ void HintManager::Update() {
         if (messageLeft <= 0)
             if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
     }
-    if (!showing) return;
+    if (!showing) return PrepareAhead();
     const GameManager* game = GameManager::Instance().Get();
     solver::SettledCells(now);
     if (!hinted || !game || !game->IsPlaying() || now != shownAt) HideHint();
+}
+
+void HintManager::PrepareAhead() {
+    const GameManager* game = GameManager::Instance().Get();
+    const DataManager* data = DataManager::Instance().Get();
+    if (PrepareSlice <= 0 || !game || !game->IsPlaying() || !data ||
+        !data->MoneyIsEnough(HintPrice, MoneyType::Coin)) {
+        idle = 0;
+        return;
+    }
+    solver::SettledCells(now);
+    if (now != watched) {
+        watched = now;
+        idle = 0;
+        prepared = false;
+        return;
+    }
+    if (prepared) return;
+    idle += platform::Engine::Current().GetClock().DeltaTime();
+    if (idle < PrepareAfter) return;
+    const solver::LivePosition live = solver::ReadLivePosition();
+    if (!live.Ok() || !live.settled) {
+        idle = 0;
+        return;
+    }
+    prepared = planner.Prepare(live.model, static_cast<std::size_t>(PrepareSlice),
+                               static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)));
 }
 
 void HintManager::HideHint() {

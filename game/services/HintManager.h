@@ -31,6 +31,12 @@ public:
     // Positions for a deeper search, made when the quick one meets its budget (0: none). It
     // keeps the hint right on the largest levels at the cost of a wait on that press.
     int DeepBudget = 1'000'000;
+    // While the player can pay for a hint and the board has stood untouched this long, the
+    // answer is prepared a slice of positions per frame, so that a press finds it ready.
+    float PrepareAfter = 1.0f;
+    int PrepareSlice = 3000;  // 0: never ahead of a press
+    // Levels of up to this many positions get a whole distance table (0: none).
+    int TablePositions = static_cast<int>(solver::HintPlanner::kTablePositions);
     // The button's label, which states the price.
     platform::Ref<platform::Text> PriceText;
     // A line on the game panel for a hint refused.
@@ -49,6 +55,8 @@ public:
     void HideHint();
 
     bool Showing() const { return showing; }
+    // The answer for the board as it stands is ready ahead of a press.
+    bool Prepared() const { return prepared; }
     const solver::Hint& LastHint() const { return hint; }
     ItemMover* HintedBlock() const;
 
@@ -61,6 +69,7 @@ protected:
 private:
     void Refuse(const std::string& reason, const std::string& message);
     void Show(ItemMover& block, const solver::Move& move);
+    void PrepareAhead();
 
     solver::HintPlanner planner;
     bool showing = false;
@@ -75,6 +84,9 @@ private:
     std::vector<const Grid*> shownAt;
     std::vector<const Grid*> now;
     float messageLeft = 0;
+    std::vector<const Grid*> watched;  // the board as it stood when idle began
+    float idle = 0;
+    bool prepared = false;
 };
 
 }  // namespace dockyard

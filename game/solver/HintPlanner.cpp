@@ -1,6 +1,8 @@
 #include "game/solver/HintPlanner.h"
 
+#include "game/solver/DistanceTable.h"
 #include "game/solver/LivePosition.h"
+#include "game/solver/Search.h"
 #include "game/solver/Solver.h"
 
 namespace dockyard::solver {
@@ -19,22 +21,65 @@ const char* HintResultName(Hint::Result r) {
     return "?";
 }
 
-Hint HintPlanner::Next(const PuzzleModel& position, std::size_t budget) {
-    Hint hint;
-    PuzzleModel here = AfterDispatch(position);
-    if (here.queue.empty()) {
-        hint.result = Hint::Result::Won;
-        return hint;
+// A search from one position, kept between slices and presses.
+struct HintPlanner::Pending {
+    Pending(PuzzleModel at, std::string atKey, std::size_t positions)
+        : key(std::move(atKey)), model(std::move(at)), solver(model), budget(positions) {
+        SearchBudget b;
+        b.positions = positions;
+        search = std::make_unique<Search>(solver, b);
     }
-    const std::string key = PositionKey(here);
+    std::string key;
+    PuzzleModel model;
+    Solver solver;  // reads model: declared after it
+    std::size_t budget;
+    std::unique_ptr<Search> search;
+};
+
+HintPlanner::HintPlanner(std::size_t budget, std::size_t tablePositions)
+    : budget_(budget), tablePositions_(tablePositions) {}
+HintPlanner::~HintPlanner() = default;
+HintPlanner::HintPlanner(HintPlanner&&) noexcept = default;
+HintPlanner& HintPlanner::operator=(HintPlanner&&) noexcept = default;
+
+std::optional<Hint> HintPlanner::FromTables(const PuzzleModel& here, const std::string& key) {
+    Hint hint;
     if (const auto known = known_.find(key); known != known_.end()) {
         hint.result = Hint::Result::Found;
         hint.move = known->second.move;
         hint.remaining = known->second.remaining;
         return hint;
     }
-    Solver solver(here);
-    const LevelReport report = solver.Check(budget);
+    if (!table_ || !table_->Whole()) return std::nullopt;
+    const std::optional<int> distance = table_->Distance(here);
+    if (!distance) return std::nullopt;
+    if (*distance == DistanceTable::kNoWin) return hint;  // unsolvable
+    const std::optional<DistanceTable::Step> step = table_->Next(here);
+    if (!step) return std::nullopt;
+    hint.result = Hint::Result::Found;
+    hint.move = step->move;
+    hint.remaining = step->remaining;
+    return hint;
+}
+
+bool HintPlanner::TableAnswers(const PuzzleModel& position) {
+    const PuzzleModel here = AfterDispatch(position);
+    return table_ && table_->Whole() && table_->Distance(here).has_value();
+}
+
+void HintPlanner::Remember(const PuzzleModel& from, const Hint& hint,
+                           const std::vector<Move>& moves) {
+    // Every tail of a fewest-drag solution is one too: remember each position on the way.
+    PuzzleModel at = from;
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        known_[PositionKey(at)] = {moves[k], hint.remaining - static_cast<int>(k)};
+        at = AfterDispatch(AfterMove(at, moves[k]));
+    }
+}
+
+Hint HintPlanner::Conclude(Pending& pending) {
+    Hint hint;
+    const LevelReport& report = pending.search->Report();
     hint.searched = report.states;
     if (report.limitReached) {
         hint.result = Hint::Result::OverBudget;
@@ -44,13 +89,49 @@ Hint HintPlanner::Next(const PuzzleModel& position, std::size_t budget) {
     hint.result = Hint::Result::Found;
     hint.move = report.moves.front();
     hint.remaining = report.par;
-    // Every tail of a fewest-drag solution is one too: remember each position on the way.
-    PuzzleModel at = std::move(here);
-    for (std::size_t k = 0; k < report.moves.size(); ++k) {
-        known_[PositionKey(at)] = {report.moves[k], report.par - static_cast<int>(k)};
-        at = AfterDispatch(AfterMove(at, report.moves[k]));
-    }
+    Remember(pending.model, hint, report.moves);
     return hint;
+}
+
+Hint HintPlanner::Next(const PuzzleModel& position, std::size_t budget) {
+    Hint hint;
+    PuzzleModel here = AfterDispatch(position);
+    if (here.queue.empty()) {
+        hint.result = Hint::Result::Won;
+        return hint;
+    }
+    const std::string key = PositionKey(here);
+    if (std::optional<Hint> answered = FromTables(here, key)) return *answered;
+    if (!pending_ || pending_->key != key || pending_->budget < budget)
+        pending_ = std::make_unique<Pending>(std::move(here), key, budget);
+    Search& search = *pending_->search;
+    // A prepared search with a larger budget is taken only as far as this one.
+    while (!search.Done() && search.Positions() < budget) search.Advance(64);
+    if (search.Done()) return Conclude(*pending_);
+    hint.result = Hint::Result::OverBudget;
+    hint.searched = search.Positions();
+    return hint;
+}
+
+bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget) {
+    PuzzleModel here = AfterDispatch(position);
+    if (here.queue.empty()) return true;
+    const std::string key = PositionKey(here);
+    if (known_.count(key) != 0) return true;
+    if (tablePositions_ > 0 && (!table_ || !table_->Holds(here))) {
+        // A level not met before: its table first, which may answer everything.
+        SearchBudget b;
+        b.positions = tablePositions_;
+        table_ = std::make_unique<DistanceTable>(here, b);
+    }
+    if (table_ && !table_->Finished()) {
+        table_->Advance(work);
+        if (!table_->Finished()) return false;
+    }
+    if (FromTables(here, key)) return true;
+    if (!pending_ || pending_->key != key || pending_->budget < budget)
+        pending_ = std::make_unique<Pending>(std::move(here), key, budget);
+    return pending_->search->Advance(work);
 }
 
 }  // namespace dockyard::solver

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include "game/base/BoardLimit.h"
+#include "game/solver/Search.h"
 
 namespace dockyard::solver {
 
@@ -20,103 +22,6 @@ Vec2i operator+(Vec2i a, Vec2i b) {
 Vec2i operator*(Vec2i a, int s) {
     return {a.x * s, a.y * s};
 }
-
-// Positions are packed into a few 64-bit words: per block its offset along its axis and its
-// seats taken. The positions are kept in the order met (their ids) and, for the membership
-// test, in an open-addressing table of the packed words themselves: most positions met are
-// old ones, and a table of bare keys answers those in one cache line (a node-based hash set
-// spends an allocation and a pointer chase per position). All-zero words mark an empty slot;
-// the all-zero position itself is remembered apart.
-class StateTable {
-public:
-    explicit StateTable(int words) : words_(std::size_t(words)) {
-        capacity_ = 1u << 12;
-        slots_.assign(capacity_ * words_, 0);
-        ids_.assign(capacity_, 0);
-    }
-
-    std::size_t Size() const { return keys_.size() / words_; }
-    const std::uint64_t* At(std::uint32_t id) const { return keys_.data() + id * words_; }
-
-    // The position's id, and whether it was new (its id is then Size() - 1).
-    std::pair<std::uint32_t, bool> Insert(const std::uint64_t* key) {
-        if (IsZero(key)) {
-            if (hasZero_) return {zeroId_, false};
-            hasZero_ = true;
-            zeroId_ = std::uint32_t(Size());
-            keys_.insert(keys_.end(), key, key + words_);
-            return {zeroId_, true};
-        }
-        if ((used_ + 1) * 10 > capacity_ * 7) Grow();
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            std::uint64_t* slot = slots_.data() + i * words_;
-            if (Same(slot, key)) return {ids_[i], false};
-            if (IsZero(slot)) {
-                std::copy(key, key + words_, slot);
-                ++used_;
-                ids_[i] = std::uint32_t(Size());
-                keys_.insert(keys_.end(), key, key + words_);
-                return {ids_[i], true};
-            }
-        }
-    }
-
-    // What the table holds now, in bytes.
-    std::size_t Bytes() const {
-        return keys_.capacity() * 8 + slots_.capacity() * 8 + ids_.capacity() * 4;
-    }
-
-private:
-    // Most levels pack into one word; the loops below are for the rest.
-    bool IsZero(const std::uint64_t* key) const {
-        if (words_ == 1) return key[0] == 0;
-        for (std::size_t w = 0; w < words_; ++w)
-            if (key[w] != 0) return false;
-        return true;
-    }
-    bool Same(const std::uint64_t* a, const std::uint64_t* b) const {
-        if (words_ == 1) return a[0] == b[0];
-        for (std::size_t w = 0; w < words_; ++w)
-            if (a[w] != b[w]) return false;
-        return true;
-    }
-
-    std::uint64_t Hash(const std::uint64_t* key) const {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::size_t i = 0; i < words_; ++i) {
-            h = (h ^ key[i]) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return h * 0x94D049BB133111EBull;
-    }
-
-    void Grow() {
-        std::vector<std::uint64_t> old;
-        std::vector<std::uint32_t> oldIds;
-        old.swap(slots_);
-        oldIds.swap(ids_);
-        capacity_ *= 2;
-        slots_.assign(capacity_ * words_, 0);
-        ids_.assign(capacity_, 0);
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t j = 0; j < old.size(); j += words_) {
-            if (IsZero(&old[j])) continue;
-            std::size_t i = Hash(&old[j]) & mask;
-            while (!IsZero(&slots_[i * words_])) i = (i + 1) & mask;
-            std::copy(&old[j], &old[j] + words_, &slots_[i * words_]);
-            ids_[i] = oldIds[j / words_];
-        }
-    }
-
-    std::size_t words_;
-    std::size_t capacity_ = 0, used_ = 0;
-    bool hasZero_ = false;
-    std::uint32_t zeroId_ = 0;
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint64_t> slots_;
-    std::vector<std::uint32_t> ids_;  // per slot, the id of the key in it
-};
 
 // A small, fully specified generator, so that sampled plays are the same on every library.
 class SplitMix {
@@ -514,175 +419,116 @@ LevelReport Solver::Check(std::size_t stateLimit) {
 }
 
 LevelReport Solver::Check(const SearchBudget& budget, bool countFirstDrags) {
-    LevelReport report = findings_;
-    if (!modelOk_) return report;
-    report.searched = true;
-    const int queueSize = int(model_.queue.size());
-    if (seatsShort_) return report;  // some passenger can never sit
-    if (queueSize == 0) return report;
+    Search search(*this, budget, countFirstDrags);
+    search.Advance(std::numeric_limits<std::size_t>::max());
+    return search.Report();
+}
 
-    const auto began = std::chrono::steady_clock::now();
+void Solver::Expand(const std::uint64_t* key, Children& out) {
+    out.keys.clear();
+    out.fronts.clear();
+    out.drags.clear();
+    const auto words = std::size_t(keyWords_);
     const int nb = int(blocks_.size());
-    const auto blockCount = static_cast<std::size_t>(nb);
-    const auto words = static_cast<std::size_t>(keyWords_);
-    StateTable table(keyWords_);
-    std::vector<std::uint32_t> parent;
-    std::vector<std::uint32_t> via;  // block, direction and steps of the drag that led here
-    std::vector<std::uint64_t> key(words), child(words);
-    std::vector<std::int8_t> offsets(blockCount);
-    std::vector<std::uint8_t> guests(blockCount), childGuests(blockCount);
-    // With countFirstDrags: per position, a bit per first drag that reaches it in the fewest
-    // drags. The start's drags are numbered as they are met.
-    std::size_t maskWords = 0;
-    std::vector<std::uint64_t> masks;
-    std::vector<std::uint32_t> goals;
-    int firstDrags = 0;
-    const auto bytesUsed = [&] {
-        return table.Bytes() + (parent.capacity() + via.capacity()) * 4 + masks.capacity() * 8;
-    };
+    offsets_.resize(std::size_t(nb));
+    guests_.resize(std::size_t(nb));
+    Decode(key, offsets_.data(), guests_.data());
+    int taken = 0;
+    for (const std::uint8_t g : guests_) taken += g;
+    BuildOccupancy(offsets_.data());
+    for (int b = 0; b < nb; ++b) {
+        const BlockInfo& block = blocks_[std::size_t(b)];
+        if (!block.movable) continue;
+        const int from = offsets_[std::size_t(b)];
+        Place(b, from, false);
+        for (const int sign : {1, -1}) {
+            for (int steps = 1;; ++steps) {
+                const int off = from + sign * steps;
+                if (!CanShift(b, off)) break;
+                offsets_[std::size_t(b)] = std::int8_t(off);
+                childGuests_ = guests_;
+                Place(b, off, true);
+                const std::uint8_t wasDragged = dragged_[std::size_t(b)];
+                dragged_[std::size_t(b)] = 1;
+                const int front = Dispatch(offsets_.data(), childGuests_.data(), taken, nullptr);
+                Place(b, off, false);
+                // Only the block's offset and its latch change unless somebody left.
+                const std::size_t at = out.keys.size();
+                out.keys.insert(out.keys.end(), key, key + words);
+                std::uint64_t* child = out.keys.data() + at;
+                child[std::size_t(block.offsetWord)] &=
+                    ~(((std::uint64_t(1) << block.offsetBits) - 1) << block.offsetShift);
+                child[std::size_t(block.offsetWord)] |= std::uint64_t(off - block.minOffset)
+                                                        << block.offsetShift;
+                if (block.latch)
+                    child[std::size_t(block.latchWord)] |= std::uint64_t(1) << block.latchShift;
+                if (front != taken) Encode(offsets_.data(), childGuests_.data(), child);
+                dragged_[std::size_t(b)] = wasDragged;
+                out.fronts.push_back(front);
+                out.drags.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
+                                    std::uint32_t(steps));
+            }
+        }
+        offsets_[std::size_t(b)] = std::int8_t(from);
+        Place(b, from, true);
+    }
+}
 
-    // The start: the dispatch runs once the level has settled, before any drag.
-    dragged_.assign(blockCount, 0);
-    BuildOccupancy(offsets.data());
-    int front = Dispatch(offsets.data(), guests.data(), 0, nullptr);
-    Encode(offsets.data(), guests.data(), key.data());
-    table.Insert(key.data());
-    parent.push_back(0);
-    via.push_back(0);
-    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::uint32_t goal = front == queueSize ? 0 : kNone;
-    if (countFirstDrags && goal == kNone) {
-        // The start's drags, counted before the search so that every mask has its width.
-        std::vector<Option> options;
-        std::vector<std::uint8_t> scratch;
-        Options(offsets.data(), guests.data(), front, options, scratch);
-        BuildOccupancy(offsets.data());
-        firstDrags = int(options.size());
-        maskWords = std::max<std::size_t>(1, (options.size() + 63) / 64);
-        masks.assign(maskWords, 0);
-    }
+Move Solver::Unpack(std::uint32_t drag) const {
+    const auto b = int(drag >> 16);
+    const int sign = (drag & 1u << 15) != 0 ? 1 : -1;
+    return {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), int(drag & 0x7FFF)};
+}
 
-    // Ids [layerStart, nextStart) are the positions `depth` drags from the start.
-    std::uint32_t nextStart = 1;
-    bool goalLayerDone = false;
-    for (std::uint32_t id = 0; id < table.Size(); ++id) {
-        if (id == nextStart) {
-            nextStart = std::uint32_t(table.Size());
-            if (goal != kNone) {
-                goalLayerDone = true;
-                break;
+bool Solver::Pack(const PuzzleModel& position, std::uint64_t* key) {
+    if (!modelOk_ || position.blocks.size() != model_.blocks.size()) return false;
+    if (position.sizeX != model_.sizeX || position.sizeY != model_.sizeY ||
+        position.obstacles != model_.obstacles)
+        return false;
+    const std::size_t nb = blocks_.size();
+    offsets_.assign(nb, 0);
+    guests_.assign(nb, 0);
+    dragged_.assign(nb, 0);
+    std::size_t taken = 0;
+    for (std::size_t b = 0; b < nb; ++b) {
+        const Block& now = position.blocks[b];
+        const Block& was = model_.blocks[b];
+        const BlockInfo& info = blocks_[b];
+        if (now.tiles.size() != was.tiles.size() || now.axis != was.axis ||
+            now.colour != was.colour || now.seats < 0 || now.seats > was.seats)
+            return false;
+        int offset = 0;
+        bool first = true;
+        for (int t = 0; t < info.tileCount; ++t) {
+            const TileInfo& tile = tiles_[std::size_t(info.firstTile + t)];
+            const Tile& at = now.tiles[std::size_t(t)];
+            if (!tile.onBoard) {
+                if (at.cell != tile.base) return false;
+                continue;
             }
+            const Vec2i d{at.cell.x - tile.base.x, at.cell.y - tile.base.y};
+            const int along = d.x * info.axisStep.x + d.y * info.axisStep.y;
+            if (tile.base + info.axisStep * along != at.cell || (!first && along != offset))
+                return false;
+            offset = along;
+            first = false;
+            // A gate that looked past the edge, open, is shut for good by its first drag.
+            if (tile.openOffBoard && !at.open) dragged_[b] = 1;
         }
-        if (goal != kNone && !countFirstDrags) break;
-        if ((id & 1023) == 1023) {
-            if (bytesUsed() > budget.bytes) {
-                report.stoppedBy = SearchLimit::Memory;
-                break;
-            }
-            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
-            if (spent.count() > budget.seconds) {
-                report.stoppedBy = SearchLimit::Time;
-                break;
-            }
-        }
-        std::memcpy(key.data(), table.At(id), words * 8);
-        Decode(key.data(), offsets.data(), guests.data());
-        int taken = 0;
-        for (const std::uint8_t g : guests) taken += g;
-        BuildOccupancy(offsets.data());
-        int firstDrag = 0;
-        for (int b = 0; b < nb && (goal == kNone || countFirstDrags); ++b) {
-            const BlockInfo& block = blocks_[std::size_t(b)];
-            if (!block.movable) continue;
-            const int from = offsets[std::size_t(b)];
-            Place(b, from, false);
-            for (const int sign : {1, -1}) {
-                for (int steps = 1; goal == kNone || countFirstDrags; ++steps) {
-                    const int off = from + sign * steps;
-                    if (!CanShift(b, off)) break;
-                    offsets[std::size_t(b)] = std::int8_t(off);
-                    childGuests = guests;
-                    Place(b, off, true);
-                    const std::uint8_t wasDragged = dragged_[std::size_t(b)];
-                    dragged_[std::size_t(b)] = 1;
-                    front = Dispatch(offsets.data(), childGuests.data(), taken, nullptr);
-                    Place(b, off, false);
-                    std::memcpy(child.data(), key.data(), words * 8);
-                    child[std::size_t(block.offsetWord)] &=
-                        ~(((std::uint64_t(1) << block.offsetBits) - 1) << block.offsetShift);
-                    child[std::size_t(block.offsetWord)] |= std::uint64_t(off - block.minOffset)
-                                                            << block.offsetShift;
-                    if (block.latch)
-                        child[std::size_t(block.latchWord)] |= std::uint64_t(1) << block.latchShift;
-                    if (front != taken) Encode(offsets.data(), childGuests.data(), child.data());
-                    dragged_[std::size_t(b)] = wasDragged;
-                    const auto [childId, isNew] = table.Insert(child.data());
-                    if (countFirstDrags && (isNew || childId >= nextStart)) {
-                        if (isNew) masks.resize(masks.size() + maskWords, 0);
-                        std::uint64_t* to = masks.data() + std::size_t(childId) * maskWords;
-                        if (id == 0) {
-                            to[firstDrag / 64] |= std::uint64_t(1) << (firstDrag % 64);
-                        } else {
-                            const std::uint64_t* from_ = masks.data() + std::size_t(id) * maskWords;
-                            for (std::size_t w = 0; w < maskWords; ++w) to[w] |= from_[w];
-                        }
-                        if (front == queueSize && isNew) goals.push_back(childId);
-                    }
-                    ++firstDrag;
-                    if (!isNew) continue;
-                    parent.push_back(id);
-                    via.push_back(std::uint32_t(b) << 16 | (sign > 0 ? 1u << 15 : 0u) |
-                                  std::uint32_t(steps));
-                    if (front == queueSize && goal == kNone) goal = std::uint32_t(table.Size() - 1);
-                }
-            }
-            offsets[std::size_t(b)] = std::int8_t(from);
-            Place(b, from, true);
-        }
-        if (goal == kNone && table.Size() >= budget.positions) {
-            report.stoppedBy = SearchLimit::Positions;
-            break;
-        }
+        if (offset < info.minOffset || offset > info.maxOffset) return false;
+        if (offset != 0) dragged_[b] = 1;
+        offsets_[b] = std::int8_t(offset);
+        guests_[b] = std::uint8_t(was.seats - now.seats);
+        taken += guests_[b];
     }
-    // A limit met while the goal's layer was being finished leaves the count unknown.
-    const bool firstDragsKnown = goalLayerDone || report.stoppedBy == SearchLimit::None;
-    report.limitReached = report.stoppedBy != SearchLimit::None;
-    report.states = table.Size();
-    report.bytes = bytesUsed();
-    if (goal == kNone) {
-        report.problems.push_back(
-            report.limitReached
-                ? std::string("search stopped by its ") + SearchLimitName(report.stoppedBy) +
-                      " limit (" + std::to_string(table.Size()) + " positions) without a solution"
-                : "no sequence of drags seats every passenger");
-        return report;
-    }
-    report.stoppedBy = SearchLimit::None;
-    report.limitReached = false;
-    report.solvable = true;
-    for (std::uint32_t id = goal; id != 0; id = parent[id]) {
-        const auto b = int(via[id] >> 16);
-        const int sign = (via[id] & 1u << 15) != 0 ? 1 : -1;
-        report.moves.push_back(
-            {b, DirectionAlong(model_.blocks[std::size_t(b)].axis, sign), int(via[id] & 0x7FFF)});
-    }
-    std::reverse(report.moves.begin(), report.moves.end());
-    report.par = int(report.moves.size());
-    if (countFirstDrags && firstDragsKnown) {
-        if (report.par == 0) {
-            report.optimalFirstDrags = 0;
-        } else {
-            std::vector<std::uint64_t> all(maskWords, 0);
-            for (const std::uint32_t g : goals)
-                for (std::size_t w = 0; w < maskWords; ++w)
-                    all[w] |= masks[std::size_t(g) * maskWords + w];
-            int count = 0;
-            for (int d = 0; d < firstDrags; ++d)
-                count += int(all[std::size_t(d / 64)] >> (d % 64) & 1);
-            report.optimalFirstDrags = count;
-        }
-    }
-    return report;
+    if (taken > model_.queue.size() || position.queue.size() != model_.queue.size() - taken ||
+        !std::equal(position.queue.begin(), position.queue.end(),
+                    model_.queue.begin() + std::ptrdiff_t(taken)))
+        return false;
+    for (std::size_t b = 0; b < nb; ++b)
+        if (!blocks_[b].latch) dragged_[b] = 0;
+    Encode(offsets_.data(), guests_.data(), key);
+    return true;
 }
 
 void Solver::Options(std::int8_t* offsets, const std::uint8_t* guests, int front,

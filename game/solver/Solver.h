@@ -178,6 +178,24 @@ private:
     void Options(std::int8_t* offsets, const std::uint8_t* guests, int front,
                  std::vector<Option>& out, std::vector<std::uint8_t>& scratch);
 
+    friend class DistanceTable;
+    friend class Search;
+    // The positions one drag leads to from a packed position, each after its dispatch: its
+    // packed words (keyWords_ per child), the queue's front after it, and the drag packed as
+    // block << 16, a bit for the plus direction (1 << 15) and the steps.
+    struct Children {
+        std::vector<std::uint64_t> keys;
+        std::vector<int> fronts;
+        std::vector<std::uint32_t> drags;
+        std::size_t Size() const { return fronts.size(); }
+    };
+    void Expand(const std::uint64_t* key, Children& out);
+    Move Unpack(std::uint32_t drag) const;
+    // The packed words of `position`, this model played on with its departures made: false
+    // when it cannot be one (other blocks, a tile off its axis, a queue that is not the rest
+    // of this one).
+    bool Pack(const PuzzleModel& position, std::uint64_t* key);
+
     const PuzzleModel& model_;
     int sizeX_ = 0, sizeY_ = 0;
     int entry_ = -1;
@@ -198,6 +216,8 @@ private:
     std::uint32_t stamp_ = 0;
     bool floodDone_ = false;
     std::vector<std::uint8_t> dragged_;  // per block, for the latch: read by the dispatch
+    std::vector<std::int8_t> offsets_;   // Expand's and Pack's own
+    std::vector<std::uint8_t> guests_, childGuests_;
     bool modelOk_ = true;
     bool seatsShort_ = false;
     LevelReport findings_;

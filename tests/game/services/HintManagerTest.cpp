@@ -261,6 +261,52 @@ TEST_F(HintTest, TooFewCoinsRefusesTheHintSpendsNothingAndSaysThePrice) {
     EXPECT_FALSE(message->Object().ActiveInHierarchy());
 }
 
+TEST_F(HintTest, ABoardLeftStandingHasItsHintReadyBeforeThePress) {
+    struct Case {
+        const char* name;
+        int tablePositions;    // 0: a search from the position, not the level's table
+        bool searchedAtPress;  // the press still reports the search it took
+    };
+    for (const Case c : {Case{"the level's table", 250'000, false}, Case{"a search", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        gamerun::BoardRun board("Hint");
+        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
+            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+            ASSERT_NE(rewards, nullptr);
+            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
+            hints["TablePositions"] = c.tablePositions;
+            hints["PrepareSlice"] = 10;  // several frames of work on this level
+        });
+        WritePrefs(board, R"({"coin": 100})");
+        board.Start("0.5 click PlayButton\n");
+        board.Frames(40);
+        HintManager& hints = *HintManager::Instance();
+        EXPECT_FALSE(hints.Prepared());
+        ASSERT_TRUE(board.Until([&] { return hints.Prepared(); }, 600)) << "never prepared";
+        const int par = ParFromHere();
+        hints.ShowHint();
+        std::vector<Json> shown = board.run.Events("hint");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]["result"], "shown");
+        EXPECT_EQ(shown[0]["remaining"], par);
+        EXPECT_EQ(shown[0]["searched"] > 0, c.searchedAtPress);
+
+        // The hinted drag: a new position, prepared again once it has stood.
+        ItemMover* block = hints.HintedBlock();
+        ASSERT_NE(block, nullptr);
+        Drag(board, *block, hints.LastHint().move);
+        EXPECT_FALSE(hints.Prepared());
+        if (Won()) continue;
+        ASSERT_TRUE(board.Until([&] { return hints.Prepared(); }, 600));
+    }
+}
+
+TEST_F(HintTest, NothingIsPreparedForAPlayerWhoCannotPay) {
+    StartWith(19, "0.5 click PlayButton\n");
+    board.Frames(300);
+    EXPECT_FALSE(Hints().Prepared());
+}
+
 TEST_F(HintTest, ButtonStatesThePrice) {
     StartWith(0, "0.5 click PlayButton\n");
     board.Frames(40);

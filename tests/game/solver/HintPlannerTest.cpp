@@ -99,6 +99,55 @@ TEST(HintPlannerTest, NoDragWithoutASolutionOrBeyondTheBudget) {
     EXPECT_EQ(tight.Known(), 0u);
 }
 
+TEST(HintPlannerTest, PreparedInSlicesTheLevelsTableAnswersEveryPositionWithoutSearching) {
+    HintPlanner planner;
+    const PuzzleModel start = TwoMoves();
+    int slices = 1;
+    while (!planner.Prepare(start, 1, 1'000'000)) ++slices;
+    EXPECT_GT(slices, 2);
+    ASSERT_TRUE(planner.TableAnswers(start));
+    // Off the solution as well as on it, each answer one drag nearer.
+    const PuzzleModel detour = AfterDispatch(AfterMove(start, {1, Direction::MinusX, 1}));
+    for (PuzzleModel at : {start, detour}) {
+        for (int left = Solver(AfterDispatch(at)).Check().par; left > 0; --left) {
+            const Hint h = planner.Next(at);
+            ASSERT_EQ(h.result, Hint::Result::Found);
+            EXPECT_EQ(h.remaining, left);
+            EXPECT_EQ(h.searched, 0u);
+            at = AfterDispatch(AfterMove(at, h.move));
+        }
+        EXPECT_TRUE(at.queue.empty());
+    }
+}
+
+TEST(HintPlannerTest, APreparedSearchIsTheSameSearchHoweverItIsSplit) {
+    const PuzzleModel detour = AfterDispatch(AfterMove(TwoMoves(), {1, Direction::MinusX, 1}));
+    HintPlanner fresh(HintPlanner::kDefaultBudget, 0);
+    const Hint want = fresh.Next(detour);
+    ASSERT_EQ(want.result, Hint::Result::Found);
+    struct Case {
+        const char* name;
+        int slices;  // 0: until prepared
+    };
+    for (const Case c : {Case{"prepared whole", 0}, Case{"prepared in part", 1}}) {
+        SCOPED_TRACE(c.name);
+        HintPlanner planner(HintPlanner::kDefaultBudget, 0);  // no table: only the search
+        int slices = 0;
+        bool ready = false;
+        while (!ready && (c.slices == 0 || slices < c.slices)) {
+            ready = planner.Prepare(detour, 1, 1'000'000);
+            ++slices;
+        }
+        EXPECT_EQ(ready, c.slices == 0);
+        EXPECT_FALSE(planner.TableAnswers(detour));
+        const Hint h = planner.Next(detour);
+        ASSERT_EQ(h.result, Hint::Result::Found);
+        EXPECT_EQ(h.move, want.move);
+        EXPECT_EQ(h.remaining, want.remaining);
+        EXPECT_EQ(h.searched, want.searched);
+    }
+}
+
 TEST(HintPlannerTest, DeparturesStillToComeDoNotChangeThePosition) {
     // The same position before and after the dispatch has seated the first passenger.
     PuzzleModel open = TwoMoves();
