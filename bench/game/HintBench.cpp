@@ -48,6 +48,7 @@ using dockyard::solver::PuzzleModel;
 constexpr std::size_t kWholeLevel = 20'000;
 constexpr std::size_t kDeepBudget = 1'000'000;  // as the game scene authors it
 constexpr std::size_t kDeepTimed = 5;
+constexpr std::size_t kSlice = 2000;  // positions per frame, as the game scene authors it
 
 // Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
 std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
@@ -149,11 +150,12 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
     platform::Audio::SetRecording(false);
     platform::Haptics::SetRecording(false);
     dockyard::RegisterAllComponents();
-    double slowest = 0, slowestDeep = 0;
-    std::size_t positions = 0, overBudget = 0;
+    double slowest = 0, slowestDeep = 0, slowestPress = 0;
+    std::size_t positions = 0, overBudget = 0, mostFrames = 0;
     bool printed = false;
     for (auto _ : state) {
-        slowest = slowestDeep = 0;
+        slowest = slowestDeep = slowestPress = 0;
+        mostFrames = 0;
         positions = overBudget = 0;
         int maxLevel = 1;
         for (int n = 1; n <= maxLevel; ++n) {
@@ -166,7 +168,8 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
             const bool whole = !tried.empty();
             if (!whole) tried = Sampled(*level, 200, 8);
             double levelMax = 0, sum = 0, deepMax = 0;
-            std::size_t levelOver = 0, deepTimed = 0, deepOver = 0;
+            std::size_t levelOver = 0, deepTimed = 0, deepOver = 0, framesMax = 0;
+            double pressMax = 0;
             for (const PuzzleModel& at : tried) {
                 dockyard::solver::HintPlanner fresh;
                 const auto t0 = std::chrono::steady_clock::now();
@@ -184,6 +187,18 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
                 const dockyard::solver::Hint d = deeper.Next(at, kDeepBudget);
                 deepMax = std::max(deepMax, Milliseconds(t1));
                 deepOver += d.result == dockyard::solver::Hint::Result::OverBudget;
+                // The same position prepared ahead as the game does it, then the press.
+                dockyard::solver::HintPlanner ahead(dockyard::solver::HintPlanner::kDefaultBudget,
+                                                    0);
+                std::size_t frames = 1;
+                while (!ahead.Prepare(at, kSlice, kDeepBudget)) ++frames;
+                const auto t2 = std::chrono::steady_clock::now();
+                dockyard::solver::Hint p = ahead.Next(at);
+                if (p.result == dockyard::solver::Hint::Result::OverBudget)
+                    p = ahead.Next(at, kDeepBudget);
+                benchmark::DoNotOptimize(p);
+                pressMax = std::max(pressMax, Milliseconds(t2));
+                framesMax = std::max(framesMax, frames);
             }
             positions += tried.size();
             overBudget += levelOver;
@@ -193,15 +208,19 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
                 std::printf(
                     "Level %d: %zu %s positions: slowest hint %.3f ms, mean %.3f ms, over "
                     "budget %zu; deeper search on %zu of them: slowest %.1f ms, over its "
-                    "budget %zu\n",
+                    "budget %zu; prepared ahead in at most %zu frames, then the press %.3f ms\n",
                     n, tried.size(), whole ? "reachable" : "sampled", levelMax,
                     sum / static_cast<double>(std::max<std::size_t>(tried.size(), 1)), levelOver,
-                    deepTimed, deepMax, deepOver);
+                    deepTimed, deepMax, deepOver, framesMax, pressMax);
+            slowestPress = std::max(slowestPress, pressMax);
+            mostFrames = std::max(mostFrames, framesMax);
         }
         printed = true;
     }
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_deep_ms"] = slowestDeep;
+    state.counters["prepared_press_ms"] = slowestPress;
+    state.counters["most_frames_to_prepare"] = static_cast<double>(mostFrames);
     state.counters["positions"] = static_cast<double>(positions);
     state.counters["over_budget"] = static_cast<double>(overBudget);
     state.counters["budget"] = static_cast<double>(dockyard::solver::HintPlanner::kDefaultBudget);
@@ -246,8 +265,14 @@ void BM_DistanceTable_EveryShippedLevel(benchmark::State& state) {
                 benchmark::DoNotOptimize(step);
                 if (!table.Whole() || tried++ >= 10) continue;
                 // The answer against a search from there.
-                const dockyard::solver::LevelReport r = dockyard::solver::Solve(at);
-                if (r.par == 0 ? step.has_value() : (!step || step->remaining != r.par)) ++wrong;
+                const int par = at.queue.empty() ? 0 : dockyard::solver::Solve(at).par;
+                if (par == 0 ? step.has_value() : (!step || step->remaining != par)) {
+                    ++wrong;
+                    std::printf("  wrong: level %d, %s: par %d, table %s %d, distance %d\n", n,
+                                dockyard::solver::PositionKey(at).c_str(), par,
+                                step ? "step" : "none", step ? step->remaining : -1,
+                                table.Distance(at).value_or(-2));
+                }
             }
             slowestBuild = std::max(slowestBuild, build);
             slowestAnswer = std::max(slowestAnswer, answerMax);

@@ -53,6 +53,7 @@ void HintManager::Update() {
         if (messageLeft <= 0)
             if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
     }
+    if (waiting) return GoOnFinding();
     if (!showing) return PrepareAhead();
     const GameManager* game = GameManager::Instance().Get();
     solver::SettledCells(now);
@@ -94,23 +95,49 @@ void HintManager::HideHint() {
     if (Arrow) Arrow->SetActive(false);
 }
 
+void HintManager::GoOnFinding() {
+    const GameManager* game = GameManager::Instance().Get();
+    solver::SettledCells(now);
+    const solver::LivePosition live = game && game->IsPlaying() && now == waitingAt
+                                          ? solver::ReadLivePosition()
+                                          : solver::LivePosition{};
+    if (!live.Ok() || !live.settled) {
+        // The board moved on, or the level ended: the search was for a position gone.
+        waiting = false;
+        if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+        return;
+    }
+    if (!planner.Prepare(live.model, static_cast<std::size_t>(PrepareSlice),
+                         static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)),
+                         /*tableFirst=*/false))
+        return;
+    waiting = false;
+    prepared = true;
+    if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+    ShowHint();
+}
+
+void HintManager::Say(const std::string& message, float seconds) {
+    if (platform::Text* t = MessageText.Get()) {
+        t->text = message;
+        t->Object().SetActive(true);
+        messageLeft = seconds;
+    }
+}
+
 void HintManager::Refuse(const std::string& reason, const std::string& message) {
     DataManager* data = DataManager::Instance().Get();
     platform::Trace::Event("hint", {{"result", "refused"},
                                     {"reason", reason},
                                     {"price", HintPrice},
                                     {"coins", data ? data->Coin() : 0}});
-    if (platform::Text* t = MessageText.Get()) {
-        t->text = message;
-        t->Object().SetActive(true);
-        messageLeft = MessageSeconds;
-    }
+    Say(message, MessageSeconds);
 }
 
 void HintManager::ShowHint() {
     const GameManager* game = GameManager::Instance().Get();
     if (!game || !game->IsPlaying()) return Refuse("not playing", "No hint now");
-    if (showing) return;  // already paid for: the same hint stays
+    if (showing || waiting) return;  // already paid for, or on its way: the same hint stays
     DataManager* data = DataManager::Instance().Get();
     if (!data || !data->MoneyIsEnough(HintPrice, MoneyType::Coin))
         return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
@@ -118,8 +145,17 @@ void HintManager::ShowHint() {
     if (!live.Ok()) return Refuse("no level", "No hint now");
     if (!live.settled) return Refuse("moving", "Let the boat settle first");
     hint = planner.Next(live.model);
-    if (hint.result == solver::Hint::Result::OverBudget && DeepBudget > SearchBudget)
+    if (hint.result == solver::Hint::Result::OverBudget && DeepBudget > SearchBudget) {
+        if (PrepareSlice > 0 && !planner.Ready(live.model, static_cast<std::size_t>(DeepBudget))) {
+            // The deeper search goes on a slice per frame, so that the game never stalls for
+            // it; the hint shows, and is paid for, once it is found.
+            waiting = true;
+            solver::SettledCells(waitingAt);
+            Say("Finding a hint...", 3600);
+            return;
+        }
         hint = planner.Next(live.model, static_cast<std::size_t>(DeepBudget));
+    }
     switch (hint.result) {
         case solver::Hint::Result::Found:
             break;

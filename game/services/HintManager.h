@@ -1,8 +1,10 @@
 // The hint button: for a price in earned coins it shows the next drag of a fewest-drag solution
 // from the position on the board now, lighting the boat with an outline and laying an arrow in
 // the world along the drag, as long as the drag. The solver finds it within a budget of
-// positions (a deeper one when that is met); a hint it cannot give, or one the player cannot pay
-// for, costs nothing and says why on the game panel.
+// positions at the press; past that, a deeper search goes on a slice per frame and the hint
+// shows once it is found. While the board stands untouched the answer is prepared the same way
+// ahead of the press. A hint it cannot give, or one the player cannot pay for, costs nothing
+// and says why on the game panel.
 #pragma once
 
 #include <string>
@@ -34,7 +36,7 @@ public:
     // While the player can pay for a hint and the board has stood untouched this long, the
     // answer is prepared a slice of positions per frame, so that a press finds it ready.
     float PrepareAfter = 1.0f;
-    int PrepareSlice = 3000;  // 0: never ahead of a press
+    int PrepareSlice = 2000;  // 0: never ahead of a press
     // Levels of up to this many positions get a whole distance table (0: none).
     int TablePositions = static_cast<int>(solver::HintPlanner::kTablePositions);
     // The button's label, which states the price.
@@ -57,6 +59,8 @@ public:
     bool Showing() const { return showing; }
     // The answer for the board as it stands is ready ahead of a press.
     bool Prepared() const { return prepared; }
+    // A press is waiting for the deeper search.
+    bool Finding() const { return waiting; }
     const solver::Hint& LastHint() const { return hint; }
     ItemMover* HintedBlock() const;
 
@@ -70,6 +74,8 @@ private:
     void Refuse(const std::string& reason, const std::string& message);
     void Show(ItemMover& block, const solver::Move& move);
     void PrepareAhead();
+    void GoOnFinding();
+    void Say(const std::string& message, float seconds);
 
     solver::HintPlanner planner;
     bool showing = false;
@@ -87,6 +93,9 @@ private:
     std::vector<const Grid*> watched;  // the board as it stood when idle began
     float idle = 0;
     bool prepared = false;
+    // A press whose quick search fell short waits for the deeper one, made in slices.
+    bool waiting = false;
+    std::vector<const Grid*> waitingAt;
 };
 
 }  // namespace dockyard

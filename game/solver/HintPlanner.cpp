@@ -113,18 +113,28 @@ Hint HintPlanner::Next(const PuzzleModel& position, std::size_t budget) {
     return hint;
 }
 
-bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget) {
+bool HintPlanner::Ready(const PuzzleModel& position, std::size_t budget) {
+    const PuzzleModel here = AfterDispatch(position);
+    if (here.queue.empty()) return true;
+    const std::string key = PositionKey(here);
+    if (FromTables(here, key)) return true;
+    return pending_ && pending_->key == key && pending_->budget >= budget &&
+           pending_->search->Done();
+}
+
+bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget,
+                          bool tableFirst) {
     PuzzleModel here = AfterDispatch(position);
     if (here.queue.empty()) return true;
     const std::string key = PositionKey(here);
     if (known_.count(key) != 0) return true;
-    if (tablePositions_ > 0 && (!table_ || !table_->Holds(here))) {
+    if (tableFirst && tablePositions_ > 0 && (!table_ || !table_->Holds(here))) {
         // A level not met before: its table first, which may answer everything.
         SearchBudget b;
         b.positions = tablePositions_;
         table_ = std::make_unique<DistanceTable>(here, b);
     }
-    if (table_ && !table_->Finished()) {
+    if (tableFirst && table_ && !table_->Finished()) {
         table_->Advance(work);
         if (!table_->Finished()) return false;
     }

@@ -58,7 +58,11 @@ public:
     // Works toward the answer for `position` before it is asked: about `work` positions of
     // building or search now, a search going to `budget` positions at most. True once Next
     // answers the position without searching further (found, none, or over that budget).
-    bool Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget);
+    // `tableFirst` false: straight to the search, for a press that waits on it.
+    bool Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget,
+                 bool tableFirst = true);
+    // Next answers `position` within `budget` without searching further.
+    bool Ready(const PuzzleModel& position, std::size_t budget);
 
     std::size_t Budget() const { return budget_; }
     std::size_t Known() const { return known_.size(); }

@@ -301,6 +301,69 @@ TEST_F(HintTest, ABoardLeftStandingHasItsHintReadyBeforeThePress) {
     }
 }
 
+TEST_F(HintTest, APressBeyondTheQuickSearchWaitsForTheDeeperOneWithoutStallingAFrame) {
+    for (const bool dragAway : {false, true}) {
+        SCOPED_TRACE(dragAway ? "dragged while waiting" : "waited");
+        gamerun::BoardRun board("Hint");
+        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
+            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+            ASSERT_NE(rewards, nullptr);
+            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
+            hints["SearchBudget"] = 5;   // par 3 needs more
+            hints["PrepareAfter"] = 60;  // nothing ready ahead of the press
+            hints["PrepareSlice"] = 1;   // a position per frame
+        });
+        WritePrefs(board, R"({"coin": 50})");
+        board.Start("0.5 click PlayButton\n");
+        board.Frames(40);
+        HintManager& hints = *HintManager::Instance();
+        const int par = ParFromHere();
+        // Every boat free to take a finger at once.
+        ASSERT_TRUE(board.Until(
+            [&] {
+                for (const platform::Ref<ItemMover>& b : board.Level()->LevelBuckets)
+                    if (b->IsBusy) return false;
+                return true;
+            },
+            600));
+        hints.ShowHint();
+        EXPECT_TRUE(hints.Finding());
+        EXPECT_FALSE(hints.Showing());
+        EXPECT_TRUE(board.run.Events("hint").empty());
+        EXPECT_EQ(DataManager::Instance()->Coin(), 50);
+        const platform::Text* message = board.run.Find<platform::Text>("HintMessage");
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->Object().ActiveInHierarchy());
+        EXPECT_EQ(message->text, "Finding a hint...");
+        if (dragAway) {
+            const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+            const dockyard::solver::PuzzleModel here = dockyard::solver::AfterDispatch(live.model);
+            const dockyard::solver::LevelReport r = dockyard::solver::Solver(here).Check();
+            ASSERT_FALSE(r.moves.empty());
+            Drag(board, *live.blocks[static_cast<std::size_t>(r.moves[0].block)], r.moves[0]);
+            EXPECT_FALSE(hints.Finding());
+            EXPECT_FALSE(message->Object().ActiveInHierarchy());
+            board.Frames(600);
+            EXPECT_FALSE(hints.Showing());
+            EXPECT_TRUE(board.run.Events("hint").empty());
+            EXPECT_EQ(DataManager::Instance()->Coin(), 50);
+            continue;
+        }
+        board.Frames(3);
+        ASSERT_TRUE(hints.Finding()) << "the fixture is searched too fast to wait on";
+        hints.ShowHint();  // pressed again while waiting: still one hint, paid once
+        ASSERT_TRUE(board.Until([&] { return !hints.Finding(); }, 3000));
+        EXPECT_TRUE(hints.Showing());
+        const std::vector<Json> shown = board.run.Events("hint");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]["result"], "shown");
+        EXPECT_EQ(shown[0]["remaining"], par);
+        EXPECT_GT(shown[0]["searched"], 5);
+        EXPECT_EQ(DataManager::Instance()->Coin(), 30);
+        EXPECT_FALSE(message->Object().ActiveInHierarchy());
+    }
+}
+
 TEST_F(HintTest, NothingIsPreparedForAPlayerWhoCannotPay) {
     StartWith(19, "0.5 click PlayButton\n");
     board.Frames(300);
