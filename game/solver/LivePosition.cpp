@@ -3,30 +3,15 @@
 #include <cmath>
 
 #include "game/board/Grid.h"
-#include "game/board/GridManager.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
-#include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
-#include "game/passengers/Node.h"
-#include "game/passengers/WaterDrop.h"
+#include "game/solver/BoardReader.h"
 #include "game/solver/Solver.h"
 #include "platform/core/SceneObject.h"
 
 namespace dockyard::solver {
 namespace {
-
-LevelProperties* CurrentLevel() {
-    GameLoop* loop = GameLoop::Instance().Get();
-    return loop ? loop->GetCurrentLevel().Get() : nullptr;
-}
-
-bool CellOf(const Grid& cell, platform::Vec2i& at) {
-    const Node* node = cell.Object().GetComponent<Node>();
-    if (!node) return false;
-    at = {node->gridX, node->gridY};
-    return true;
-}
 
 // A tile stands where its link says once its block has settled there.
 bool OnItsCell(const Item& tile) {
@@ -41,58 +26,27 @@ bool OnItsCell(const Item& tile) {
 LivePosition ReadLivePosition() {
     LivePosition live;
     LevelProperties* level = CurrentLevel();
-    GridManager* grids = GridManager::Instance().Get();
     if (!level) {
         live.error = "the scene has no level";
         return live;
     }
-    if (!grids) {
-        live.error = "level \"" + level->Object().name + "\" has no board";
-        return live;
-    }
-    PuzzleModel& m = live.model;
-    m.name = level->Object().name;
-    m.sizeX = level->GridSize.x;
-    m.sizeY = level->GridSize.y;
-    for (const platform::Ref<Grid>& cell : grids->Grids) {
-        platform::Vec2i at;
-        if (cell && cell->isBlocked && CellOf(*cell, at)) m.obstacles.push_back(at);
-    }
     live.settled = true;
-    for (const platform::Ref<ItemMover>& moverRef : level->LevelBuckets) {
-        const ItemMover* mover = moverRef.Get();
-        if (!mover) continue;
+    BoardHooks hooks;
+    // Never linked: off the board as far as the solver is concerned.
+    hooks.unlinked = [](const Item&) { return platform::Vec2i{-1, -1}; };
+    hooks.block = [&](const platform::Ref<ItemMover>& mover) {
         if (mover->IsSelected() || mover->IsDragging()) live.settled = false;
-        Block b;
-        b.name = mover->Object().name;
-        b.axis = mover->directionX ? Axis::X : Axis::Z;
-        b.colour = static_cast<int>(mover->ItemColor);
-        b.seats = static_cast<int>(mover->seatPoses.size()) - mover->guestCount;
-        for (const platform::Ref<Item>& tileRef : mover->Items) {
-            const Item* item = tileRef.Get();
-            if (!item) continue;
-            Tile t;
-            const Grid* linked = item->MyGrid.Get();
-            platform::Vec2i at;
-            if (linked && CellOf(*linked, at)) {
-                t.cell = at;
-            } else {
-                // Never linked: off the board as far as the solver is concerned.
-                t.cell = {-1, -1};
-            }
-            if (!OnItsCell(*item)) live.settled = false;
-            t.gate = item->isDoorPart;
-            t.facing = DirectionFromWorld(item->WayDirection());
-            // Only a gate looking past the edge keeps this state; it is shut for good once its
-            // boat has been grabbed, and the game's gate stays so.
-            t.open = item->isDoorOpen;
-            b.tiles.push_back(t);
-        }
-        m.blocks.push_back(std::move(b));
-        live.blocks.push_back(moverRef);
+        live.blocks.push_back(mover);
+    };
+    hooks.tile = [&](const Item& tile) {
+        if (!OnItsCell(tile)) live.settled = false;
+    };
+    live.error = ReadBoard(*level, live.model, hooks);
+    if (!live.error.empty()) {
+        live.model = {};
+        live.blocks.clear();
+        live.settled = false;
     }
-    for (const platform::Ref<WaterDrop>& drop : level->LevelWaterDrops)
-        if (drop) m.queue.push_back(static_cast<int>(drop->Color));
     return live;
 }
 

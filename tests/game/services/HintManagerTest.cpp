@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,15 @@ using gamerun::Json;
 
 void WritePrefs(BoardRun& board, const std::string& json) {
     std::ofstream(board.run.PrefsFolder() / "prefs.json") << json;
+}
+
+// The game scene's hint manager, its fields edited before the run starts.
+void EditHints(BoardRun& board, const std::function<void(gamerun::SceneJson&)>& edit) {
+    board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
+        gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
+        ASSERT_NE(rewards, nullptr);
+        edit(gamerun::ScriptedRun::Fields(*rewards, "HintManager"));
+    });
 }
 
 bool Won() {
@@ -200,12 +210,9 @@ TEST_F(HintTest, QuickSearchBeyondItsBudgetSearchesDeeperOrRefusesForNothing) {
     for (const Case c : {Case{1'000'000, true}, Case{0, false}}) {
         SCOPED_TRACE("deep budget " + std::to_string(c.deep));
         gamerun::BoardRun board("Hint");
-        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
-            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
-            ASSERT_NE(rewards, nullptr);
-            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
-            hints["SearchBudget"] = 5;  // par 3 needs more
-            hints["DeepBudget"] = c.deep;
+        EditHints(board, [&](gamerun::SceneJson& fields) {
+            fields["SearchBudget"] = 5;  // par 3 needs more
+            fields["DeepBudget"] = c.deep;
         });
         WritePrefs(board, R"({"coin": 50})");
         board.Start("0.5 click PlayButton\n1.0 click HintButton\n");
@@ -270,12 +277,9 @@ TEST_F(HintTest, ABoardLeftStandingHasItsHintReadyBeforeThePress) {
     for (const Case c : {Case{"the level's table", 250'000, false}, Case{"a search", 0, true}}) {
         SCOPED_TRACE(c.name);
         gamerun::BoardRun board("Hint");
-        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
-            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
-            ASSERT_NE(rewards, nullptr);
-            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
-            hints["TablePositions"] = c.tablePositions;
-            hints["PrepareSlice"] = 10;  // several frames of work on this level
+        EditHints(board, [&](gamerun::SceneJson& fields) {
+            fields["TablePositions"] = c.tablePositions;
+            fields["PrepareSlice"] = 10;  // several frames of work on this level
         });
         WritePrefs(board, R"({"coin": 100})");
         board.Start("0.5 click PlayButton\n");
@@ -305,13 +309,10 @@ TEST_F(HintTest, APressBeyondTheQuickSearchWaitsForTheDeeperOneWithoutStallingAF
     for (const bool dragAway : {false, true}) {
         SCOPED_TRACE(dragAway ? "dragged while waiting" : "waited");
         gamerun::BoardRun board("Hint");
-        board.run.EditScene("Game", [&](gamerun::SceneJson& scene) {
-            gamerun::SceneJson* rewards = gamerun::ScriptedRun::FindObject(scene, "Rewards");
-            ASSERT_NE(rewards, nullptr);
-            gamerun::SceneJson& hints = gamerun::ScriptedRun::Fields(*rewards, "HintManager");
-            hints["SearchBudget"] = 5;   // par 3 needs more
-            hints["PrepareAfter"] = 60;  // nothing ready ahead of the press
-            hints["PrepareSlice"] = 1;   // a position per frame
+        EditHints(board, [&](gamerun::SceneJson& fields) {
+            fields["SearchBudget"] = 5;   // par 3 needs more
+            fields["PrepareAfter"] = 60;  // nothing ready ahead of the press
+            fields["PrepareSlice"] = 1;   // a position per frame
         });
         WritePrefs(board, R"({"coin": 50})");
         board.Start("0.5 click PlayButton\n");

@@ -4,52 +4,31 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "game/solver/DistanceTable.h"
 #include "game/solver/LivePosition.h"
 #include "game/solver/Solver.h"
+#include "tests/game/solver/PuzzleFixtures.h"
 
 namespace {
 
 using dockyard::solver::AfterDispatch;
 using dockyard::solver::AfterMove;
 using dockyard::solver::Axis;
-using dockyard::solver::Block;
 using dockyard::solver::Direction;
 using dockyard::solver::DistanceTable;
 using dockyard::solver::Move;
 using dockyard::solver::PuzzleModel;
 using dockyard::solver::Solver;
-using dockyard::solver::Tile;
-
-constexpr int kBlue = 1, kRed = 2, kGreen = 5;
-
-Block MakeBlock(Axis axis, int colour, int seats, std::vector<Tile> tiles) {
-    Block b;
-    b.axis = axis;
-    b.colour = colour;
-    b.seats = seats;
-    b.tiles = std::move(tiles);
-    return b;
-}
-
-// 5 x 5, entry (2, 4): the blue gate at (2, 0) looks at a red boat that a green one keeps from
-// going two cells left; a rock keeps it from going right. Par 2.
-PuzzleModel TwoMoves() {
-    PuzzleModel m;
-    m.name = "two moves";
-    m.blocks.push_back(MakeBlock(Axis::Z, kBlue, 2, {{{2, 0}, true, Direction::PlusZ}}));
-    m.blocks.push_back(MakeBlock(Axis::X, kRed, 1, {{{2, 1}}, {{3, 1}}}));
-    m.blocks.push_back(MakeBlock(Axis::Z, kGreen, 1, {{{0, 1}}}));
-    m.obstacles = {{4, 1}};
-    m.queue = {kBlue, kBlue};
-    return m;
-}
+using fixtures::kBlue;
+using fixtures::kGreen;
+using fixtures::kRed;
+using fixtures::MakeBlock;
+using fixtures::Reachable;
+using fixtures::TwoMoves;
 
 // A blue boat in the corner whose only gate looks past the edge, open as authored, walled in
 // by a rock and a red boat; the green passenger in front waits for the green boat to leave its
@@ -65,43 +44,6 @@ PuzzleModel ShutForGood() {
     m.obstacles = {{1, 0}, {4, 1}};
     m.queue = {kGreen, kBlue};
     return m;
-}
-
-// Every drag that can be made from `m`.
-std::vector<Move> Drags(const PuzzleModel& m) {
-    std::vector<Move> out;
-    for (int b = 0; b < static_cast<int>(m.blocks.size()); ++b) {
-        const bool alongX = m.blocks[static_cast<std::size_t>(b)].axis == Axis::X;
-        for (const Direction d : alongX ? std::vector{Direction::PlusX, Direction::MinusX}
-                                        : std::vector{Direction::PlusZ, Direction::MinusZ})
-            for (int steps = 1;; ++steps) {
-                const Move move{b, d, steps};
-                Solver legal(m);
-                if (!legal.Replay(std::span(&move, 1)).legal) break;
-                out.push_back(move);
-            }
-    }
-    return out;
-}
-
-// The positions reachable from `start` by the models' own rules, won ones not played on.
-std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
-    std::vector<PuzzleModel> all;
-    std::unordered_set<std::string> seen;
-    std::deque<PuzzleModel> open{AfterDispatch(start)};
-    seen.insert(dockyard::solver::PositionKey(open.front()));
-    while (!open.empty()) {
-        PuzzleModel m = std::move(open.front());
-        open.pop_front();
-        if (!m.queue.empty())
-            for (const Move& d : Drags(m)) {
-                PuzzleModel next = AfterDispatch(AfterMove(m, d));
-                if (seen.insert(dockyard::solver::PositionKey(next)).second)
-                    open.push_back(std::move(next));
-            }
-        all.push_back(std::move(m));
-    }
-    return all;
 }
 
 int SolverDistance(const PuzzleModel& at) {

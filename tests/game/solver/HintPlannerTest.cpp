@@ -7,44 +7,21 @@
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LivePosition.h"
 #include "game/solver/Solver.h"
+#include "tests/game/solver/PuzzleFixtures.h"
 
 namespace {
 
 using dockyard::solver::AfterDispatch;
 using dockyard::solver::AfterMove;
-using dockyard::solver::Axis;
-using dockyard::solver::Block;
 using dockyard::solver::Direction;
 using dockyard::solver::Hint;
 using dockyard::solver::HintPlanner;
 using dockyard::solver::Move;
 using dockyard::solver::PuzzleModel;
 using dockyard::solver::Solver;
-using dockyard::solver::Tile;
-
-constexpr int kBlue = 1, kRed = 2, kGreen = 5;
-
-Block MakeBlock(Axis axis, int colour, int seats, std::vector<Tile> tiles) {
-    Block b;
-    b.axis = axis;
-    b.colour = colour;
-    b.seats = seats;
-    b.tiles = std::move(tiles);
-    return b;
-}
-
-// 5 x 5, entry (2, 4). The blue gate at (2, 0) looks at a red boat on (2, 1) and (3, 1); a rock
-// on (4, 1) keeps it from going right and a green boat on (0, 1) from going two cells left, so
-// the green boat moves first: par 2.
-PuzzleModel TwoMoves() {
-    PuzzleModel m;
-    m.blocks.push_back(MakeBlock(Axis::Z, kBlue, 2, {{{2, 0}, true, Direction::PlusZ}}));
-    m.blocks.push_back(MakeBlock(Axis::X, kRed, 1, {{{2, 1}}, {{3, 1}}}));
-    m.blocks.push_back(MakeBlock(Axis::Z, kGreen, 1, {{{0, 1}}}));
-    m.obstacles = {{4, 1}};
-    m.queue = {kBlue, kBlue};
-    return m;
-}
+using fixtures::kBlue;
+using fixtures::kRed;
+using fixtures::TwoMoves;
 
 TEST(HintPlannerTest, FollowingTheHintsWinsInParWithOneSearch) {
     const PuzzleModel start = TwoMoves();

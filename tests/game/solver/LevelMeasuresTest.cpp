@@ -9,6 +9,7 @@
 
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/Solver.h"
+#include "tests/game/solver/PuzzleFixtures.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using namespace dockyard::solver;
 
 constexpr int kBlue = 1, kRed = 2;
 
-Block MakeBlock(Axis axis, int colour, int seats, std::vector<Tile> tiles, std::string name = {}) {
-    Block b;
-    b.name = std::move(name);
-    b.axis = axis;
-    b.colour = colour;
-    b.seats = seats;
-    b.tiles = std::move(tiles);
-    return b;
-}
+using fixtures::MakeBlock;
 
 // 3 x 2, entry (1, 1). A red gate at (0, 0) and a blue one at (2, 0), both looking up at row 1,
 // a rock between them; a gateless boat in row 1 starts on the entry cell and covers one gate

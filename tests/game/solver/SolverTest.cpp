@@ -9,6 +9,7 @@
 
 #include "game/passengers/PathSearch.h"
 #include "game/solver/Solver.h"
+#include "tests/game/solver/PuzzleFixtures.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ Tile Plain(int x, int y) {
 Tile Gate(int x, int y, Direction facing) {
     return {{x, y}, true, facing};
 }
-Block MakeBlock(Axis axis, int colour, int seats, std::vector<Tile> tiles) {
-    Block b;
-    b.axis = axis;
-    b.colour = colour;
-    b.seats = seats;
-    b.tiles = std::move(tiles);
-    return b;
-}
+using fixtures::MakeBlock;
 
 // 5 x 5, entry (2, 4). The blue gate at (2, 0) looks at (2, 1), where a red boat lies.
 PuzzleModel OneMoveLevel() {
