@@ -20,6 +20,7 @@ void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
         .Field("DeepBudget", &HintManager::DeepBudget)
         .Field("PrepareAfter", &HintManager::PrepareAfter)
         .Field("PrepareSlice", &HintManager::PrepareSlice)
+        .Field("FindingSlice", &HintManager::FindingSlice)
         .Field("TablePositions", &HintManager::TablePositions)
         .Field("PriceText", &HintManager::PriceText)
         .Field("MessageText", &HintManager::MessageText)
@@ -107,7 +108,7 @@ void HintManager::GoOnFinding() {
         if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
         return;
     }
-    if (!planner.Prepare(live.model, static_cast<std::size_t>(PrepareSlice),
+    if (!planner.Prepare(live.model, static_cast<std::size_t>(std::max(FindingSlice, 1)),
                          static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)),
                          /*tableFirst=*/false))
         return;

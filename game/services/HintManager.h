@@ -37,6 +37,9 @@ public:
     // answer is prepared a slice of positions per frame, so that a press finds it ready.
     float PrepareAfter = 1.0f;
     int PrepareSlice = 2000;  // 0: never ahead of a press
+    // Positions per frame while a press waits for the deeper search: the player is waiting on
+    // it, so it takes more of each frame.
+    int FindingSlice = 8000;
     // Levels of up to this many positions get a whole distance table (0: none).
     int TablePositions = static_cast<int>(solver::HintPlanner::kTablePositions);
     // The button's label, which states the price.

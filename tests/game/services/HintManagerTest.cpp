@@ -312,7 +312,7 @@ TEST_F(HintTest, APressBeyondTheQuickSearchWaitsForTheDeeperOneWithoutStallingAF
         EditHints(board, [&](gamerun::SceneJson& fields) {
             fields["SearchBudget"] = 5;   // par 3 needs more
             fields["PrepareAfter"] = 60;  // nothing ready ahead of the press
-            fields["PrepareSlice"] = 1;   // a position per frame
+            fields["FindingSlice"] = 1;   // a position per frame
         });
         WritePrefs(board, R"({"coin": 50})");
         board.Start("0.5 click PlayButton\n");
