@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace dockyard::solver {
@@ -165,6 +166,23 @@ void Search::Conclude() {
     parent_ = {};
     via_ = {};
     masks_ = {};
+}
+
+// The solver's own searches run here, whole, beside the search they make.
+LevelReport Solver::Check(std::size_t stateLimit) {
+    SearchBudget budget;
+    budget.positions = stateLimit;
+    return Check(budget, false);
+}
+
+LevelReport Solver::Check(const SearchBudget& budget, bool countFirstDrags) {
+    Search search(*this, budget, countFirstDrags);
+    search.Advance(std::numeric_limits<std::size_t>::max());
+    return search.Report();
+}
+
+LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget) {
+    return Solver(model).Check(budget);
 }
 
 }  // namespace dockyard::solver

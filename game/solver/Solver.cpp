@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <sstream>
 
 #include "game/base/BoardLimit.h"
-#include "game/solver/Search.h"
 
 namespace dockyard::solver {
 
@@ -412,18 +410,6 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
     return next;
 }
 
-LevelReport Solver::Check(std::size_t stateLimit) {
-    SearchBudget budget;
-    budget.positions = stateLimit;
-    return Check(budget, false);
-}
-
-LevelReport Solver::Check(const SearchBudget& budget, bool countFirstDrags) {
-    Search search(*this, budget, countFirstDrags);
-    search.Advance(std::numeric_limits<std::size_t>::max());
-    return search.Report();
-}
-
 void Solver::Expand(const std::uint64_t* key, Children& out) {
     out.keys.clear();
     out.fronts.clear();
@@ -654,10 +640,6 @@ ReplayResult Solver::Replay(std::span<const Move> moves) {
     }
     result.won = front > 0 && front == int(model_.queue.size());
     return result;
-}
-
-LevelReport Solve(const PuzzleModel& model, const SearchBudget& budget) {
-    return Solver(model).Check(budget);
 }
 
 const char* SearchLimitName(SearchLimit limit) {
