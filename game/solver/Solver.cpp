@@ -1,8 +1,6 @@
 #include "game/solver/Solver.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <map>
 #include <sstream>
 
