@@ -36,8 +36,9 @@ const char* HintResultName(Hint::Result r);
 
 class HintPlanner {
 public:
-    // About 25 to 40 ms of search for the solver on the machines we measure.
-    static constexpr std::size_t kDefaultBudget = 30'000;
+    // About 15 to 30 ms of search for the solver on the machines we measure, well inside a
+    // frame budget of 50 ms; past it the deeper search goes on between frames.
+    static constexpr std::size_t kDefaultBudget = 20'000;
     // The largest level, in positions, that gets a whole distance table: about 40 MB and half
     // a second of building at most.
     static constexpr std::size_t kTablePositions = 250'000;
