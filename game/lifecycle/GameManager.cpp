@@ -14,6 +14,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/LevelEvents.h"
 #include "platform/services/Services.h"
+#include "tutorial/core/TutorialManager.h"
 
 namespace dockyard {
 namespace {
@@ -53,6 +54,12 @@ void GameManager::Play() {
     UIManager::Instance()->GameActivate(true);
     OnGameStart.Invoke();
     const int n = SceneManagement::loadLastIndex();
+    // The first lesson is made for level 1's board. A player whose store has progress but no
+    // tutorial keys (a store from before the lesson) is past it: the hand would point at
+    // boats of another level.
+    if (n != 1 && TutorialManager::Instance.Live() &&
+        !TutorialManager::Instance->AllTutorialsCompleted())
+        TutorialManager::Instance->StageCompleted(0, 0);
     platform::Services::LevelEvents().LevelStarted(n);
     platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start,
                                                      LevelEventName(n));

@@ -96,14 +96,20 @@ Events SceneStart(int coins = 0) {
             {{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}}};
 }
 
-Events PlayStarted(int counter) {
-    return {{{"event", "status"}, {"value", "Playing"}},
-            {{"event", "panel"}, {"name", "MenuPanel"}, {"active", false}},
-            {{"event", "panel"}, {"name", "GamePanel"}, {"active", true}},
-            {{"event", "level_event"}, {"kind", "started"}, {"level", counter}},
-            {{"event", "analytics"},
-             {"status", "start"},
-             {"name", "Level_" + std::to_string(counter)}}};
+// With `pastTheLesson`: a store without the tutorial's keys starting past level 1 marks the
+// first lesson done, as it was made for level 1's board.
+Events PlayStarted(int counter, bool pastTheLesson = false) {
+    Events out = {{{"event", "status"}, {"value", "Playing"}},
+                  {{"event", "panel"}, {"name", "MenuPanel"}, {"active", false}},
+                  {{"event", "panel"}, {"name", "GamePanel"}, {"active", true}},
+                  {{"event", "level_event"}, {"kind", "started"}, {"level", counter}},
+                  {{"event", "analytics"},
+                   {"status", "start"},
+                   {"name", "Level_" + std::to_string(counter)}}};
+    if (pastTheLesson)
+        out.insert(out.begin() + 3,
+                   Json{{"event", "pref"}, {"key", "vk_tutorialManagerCompleted_"}, {"value", 1}});
+    return out;
 }
 
 // A reload by Next or Retry: play starts in the scene's own start pass, before the balances.
@@ -168,8 +174,9 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
 
     // The counter lives in the store: the next launch plays on from level 2.
     const std::vector<Json> next = Run("second", "0.25 click PlayButton\n", 30);
-    EXPECT_EQ(Flow(next),
-              Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(30), PlayStarted(2)}));
+    EXPECT_EQ(
+        Flow(next),
+        Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(30), PlayStarted(2, true)}));
 }
 
 }  // namespace

@@ -109,4 +109,24 @@ TEST(GameTutorialTest, OnLevelOneTheFirstSettledDragEndsTheStageOnceForGood) {
     EXPECT_EQ(Messages(run), std::vector<std::string>{});
 }
 
+TEST(GameTutorialTest, AStoreWithProgressButNoLessonKeysSkipsTheLevelOneLessonOnPlay) {
+    ScriptedRun run(/*authoredLevels=*/true);
+    std::ofstream(run.PrefsFolder() / "prefs.json") << R"({"SceneSaved": 5})";
+    run.Start("0.5 click PlayButton\n");
+    run.Frames(20);
+    TutorialManager* manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
+    EXPECT_FALSE(manager->AllTutorialsCompleted()) << "the menu still shows the way to Play";
+    const auto shown = [&](const char* name) {
+        const platform::SceneObject* o = run.Scene().FindByName(name);
+        return o && o->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(shown("Drag Hand"));
+    run.Frames(30);
+    EXPECT_TRUE(manager->AllTutorialsCompleted());
+    EXPECT_EQ(run.Prefs().GetInt("vk_tutorialManagerCompleted_", 0), 1);
+    EXPECT_FALSE(shown("Drag Hand"));
+    EXPECT_FALSE(shown("Gate Hint"));
+}
+
 }  // namespace
