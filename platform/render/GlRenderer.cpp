@@ -16,7 +16,9 @@ namespace {
 constexpr Vec3 kLight{0.25f, 1.0f, -0.35f};
 
 // One draw per mesh kind: each instance brings its model matrix, the matrix for its normals
-// and its colour.
+// and its colour. The light is worked out per vertex: flat faces share one normal at every
+// corner, and over the small round shapes diffuse light varies too gently for the difference
+// to show, while the software rasteriser pays for every fragment's arithmetic.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,26 +26,23 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform float uUnlit;
 out vec4 vColor;
 void main() {
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
+    float diffuse = max(dot(normalize(aNormalMatrix * aNormal), uLight), 0.0);
+    float light = mix(0.55 + 0.45 * diffuse, 1.0, uUnlit);
+    vColor = vec4(aColor.rgb * light, aColor.a);
     gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLight;
-uniform float uUnlit;
 out vec4 fragColor;
 void main() {
-    float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
-    float light = mix(0.55 + 0.45 * diffuse, 1.0, uUnlit);
-    fragColor = vec4(vColor.rgb * light, vColor.a);
+    fragColor = vColor;
 }
 )";
 
