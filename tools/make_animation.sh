@@ -36,7 +36,8 @@ for t in $(seq "$from" "$step" "$to"); do
     frames+=("$frame")
     i=$((i + 1))
 done
-# One GIF frame per step of game time, played at that speed; a quarter of the size.
+# One GIF frame per step of game time, played at that speed; a fifth of the size (the
+# README shows it 216 wide) in few colours, so that a level's whole play stays some hundred KB.
 delay=$(awk -v s="$step" 'BEGIN { printf "%d", s * 100 + 0.5 }')
-convert -delay "$delay" -loop 0 "${frames[@]}" -resize 270x480 -colors 64 -fuzz 1% -layers Optimize "$out"
+convert -delay "$delay" -loop 0 "${frames[@]}" -resize 216x384 -dither None -colors 48 -fuzz 3% -layers Optimize "$out"
 echo "$out: ${#frames[@]} frames"

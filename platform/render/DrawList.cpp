@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -205,16 +206,25 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
                   DrawList& out) {
     const SceneObject& o = visit.object;
     if (!o.ActiveInHierarchy()) return;
-    for (const auto& c : o.Components())
+    // Each component's kind, asked once for both loops (the first components: objects have few).
+    constexpr std::size_t kKept = 12;
+    std::array<Drawn, kKept> kinds;
+    bool outlineFound = false;
+    for (std::size_t i = 0; i < o.Components().size(); ++i) {
+        const Component& c = *o.Components()[i];
+        const Drawn kind = KindOf(c);
+        if (i < kKept) kinds[i] = kind;
         // An object may carry several outlines (held, hinted): the first one switched on shows.
-        if (KindOf(*c) == Drawn::Outline) {
-            if (auto* own = static_cast<const Outline*>(c.get()); own->IsDrawn()) {
+        if (kind == Drawn::Outline && !outlineFound) {
+            if (auto* own = static_cast<const Outline*>(&c); own->IsDrawn()) {
                 outline = own;
-                break;
+                outlineFound = true;
             }
         }
-    for (const auto& c : o.Components()) {
-        const Drawn kind = KindOf(*c);
+    }
+    for (std::size_t i = 0; i < o.Components().size(); ++i) {
+        const auto& c = o.Components()[i];
+        const Drawn kind = i < kKept ? kinds[i] : KindOf(*c);
         if (kind == Drawn::Nothing || kind == Drawn::Outline || !c->IsActiveAndEnabled()) continue;
         if (kind == Drawn::Sprite) {
             AddSprite(*static_cast<const SpriteRenderer*>(c.get()), visit.Model(), out);

@@ -16,7 +16,9 @@ namespace {
 constexpr Vec3 kLight{0.25f, 1.0f, -0.35f};
 
 // One draw per mesh kind: each instance brings its model matrix, the matrix for its normals
-// and its colour.
+// and its colour. The light is worked out per vertex: flat faces share one normal at every
+// corner, and over the small round shapes diffuse light varies too gently for the difference
+// to show, while the software rasteriser pays for every fragment's arithmetic.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,26 +26,23 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform float uUnlit;
 out vec4 vColor;
 void main() {
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
+    float diffuse = max(dot(normalize(aNormalMatrix * aNormal), uLight), 0.0);
+    float light = mix(0.55 + 0.45 * diffuse, 1.0, uUnlit);
+    vColor = vec4(aColor.rgb * light, aColor.a);
     gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLight;
-uniform float uUnlit;
 out vec4 fragColor;
 void main() {
-    float diffuse = max(dot(normalize(vNormal), uLight), 0.0);
-    float light = mix(0.55 + 0.45 * diffuse, 1.0, uUnlit);
-    fragColor = vec4(vColor.rgb * light, vColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -61,19 +60,22 @@ void main() {
 }
 )";
 
-// Mode 0: a colour picture; 1: the glyph atlas, whose one channel is coverage; 2: a mask's
-// shape, a colour picture cut where its alpha is below one half.
-const char* kQuadFragment = R"(#version 300 es
+// MODE 0: a colour picture; 1: the glyph atlas, whose one channel is coverage; 2: a mask's
+// shape, a colour picture cut where its alpha is below one half. The version line and the
+// mode's definition go before it.
+const char* kQuadFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTexture, vUv);
-    if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    if (uMode == 2 && t.a < 0.5) discard;
+#if MODE == 1
+    t = vec4(1.0, 1.0, 1.0, t.r);
+#elif MODE == 2
+    if (t.a < 0.5) discard;
+#endif
     fragColor = t * vColor;
 }
 )";
@@ -191,21 +193,25 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
-    glDeleteProgram(quadProgram_);
+    for (const QuadProgram& q : quadPrograms_) glDeleteProgram(q.id);
 }
 
 bool GlRenderer::Init(const std::filesystem::path& fontFile, std::string& error) {
     if (!atlas_.Load(fontFile, error)) return false;
     meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
     if (!meshProgram_) return false;
-    quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
-    if (!quadProgram_) return false;
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string fragment =
+            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kQuadFragment;
+        QuadProgram& q = quadPrograms_[mode];
+        q.id = Link(kQuadVertex, fragment.c_str(), error);
+        if (!q.id) return false;
+        q.matrix = glGetUniformLocation(q.id, "uMatrix");
+        q.texture = glGetUniformLocation(q.id, "uTexture");
+    }
     meshViewProjection_ = glGetUniformLocation(meshProgram_, "uViewProjection");
     meshUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
     meshLight_ = glGetUniformLocation(meshProgram_, "uLight");
-    quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
-    quadMode_ = glGetUniformLocation(quadProgram_, "uMode");
-    quadTexture_ = glGetUniformLocation(quadProgram_, "uTexture");
 
     glGenBuffers(1, &instanceVbo_);
     for (int k = 1; k < kMeshKindCount; ++k) {
@@ -416,10 +422,10 @@ void GlRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float u0, float v0, fl
 
 void GlRenderer::Flush(unsigned texture, int mode, const Mat4& matrix) {
     if (vertices_.empty()) return;
-    glUseProgram(quadProgram_);
-    glUniformMatrix4fv(quadMatrix_, 1, GL_FALSE, matrix.m);
-    glUniform1i(quadMode_, mode);
-    glUniform1i(quadTexture_, 0);
+    const QuadProgram& q = quadPrograms_[std::clamp(mode, 0, 2)];
+    glUseProgram(q.id);
+    glUniformMatrix4fv(q.matrix, 1, GL_FALSE, matrix.m);
+    glUniform1i(q.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(quadVao_);

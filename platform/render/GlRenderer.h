@@ -70,9 +70,15 @@ private:
     void Flush(unsigned texture, int mode, const Mat4& matrix);
 
     GlyphAtlas atlas_;
-    unsigned meshProgram_ = 0, quadProgram_ = 0;
+    unsigned meshProgram_ = 0;
     int meshViewProjection_ = -1, meshLight_ = -1, meshUnlit_ = -1;
-    int quadMatrix_ = -1, quadMode_ = -1, quadTexture_ = -1;
+    // One program per quad mode (see Flush): a shader that can discard costs every one of
+    // its fragments the depth test before shading, so only the mask shapes carry that.
+    struct QuadProgram {
+        unsigned id = 0;
+        int matrix = -1, texture = -1;
+    };
+    QuadProgram quadPrograms_[3];
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;

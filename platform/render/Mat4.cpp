@@ -44,13 +44,15 @@ Vec3 Mat4::TransformVector(Vec3 v) const {
 }
 
 Mat4 operator*(const Mat4& a, const Mat4& b) {
+    // Each column of the product is a sum of a's columns, so the rows go side by side (the
+    // compiler keeps a column in one vector register); the sums keep their order.
     Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[c * 4 + k];
-            r.m[c * 4 + row] = sum;
-        }
+    for (int c = 0; c < 4; ++c) {
+        const float* bc = b.m + c * 4;
+        for (int row = 0; row < 4; ++row)
+            r.m[c * 4 + row] = a.m[row] * bc[0] + a.m[4 + row] * bc[1] + a.m[8 + row] * bc[2] +
+                               a.m[12 + row] * bc[3];
+    }
     return r;
 }
 

@@ -9,7 +9,12 @@ namespace {
 
 // Enough for pieces a few dozen pixels across; the software rasteriser pays for every vertex.
 constexpr int kSegments = 20;  // around
-constexpr int kRings = 10;     // pole to pole (sphere), both caps together (capsule)
+constexpr int kRings = 10;     // pole to pole (sphere)
+// Capsules are the small figures of the board, each drawn twice with its outline; every
+// triangle costs the software rasteriser, and at some dozens of pixels across these read
+// as round.
+constexpr int kCapsuleSegments = 14;
+constexpr int kCapsuleCapRings = 3;  // each cap
 
 void AddQuad(MeshData& d, Vec3 center, Vec3 u, Vec3 v) {
     Vec3 n = Cross(u, v).Normalized();
@@ -39,18 +44,18 @@ struct ProfilePoint {
     float radius, y, nr, ny;
 };
 
-void Revolve(MeshData& d, const std::vector<ProfilePoint>& profile) {
+void Revolve(MeshData& d, const std::vector<ProfilePoint>& profile, int segments = kSegments) {
     auto base = static_cast<std::uint16_t>(d.vertices.size());
     for (const ProfilePoint& p : profile)
-        for (int s = 0; s <= kSegments; ++s) {
-            float a = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             float c = std::cos(a), sn = std::sin(a);
             d.vertices.push_back(
                 {{p.radius * c, p.y, p.radius * sn}, Vec3{p.nr * c, p.ny, p.nr * sn}.Normalized()});
         }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (std::size_t r = 0; r + 1 < profile.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             auto at = [&](std::size_t rr, int ss) {
                 return static_cast<std::uint16_t>(base + rr * row + static_cast<std::size_t>(ss));
             };
@@ -84,17 +89,17 @@ MeshData Capsule() {
     MeshData d;
     std::vector<ProfilePoint> profile;
     // Hemispheres of radius 0.5 on a body from -0.5 to 0.5: height 2 overall.
-    for (int r = 0; r <= kRings / 2; ++r) {
-        float phi = 0.5f * kPi * static_cast<float>(r) / (kRings / 2);
+    for (int r = 0; r <= kCapsuleCapRings; ++r) {
+        float phi = 0.5f * kPi * static_cast<float>(r) / kCapsuleCapRings;
         profile.push_back(
             {0.5f * std::sin(phi), 0.5f + 0.5f * std::cos(phi), std::sin(phi), std::cos(phi)});
     }
-    for (int r = 0; r <= kRings / 2; ++r) {
-        float phi = 0.5f * kPi + 0.5f * kPi * static_cast<float>(r) / (kRings / 2);
+    for (int r = 0; r <= kCapsuleCapRings; ++r) {
+        float phi = 0.5f * kPi + 0.5f * kPi * static_cast<float>(r) / kCapsuleCapRings;
         profile.push_back(
             {0.5f * std::sin(phi), -0.5f + 0.5f * std::cos(phi), std::sin(phi), std::cos(phi)});
     }
-    Revolve(d, profile);
+    Revolve(d, profile, kCapsuleSegments);
     return d;
 }
 

@@ -231,6 +231,16 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     EXPECT_GE(times.size(), 3u);
 }
 
+// The README's animation is drawn from this script (tools/make_animation.sh 14): a change
+// to the level or to the game's timing that stops it short of the win shows here.
+TEST(AnimationScriptTest, Level14ScriptWins) {
+    const std::string script = ReadSolution(14);
+    ASSERT_FALSE(script.empty());
+    std::string logs;
+    EXPECT_EQ(Play(14, script, 20, logs), GameStatus::Win) << logs;
+    EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
+}
+
 INSTANTIATE_TEST_SUITE_P(HandMadeLevels, LevelSolutionTest, ::testing::Range(1, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
