@@ -8,40 +8,31 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
 //   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=Hint
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-#include "app/RunSetup.h"
+#include "BenchGameScene.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelModel.h"
 #include "game/solver/LivePosition.h"
 #include "game/solver/Solver.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/data/PreferenceStore.h"
-#include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/media/Audio.h"
 #include "platform/media/Haptics.h"
+#include "tests/game/solver/PuzzleFixtures.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using dockyard::solver::Direction;
 using dockyard::solver::Move;
 using dockyard::solver::PuzzleModel;
 
@@ -50,76 +41,26 @@ constexpr std::size_t kDeepBudget = 1'000'000;  // as the game scene authors it
 constexpr std::size_t kDeepTimed = 5;
 constexpr std::size_t kSlice = 2000;  // positions per frame, as the game scene authors it
 
-// Level `n` of the shipped assets at its start, read from the game scene as the hint reads it.
-std::optional<PuzzleModel> ShippedLevel(int n, int& maxLevel) {
-    std::string pattern = (fs::temp_directory_path() / "dockyard-hint-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    std::optional<PuzzleModel> model;
-    {
-        platform::Resources resources(fs::path(DOCKYARD_SOURCE_DIR) / "assets");
-        platform::Resources::SetCurrent(&resources);
-        platform::PreferenceStore prefs{fs::path(pattern)};
-        platform::PreferenceStore::SetCurrent(&prefs);
-        prefs.SetInt("SceneSaved", n);
-        platform::Engine engine;
-        engine.GetClock().UseFixedStep(1.0 / 60);
-        platform::SceneLoader loader(resources);
-        std::string error;
-        if (loader.LoadSceneInto("Game", engine.GetScene(), error)) {
-            if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
-                maxLevel = s->LevelCount();
-            for (int f = 0; f < 60 && !dockyard::solver::LevelInitialised(); ++f)
-                engine.Step(1.0 / 60);
-            const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
-            if (live.Ok()) model = live.model;
+// Every shipped level at its start, read from the game scene as the hint reads it; nothing,
+// with `error` set, when one does not load.
+std::vector<PuzzleModel> ShippedLevels(std::string& error) {
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    std::vector<PuzzleModel> levels;
+    for (int n = 1, last = 1; n <= last; ++n) {
+        BenchGameScene game(0, [n](platform::PreferenceStore& s) { s.SetInt("SceneSaved", n); });
+        if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
+            last = s->LevelCount();
+        for (int f = 0; game.Loaded() && f < 60 && !dockyard::solver::LevelInitialised(); ++f)
+            game.Engine().Step(BenchGameScene::kStep);
+        const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+        if (!game.Loaded() || !live.Ok()) {
+            error = "level " + std::to_string(n) + " did not load";
+            return {};
         }
-        engine.GetScene().Clear();
-        platform::PreferenceStore::SetCurrent(nullptr);
-        platform::Resources::SetCurrent(nullptr);
+        levels.push_back(live.model);
     }
-    std::error_code ignored;
-    fs::remove_all(pattern, ignored);
-    return model;
-}
-
-// Every drag that can be made from `m`: each boat, both ways along its axis, any length.
-std::vector<Move> Drags(const PuzzleModel& m) {
-    std::vector<Move> out;
-    for (int b = 0; b < static_cast<int>(m.blocks.size()); ++b) {
-        const bool alongX = m.blocks[static_cast<std::size_t>(b)].axis == dockyard::solver::Axis::X;
-        for (const Direction d : alongX ? std::vector{Direction::PlusX, Direction::MinusX}
-                                        : std::vector{Direction::PlusZ, Direction::MinusZ})
-            for (int steps = 1;; ++steps) {
-                const Move move{b, d, steps};
-                dockyard::solver::Solver legal(m);
-                if (!legal.Replay(std::span(&move, 1)).legal) break;
-                out.push_back(move);
-            }
-    }
-    return out;
-}
-
-// The positions reachable from the start, departures played after each drag; nothing when
-// there are more than `cap`.
-std::vector<PuzzleModel> Reachable(const PuzzleModel& start, std::size_t cap) {
-    std::vector<PuzzleModel> all;
-    std::unordered_set<std::string> seen;
-    std::deque<PuzzleModel> open{dockyard::solver::AfterDispatch(start)};
-    seen.insert(dockyard::solver::PositionKey(open.front()));
-    while (!open.empty()) {
-        PuzzleModel m = std::move(open.front());
-        open.pop_front();
-        if (!m.queue.empty())
-            for (const Move& d : Drags(m)) {
-                PuzzleModel next =
-                    dockyard::solver::AfterDispatch(dockyard::solver::AfterMove(m, d));
-                if (seen.insert(dockyard::solver::PositionKey(next)).second)
-                    open.push_back(std::move(next));
-            }
-        all.push_back(std::move(m));
-        if (seen.size() > cap) return {};
-    }
-    return all;
+    return levels;
 }
 
 // Positions met on `plays` random plays of up to `drags` drags each (a fixed seed).
@@ -130,7 +71,7 @@ std::vector<PuzzleModel> Sampled(const PuzzleModel& start, int plays, int drags)
         PuzzleModel at = dockyard::solver::AfterDispatch(start);
         const int length = 1 + static_cast<int>(rng() % static_cast<unsigned>(drags));
         for (int k = 0; k < length && !at.queue.empty(); ++k) {
-            const std::vector<Move> options = Drags(at);
+            const std::vector<Move> options = fixtures::Drags(at);
             if (options.empty()) break;
             at = dockyard::solver::AfterDispatch(
                 dockyard::solver::AfterMove(at, options[rng() % options.size()]));
@@ -146,10 +87,12 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 }
 
 void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
-    platform::Log::SetStderr(false);
-    platform::Audio::SetRecording(false);
-    platform::Haptics::SetRecording(false);
-    dockyard::RegisterAllComponents();
+    std::string error;
+    const std::vector<PuzzleModel> levels = ShippedLevels(error);
+    if (levels.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     double slowest = 0, slowestDeep = 0, slowestPress = 0;
     std::size_t positions = 0, overBudget = 0, mostFrames = 0;
     bool printed = false;
@@ -157,14 +100,9 @@ void BM_Hint_EveryPositionOfEveryShippedLevel(benchmark::State& state) {
         slowest = slowestDeep = slowestPress = 0;
         mostFrames = 0;
         positions = overBudget = 0;
-        int maxLevel = 1;
-        for (int n = 1; n <= maxLevel; ++n) {
-            const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
-            if (!level) {
-                state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
-                return;
-            }
-            std::vector<PuzzleModel> tried = Reachable(*level, kWholeLevel);
+        for (int n = 1; n <= static_cast<int>(levels.size()); ++n) {
+            const PuzzleModel* level = &levels[static_cast<std::size_t>(n - 1)];
+            std::vector<PuzzleModel> tried = fixtures::Reachable(*level, kWholeLevel);
             const bool whole = !tried.empty();
             if (!whole) tried = Sampled(*level, 200, 8);
             double levelMax = 0, sum = 0, deepMax = 0;
@@ -233,21 +171,18 @@ BENCHMARK(BM_Hint_EveryPositionOfEveryShippedLevel)->Iterations(1)->Unit(benchma
 // first few checked against a search from there). Set DOCKYARD_TABLE_POSITIONS to build
 // larger ones.
 void BM_DistanceTable_EveryShippedLevel(benchmark::State& state) {
-    platform::Log::SetStderr(false);
-    platform::Audio::SetRecording(false);
-    platform::Haptics::SetRecording(false);
-    dockyard::RegisterAllComponents();
+    std::string error;
+    const std::vector<PuzzleModel> levels = ShippedLevels(error);
+    if (levels.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     double slowestBuild = 0, slowestAnswer = 0;
     std::size_t largest = 0, mostBytes = 0, wrong = 0;
     bool printed = false;
     for (auto _ : state) {
-        int maxLevel = 1;
-        for (int n = 1; n <= maxLevel; ++n) {
-            const std::optional<PuzzleModel> level = ShippedLevel(n, maxLevel);
-            if (!level) {
-                state.SkipWithError(("level " + std::to_string(n) + " did not load").c_str());
-                return;
-            }
+        for (int n = 1; n <= static_cast<int>(levels.size()); ++n) {
+            const PuzzleModel* level = &levels[static_cast<std::size_t>(n - 1)];
             dockyard::solver::SearchBudget budget;
             budget.positions = dockyard::solver::HintPlanner::kTablePositions;
             if (const char* cap = std::getenv("DOCKYARD_TABLE_POSITIONS"))

@@ -5,71 +5,23 @@
 //   build-bench/dockyard_bench --benchmark_filter=FirstLaunch --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "game/Registration.h"
-#include "platform/Registration.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "BenchGameScene.h"
 #include "platform/core/Scene.h"
-#include "platform/data/PreferenceStore.h"
-#include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
-#include "platform/services/Services.h"
-#include "tutorial/Registration.h"
 #include "tutorial/modules/TutorialModule_CutOutMask.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr double kStep = BenchGameScene::kStep;
 
-constexpr double kStep = 1.0 / 60;
-
-class GameMenu {
+// The game scene's menu for a new player (a fresh store) or a returning one (the tutorials
+// stored as done).
+class GameMenu : public BenchGameScene {
 public:
-    GameMenu(bool returning, int warmFrames) {
-        platform::Log::SetStderr(false);
-        std::string pattern = (fs::temp_directory_path() / "dockyard-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) folder_ = pattern;
-        platform::RegisterEngineComponents();
-        dockyard::RegisterGameComponents();
-        dockyard::RegisterTutorialComponents();
-        platform::Services::Reset();
-        store_ = std::make_unique<platform::PreferenceStore>(folder_ / "prefs");
-        if (returning) store_->SetInt("vk_tutorialManagerCompleted_", 1);
-        platform::PreferenceStore::SetCurrent(store_.get());
-        resources_ = std::make_unique<platform::Resources>(DOCKYARD_ASSETS_DIR);
-        platform::Resources::SetCurrent(resources_.get());
-        engine_ = std::make_unique<platform::Engine>();
-        engine_->GetClock().UseFixedStep(kStep);
-        loaded_ =
-            platform::SceneLoader(*resources_).LoadSceneInto("Game", engine_->GetScene(), error_);
-        for (int i = 0; i < warmFrames; ++i) engine_->Step(kStep);
-    }
-    ~GameMenu() {
-        engine_.reset();
-        platform::Resources::SetCurrent(nullptr);
-        platform::PreferenceStore::SetCurrent(nullptr);
-        platform::Services::Reset();
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
-        platform::Log::SetStderr(true);
-    }
-    bool Loaded() const { return loaded_; }
-    const std::string& Error() const { return error_; }
-    platform::Engine& Engine() { return *engine_; }
-
-private:
-    fs::path folder_;
-    std::unique_ptr<platform::PreferenceStore> store_;
-    std::unique_ptr<platform::Resources> resources_;
-    std::unique_ptr<platform::Engine> engine_;
-    std::string error_;
-    bool loaded_ = false;
+    GameMenu(bool returning, int warmFrames)
+        : BenchGameScene(warmFrames, [returning](platform::PreferenceStore& store) {
+              if (returning) store.SetInt("vk_tutorialManagerCompleted_", 1);
+          }) {}
 };
 
 // Past the focus and the pop-up's slide: the modules' steady frames (the hand loops on).

@@ -1,7 +1,9 @@
-// Small puzzle models for the solver's tests, and the plain way of walking them: every legal
-// drag tried through the solver's own replay, one position at a time.
+// Small puzzle models for the solver's tests, and the plain way of walking a model (its tests
+// and the hint's benchmark): every legal drag tried through the solver's own replay, one
+// position at a time.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <span>
 #include <string>
@@ -67,8 +69,9 @@ inline std::vector<Move> Drags(const PuzzleModel& m) {
 }
 
 // The positions reachable from `start`, departures played after each drag, won ones not played
-// on.
-inline std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
+// on; nothing when there are more than `cap`.
+inline std::vector<PuzzleModel> Reachable(const PuzzleModel& start,
+                                          std::size_t cap = std::size_t(-1)) {
     using dockyard::solver::AfterDispatch;
     std::vector<PuzzleModel> all;
     std::unordered_set<std::string> seen;
@@ -84,6 +87,7 @@ inline std::vector<PuzzleModel> Reachable(const PuzzleModel& start) {
                     open.push_back(std::move(next));
             }
         all.push_back(std::move(m));
+        if (seen.size() > cap) return {};
     }
     return all;
 }
