@@ -18,6 +18,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TweenSystem.h"
 
@@ -33,9 +34,13 @@ void GameLoop::Describe(platform::ClassBuilder<GameLoop>& c) {
 platform::Ref<LevelProperties> GameLoop::GetCurrentLevel() {
     if (_curLevel.Live()) return _curLevel;
     platform::Engine* engine = platform::Engine::CurrentOrNull();
-    LevelProperties* found =
-        engine ? engine->GetScene().FindFirstActive<LevelProperties>() : nullptr;
+    if (!engine) return _curLevel = {};
+    const platform::Scene& scene = engine->GetScene();
+    if (noLevelScene_ == &scene && noLevelChanges_ == scene.Changes()) return _curLevel = {};
+    LevelProperties* found = scene.FindFirstActive<LevelProperties>();
     _curLevel = platform::Ref<LevelProperties>(found);
+    noLevelScene_ = found ? nullptr : &scene;
+    noLevelChanges_ = scene.Changes();
     if (found) found->InitLevelProperties();
     return _curLevel;
 }

@@ -3,11 +3,16 @@
 // board (the dispatch) and declares the win when the queue is empty.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/base/Manager.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+
+namespace platform {
+class Scene;
+}
 
 namespace dockyard {
 
@@ -46,6 +51,10 @@ private:
     std::string CalculateRemainingTime() const { return CalculateRemainingTime(currentTime); }
 
     platform::Ref<LevelProperties> _curLevel;
+    // A search that found no level, and the scene's change count then: six components ask
+    // every frame, and without a level each asking was a walk of the whole scene.
+    const platform::Scene* noLevelScene_ = nullptr;
+    std::uint64_t noLevelChanges_ = 0;
     platform::RoutineHandle checkWaterDropsCo;
     float currentTime = 0;
 };

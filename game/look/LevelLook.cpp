@@ -334,8 +334,8 @@ void LevelLook::BuildWater(SceneObject& root, const LevelProperties& level) {
         c.SetLocalPosition(home);
         c.SetLocalScale({0.7f, 1, 0.7f});
         Show(c, MeshKind::Wave, material);
-        look->crests.push_back(
-            {platform::Ref<SceneObject>(&c), home, 2.3f * static_cast<float>(i)});
+        look->crests.push_back({platform::Ref<SceneObject>(&c), home,
+                                static_cast<float>(std::fmod(2.3 * i, WaterLook::kPeriod))});
         ++placed;
     }
 }

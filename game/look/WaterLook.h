@@ -21,12 +21,22 @@ public:
         platform::Vec3 home;
         float phase = 0;
     };
+    // The sway repeats every 20 pi of angle (sin a, sin 2a, sin 1.3a); phases and the clock
+    // are folded into one period, so a long session keeps the angles small and sin exact.
+    static constexpr double kPeriod = 20 * 3.14159265358979323846;
     std::vector<Crest> crests;
     float sway = 0.18f;  // world units
     float speed = 0.7f;  // radians per second
 
 protected:
     void LateUpdate() override;
+
+private:
+    // Sine and cosine of each crest's phase, of twice it and of 1.3 times it.
+    struct PhaseTurns {
+        float sin1, cos1, sin2, cos2, sin13, cos13;
+    };
+    std::vector<PhaseTurns> phaseTurns_;
 };
 
 }  // namespace dockyard

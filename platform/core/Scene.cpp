@@ -48,6 +48,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Register(Component& c) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
+    ++changes_;
 }
 
 void Scene::OnAddComponent(Component& c) {
@@ -95,6 +96,7 @@ void Scene::SettleActivation(SceneObject& root, std::vector<Ref<SceneObject>>& c
         bool now = !dormant_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state too
         o->activeInHierarchy_ = now;
+        ++changes_;
         changed.emplace_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
@@ -238,6 +240,7 @@ void Scene::DestroyComponentNow(Component& c) {
     SendDisable(c);
     if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed_ = true;
+    ++changes_;
     MissingReferences::Settle(c);
     c.StopAllRoutines();  // in case the destruction step started one
     components_[c.sceneIndex_] = nullptr;
@@ -278,6 +281,7 @@ void Scene::RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone
     if (object.destroyed_) return;
     object.destroyed_ = true;
     object.destroyRequested_ = true;
+    ++changes_;
     // Children first, as their steps may still read their parent. Index loops: steps may
     // attach more children, which go too.
     for (std::size_t i = 0; i < object.children_.size(); ++i)

@@ -2,6 +2,7 @@
 // lookups. The frame order that calls these passes lives in Engine::Step alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ public:
 
     std::vector<SceneObject*> Roots() const;
     std::size_t ObjectCount() const;
+    // Grows whenever what FindFirstActive can answer may have changed: a component added or
+    // destroyed, an object's activity switched. A caller that found nothing can keep that
+    // answer while the count stands.
+    std::uint64_t Changes() const { return changes_; }
 
     // --- frame passes, called by Engine::Step in the documented order
     void RunStartPass();
@@ -130,6 +135,7 @@ private:
 
     std::string name_;
     class Engine* engine_ = nullptr;
+    std::uint64_t changes_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
     std::vector<Component*> components_;                 // creation order; null once removed
     std::vector<Ref<Component>> startQueue_;  // enabled, not started: the start pass's work

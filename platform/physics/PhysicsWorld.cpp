@@ -597,9 +597,11 @@ void PhysicsWorld::RefreshTree(SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
-        if (auto* c3 = dynamic_cast<Collider*>(c))
+        // As() answers from the class's table; a dynamic_cast here cost a type-name compare
+        // per component of every moved object, every frame.
+        if (auto* c3 = c->As<Collider>())
             Reindex(*c3);
-        else if (auto* c2 = dynamic_cast<Collider2D*>(c))
+        else if (auto* c2 = c->As<Collider2D>())
             Reindex(*c2);
     }
     for (SceneObject* child : object.Children()) RefreshTree(*child);

@@ -205,3 +205,34 @@ TEST(GameLoopTest, CountdownEndingWhilePlayingLosesTheLevel) {
 }
 
 }  // namespace
+
+// Without a level the loop remembers that it found none, but a level that appears later
+// (made, or switched on) is found at the next question.
+TEST(GameLoopTest, ALevelThatAppearsAfterANoLevelAnswerIsFound) {
+    struct Case {
+        const char* how;
+        bool startInactive;
+    };
+    for (Case c : {Case{"made later", false}, Case{"switched on later", true}}) {
+        SCOPED_TRACE(c.how);
+        ScriptedRun run;
+        run.Start("", "Game");
+        run.Frames(2);
+        GameLoop* loop = GameLoop::Instance().Get();
+        ASSERT_TRUE(loop);
+        while (auto* level = run.Scene().FindFirstActive<dockyard::LevelProperties>()) {
+            run.Scene().Destroy(level->Object());
+            run.Frames(1);
+        }
+        ASSERT_FALSE(loop->GetCurrentLevel());
+        ASSERT_FALSE(loop->GetCurrentLevel());  // answered from memory
+        platform::SceneObject& late = run.Scene().CreateObject("Late Level");
+        if (c.startInactive) late.SetActive(false);
+        late.AddComponent<dockyard::LevelProperties>();
+        if (c.startInactive) {
+            EXPECT_FALSE(loop->GetCurrentLevel());
+            late.SetActive(true);
+        }
+        EXPECT_EQ(loop->GetCurrentLevel().Get(), late.GetComponent<dockyard::LevelProperties>());
+    }
+}

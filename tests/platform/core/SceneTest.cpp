@@ -1,6 +1,8 @@
 // Lookups: components on an object, its subtree and its ancestors; objects by class and by tag.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,3 +161,45 @@ TEST_F(SceneTest, FindWithTagGivesTheFirstActiveCarrier) {
 }
 
 }  // namespace
+
+// The change count lets a caller keep a "nothing found" answer: it must grow with everything
+// that can change what FindFirstActive sees, and stand still while objects only move.
+TEST_F(SceneTest, ChangesGrowWithWhatALookupByClassCanSee) {
+    SceneObject& o = scene().CreateObject("O");
+    SceneObject& child = scene().CreateObject("Child", &o);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool grows;
+    };
+    Mark* mark = nullptr;
+    const Case cases[] = {
+        {"a component added", [&] { mark = &AddMark(child, "m"); }, true},
+        {"the object moved",
+         [&] {
+             o.SetPosition({3, 0, 1});
+         },
+         false},
+        {"a frame stepped", [&] { Frames(1); }, false},
+        {"the parent switched off", [&] { o.SetActive(false); }, true},
+        {"the parent switched on", [&] { o.SetActive(true); }, true},
+        {"the component destroyed",
+         [&] {
+             scene().Destroy(*mark);
+             Frames(1);
+         },
+         true},
+        {"the object destroyed",
+         [&] {
+             scene().Destroy(child);
+             Frames(1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = scene().Changes();
+        c.act();
+        EXPECT_EQ(scene().Changes() > before, c.grows);
+    }
+}
