@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/base/FirstLaunch.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
@@ -42,6 +43,23 @@ void GameManager::Start() {
     if (PlayModeInStart) Play();
 }
 
+void GameManager::Update() {
+    if (menuLessonToEnd) EndMenuLesson();
+}
+
+void GameManager::EndMenuLesson() {
+    TutorialManager* tutorials = TutorialManager::Instance.Get();
+    if (!tutorials || tutorials->AllTutorialsCompleted()) {
+        menuLessonToEnd = false;
+        return;
+    }
+    // A reload that plays at once starts play before the tutorials start: the menu's stage is
+    // ended once it runs, so that the drag's stage follows.
+    if (tutorials->CurrentTutorialIndex() == 0) return;
+    menuLessonToEnd = false;
+    tutorials->StageCompleted(first_launch::kTutorial, first_launch::kMenuStage);
+}
+
 void GameManager::SetStatus(dockyard::GameStatus status) {
     const bool changed = status != GameStatus;
     GameStatus = status;
@@ -54,12 +72,8 @@ void GameManager::Play() {
     UIManager::Instance()->GameActivate(true);
     OnGameStart.Invoke();
     const int n = SceneManagement::loadLastIndex();
-    // The first lesson is made for level 1's board. A player whose store has progress but no
-    // tutorial keys (a store from before the lesson) is past it: the hand would point at
-    // boats of another level.
-    if (n != 1 && TutorialManager::Instance.Live() &&
-        !TutorialManager::Instance->AllTutorialsCompleted())
-        TutorialManager::Instance->StageCompleted(0, 0);
+    menuLessonToEnd = true;
+    EndMenuLesson();
     platform::Services::LevelEvents().LevelStarted(n);
     platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start,
                                                      LevelEventName(n));

@@ -33,12 +33,16 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     void SetStatus(dockyard::GameStatus status);
+    // Play has started: the first launch's menu stage is over.
+    void EndMenuLesson();
 
     bool PlayModeInStart = false;
     platform::Ref<platform::SceneObject> _player;
+    bool menuLessonToEnd = false;
 };
 
 }  // namespace dockyard
