@@ -1,6 +1,8 @@
 #include "game/lifecycle/GameManager.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game/base/FirstLaunch.h"
 #include "game/lifecycle/SceneManagement.h"
@@ -15,7 +17,9 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/LevelEvents.h"
 #include "platform/services/Services.h"
+#include "tutorial/core/Tutorial.h"
 #include "tutorial/core/TutorialManager.h"
+#include "tutorial/core/TutorialStage.h"
 
 namespace dockyard {
 namespace {
@@ -43,21 +47,22 @@ void GameManager::Start() {
     if (PlayModeInStart) Play();
 }
 
-void GameManager::Update() {
-    if (menuLessonToEnd) EndMenuLesson();
-}
-
 void GameManager::EndMenuLesson() {
     TutorialManager* tutorials = TutorialManager::Instance.Get();
-    if (!tutorials || tutorials->AllTutorialsCompleted()) {
-        menuLessonToEnd = false;
+    if (!tutorials || tutorials->AllTutorialsCompleted()) return;
+    if (tutorials->CurrentTutorialIndex() > 0) {
+        tutorials->StageCompleted(first_launch::kTutorial, first_launch::kMenuStage);
         return;
     }
-    // A reload that plays at once starts play before the tutorials start: the menu's stage is
-    // ended once it runs, so that the drag's stage follows.
-    if (tutorials->CurrentTutorialIndex() == 0) return;
-    menuLessonToEnd = false;
-    tutorials->StageCompleted(first_launch::kTutorial, first_launch::kMenuStage);
+    // A reload that plays at once starts play before the tutorials start. The menu's stage is
+    // marked done ahead, found as the manager will find it, so that the tutorial passes
+    // straight on to the drag's stage when it starts.
+    const std::vector<Tutorial*> found = tutorials->Object().GetComponentsInChildren<Tutorial>();
+    if (found.size() <= static_cast<std::size_t>(first_launch::kTutorial)) return;
+    const std::vector<TutorialStage*> stages =
+        found[first_launch::kTutorial]->Object().GetComponentsInChildren<TutorialStage>();
+    if (stages.size() > static_cast<std::size_t>(first_launch::kMenuStage))
+        stages[first_launch::kMenuStage]->StageIsCompleted = true;
 }
 
 void GameManager::SetStatus(dockyard::GameStatus status) {
@@ -72,7 +77,6 @@ void GameManager::Play() {
     UIManager::Instance()->GameActivate(true);
     OnGameStart.Invoke();
     const int n = SceneManagement::loadLastIndex();
-    menuLessonToEnd = true;
     EndMenuLesson();
     platform::Services::LevelEvents().LevelStarted(n);
     platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start,

@@ -33,7 +33,6 @@ public:
 
 protected:
     void Start() override;
-    void Update() override;
 
 private:
     void SetStatus(dockyard::GameStatus status);
@@ -42,7 +41,6 @@ private:
 
     bool PlayModeInStart = false;
     platform::Ref<platform::SceneObject> _player;
-    bool menuLessonToEnd = false;
 };
 
 }  // namespace dockyard
