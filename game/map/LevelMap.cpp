@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/Image.h"
 
 namespace dockyard {
 
@@ -116,8 +117,15 @@ void LevelMap::ShowPage(int shown) {
     }
     if (platform::Text* t = PageText.Get())
         t->text = "Page " + std::to_string(page + 1) + " of " + std::to_string(PageCount());
-    if (platform::Button* b = PreviousButton.Get()) b->interactable = page > 0;
-    if (platform::Button* b = NextButton.Get()) b->interactable = page + 1 < PageCount();
+    // A page control that leads nowhere is dimmed as well as switched off.
+    const auto enable = [](platform::Button* b, bool on) {
+        if (!b) return;
+        b->interactable = on;
+        if (auto* image = b->Object().GetComponent<platform::Image>())
+            image->color = on ? platform::Color{1, 1, 1, 1} : platform::Color{1, 1, 1, 0.3f};
+    };
+    enable(PreviousButton.Get(), page > 0);
+    enable(NextButton.Get(), page + 1 < PageCount());
 }
 
 }  // namespace dockyard

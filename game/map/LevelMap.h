@@ -34,9 +34,10 @@ public:
     // Reference-screen units: the side of a button and the gap between two.
     float ButtonSize = 210;
     float Spacing = 36;
-    platform::Color ReachedColor{1, 1, 1, 1};
-    platform::Color FurthestColor{1.0f, 0.82f, 0.15f, 1.0f};
-    platform::Color LockedColor{0.35f, 0.38f, 0.45f, 1.0f};
+    // Tints of the button picture: the furthest level reached stands out from those before it.
+    platform::Color ReachedColor{0.8f, 0.8f, 0.8f, 1};
+    platform::Color FurthestColor{1, 1, 1, 1};
+    platform::Color LockedColor{0.3f, 0.33f, 0.42f, 1};
 
     // Opens the map on the page of the furthest level reached.
     void Show();

@@ -11,7 +11,8 @@ namespace dockyard {
 namespace {
 
 const platform::Color kLit{1.0f, 0.82f, 0.15f, 1.0f};
-const platform::Color kDim{1.0f, 1.0f, 1.0f, 0.25f};
+// Dark on the button's orange, where the win panel's pale one would not show.
+const platform::Color kDim{0.2f, 0.08f, 0.0f, 0.45f};
 const platform::Color kLabel{1, 1, 1, 1};
 const platform::Color kLockedLabel{1, 1, 1, 0.35f};
 
