@@ -113,7 +113,6 @@ TEST_F(LevelMapRenderTest, ReachedFurthestAndLockedButtonsAndTheStarsStandApart)
                          {r.size.x * 0.24f, r.size.y * 0.24f}});
         };
         EXPECT_GE(dockyard::DeltaE2000(star(0), star(1)), 20);
-        EXPECT_GE(dockyard::DeltaE2000(star(1), star(2)), 0);
         EXPECT_LT(dockyard::DeltaE2000(star(1), star(2)), 3) << "both unearned look alike";
     }
 }

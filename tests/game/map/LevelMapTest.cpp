@@ -43,21 +43,21 @@ std::string LevelLabel(ScriptedRun& run) {
     return label ? label->text : "<no label>";
 }
 
-// Level, stars and lock of each button of the page shown, for levels that exist.
-struct Shown_ {
+// What a button of the page shown tells, for the levels that exist.
+struct ButtonState {
     int level;
     int stars;
     bool locked;
     bool clickable;
-    friend bool operator==(const Shown_&, const Shown_&) = default;
+    friend bool operator==(const ButtonState&, const ButtonState&) = default;
 };
-void PrintTo(const Shown_& s, std::ostream* os) {
+void PrintTo(const ButtonState& s, std::ostream* os) {
     *os << "{" << s.level << ", " << s.stars << (s.locked ? ", locked" : "")
         << (s.clickable ? ", clickable" : "") << "}";
 }
 
-std::vector<Shown_> Page(const LevelMap& map) {
-    std::vector<Shown_> out;
+std::vector<ButtonState> Page(const LevelMap& map) {
+    std::vector<ButtonState> out;
     for (const platform::Ref<LevelMapButton>& ref : map.Buttons()) {
         const LevelMapButton* b = ref.Get();
         if (!b || !b->Object().ActiveInHierarchy()) continue;
@@ -124,12 +124,12 @@ TEST(LevelMapTest, LevelsPastTheFurthestAreLockedAndReachedOnesShowTheirBestStar
     EXPECT_EQ(map->PageCount(), 2);
     EXPECT_EQ(map->Page(), 0);
     // Stars on level 9 make level 10 the furthest reached.
-    const std::vector<Shown_> page = Page(*map);
+    const std::vector<ButtonState> page = Page(*map);
     ASSERT_EQ(page.size(), 20u);
     for (int level = 1; level <= 20; ++level) {
         const int stars = level == 1 ? 3 : level == 2 ? 2 : level == 4 ? 1 : level == 9 ? 3 : 0;
         const bool locked = level > 10;
-        EXPECT_EQ(page[level - 1], (Shown_{level, stars, locked, !locked}));
+        EXPECT_EQ(page[level - 1], (ButtonState{level, stars, locked, !locked}));
     }
     EXPECT_EQ(run.Prefs().GetInt("furthest_level", 0), 10);
 
@@ -137,7 +137,7 @@ TEST(LevelMapTest, LevelsPastTheFurthestAreLockedAndReachedOnesShowTheirBestStar
     map->NextPage();
     EXPECT_EQ(map->Page(), 1);
     EXPECT_EQ(Page(*map).front().level, 21);
-    EXPECT_EQ(Page(*map).back(), (Shown_{40, 0, true, false}));
+    EXPECT_EQ(Page(*map).back(), (ButtonState{40, 0, true, false}));
     map->NextPage();
     EXPECT_EQ(map->Page(), 1);
     map->PreviousPage();
@@ -261,7 +261,7 @@ TEST(LevelMapTest, AfterTheLastLevelItShowsAllDoneAndPlayKeepsTheWrap) {
     EXPECT_EQ(map->Furthest(), 41);
     EXPECT_EQ(map->Page(), 1);
     for (int page = 1; page >= 0; --page) {
-        for (const Shown_& b : Page(*map)) EXPECT_FALSE(b.locked) << b.level;
+        for (const ButtonState& b : Page(*map)) EXPECT_FALSE(b.locked) << b.level;
         map->PreviousPage();
     }
     run.Frames(40);
@@ -307,7 +307,7 @@ TEST(LevelMapTest, AHundredLevelsFitOnTouchSizedButtonsInPortraitAndLandscape) {
                                     ->GetComponent<platform::RectTransform>()
                                     ->Rect());
             const std::size_t controls = rects.size();
-            for (const Shown_& b : Page(*map)) {
+            for (const ButtonState& b : Page(*map)) {
                 levels.push_back(b.level);
                 const platform::RectF r = run.Scene()
                                               .FindByName("Map Level " + std::to_string(b.level))
