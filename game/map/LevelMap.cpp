@@ -49,7 +49,8 @@ void LevelMap::Show() {
     count = scenes ? std::max(scenes->LevelCount(), 0) : 0;
     furthest = LevelProgress::Furthest(count);
     Object().SetActive(true);
-    if (platform::Text* done = DoneText.Get()) done->Object().SetActive(furthest > count);
+    if (platform::Text* done = DoneText.Get())
+        done->Object().SetActive(count > 0 && furthest > count);
     BuildButtons();
     ShowPage((std::clamp(furthest, 1, std::max(count, 1)) - 1) / PerPage());
 }
