@@ -22,6 +22,8 @@
 #include "game/look/GateLook.h"
 #include "game/look/LevelLook.h"
 #include "game/look/WaterLook.h"
+#include "game/map/LevelMap.h"
+#include "game/map/LevelMapButton.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
@@ -74,6 +76,8 @@ void RegisterGameComponents() {
     r.Register<BoatLook>("BoatLook");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");
+    r.Register<LevelMap>("LevelMap");
+    r.Register<LevelMapButton>("LevelMapButton");
 }
 
 }  // namespace dockyard

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/FirstLaunch.h"
 #include "game/base/LayerManager.h"
 #include "game/board/Grid.h"
 #include "game/board/Item.h"
@@ -214,8 +215,10 @@ void ItemMover::SetMover() {
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
         if (Items[i] && cells[i]) cells[i]->SetItem(*Items[i]);
+    // The lesson's drag stage follows its menu stage: the settle ends the one that shows the drag.
     if (TutorialManager::Instance.Live() && !TutorialManager::Instance->AllTutorialsCompleted())
-        TutorialManager::Instance->StageCompleted(0, 0);
+        TutorialManager::Instance->StageCompleted(first_launch::kTutorial,
+                                                  first_launch::kDragStage);
     PlayClick();
     if (ItemManager* items = ItemManager::Instance().Get()) items->ControlWays();
     if (GameLoop* loop = GameLoop::Instance().Get()) loop->CheckItems();

@@ -1,7 +1,10 @@
 #include "game/lifecycle/GameManager.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "game/base/FirstLaunch.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
@@ -14,7 +17,9 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/LevelEvents.h"
 #include "platform/services/Services.h"
+#include "tutorial/core/Tutorial.h"
 #include "tutorial/core/TutorialManager.h"
+#include "tutorial/core/TutorialStage.h"
 
 namespace dockyard {
 namespace {
@@ -42,6 +47,24 @@ void GameManager::Start() {
     if (PlayModeInStart) Play();
 }
 
+void GameManager::EndMenuLesson() {
+    TutorialManager* tutorials = TutorialManager::Instance.Get();
+    if (!tutorials || tutorials->AllTutorialsCompleted()) return;
+    if (tutorials->CurrentTutorialIndex() > 0) {
+        tutorials->StageCompleted(first_launch::kTutorial, first_launch::kMenuStage);
+        return;
+    }
+    // A reload that plays at once starts play before the tutorials start. The menu's stage is
+    // marked done ahead, found as the manager will find it, so that the tutorial passes
+    // straight on to the drag's stage when it starts.
+    const std::vector<Tutorial*> found = tutorials->Object().GetComponentsInChildren<Tutorial>();
+    if (found.size() <= static_cast<std::size_t>(first_launch::kTutorial)) return;
+    const std::vector<TutorialStage*> stages =
+        found[first_launch::kTutorial]->Object().GetComponentsInChildren<TutorialStage>();
+    if (stages.size() > static_cast<std::size_t>(first_launch::kMenuStage))
+        stages[first_launch::kMenuStage]->StageIsCompleted = true;
+}
+
 void GameManager::SetStatus(dockyard::GameStatus status) {
     const bool changed = status != GameStatus;
     GameStatus = status;
@@ -54,12 +77,7 @@ void GameManager::Play() {
     UIManager::Instance()->GameActivate(true);
     OnGameStart.Invoke();
     const int n = SceneManagement::loadLastIndex();
-    // The first lesson is made for level 1's board. A player whose store has progress but no
-    // tutorial keys (a store from before the lesson) is past it: the hand would point at
-    // boats of another level.
-    if (n != 1 && TutorialManager::Instance.Live() &&
-        !TutorialManager::Instance->AllTutorialsCompleted())
-        TutorialManager::Instance->StageCompleted(0, 0);
+    EndMenuLesson();
     platform::Services::LevelEvents().LevelStarted(n);
     platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Start,
                                                      LevelEventName(n));

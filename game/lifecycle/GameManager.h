@@ -36,6 +36,8 @@ protected:
 
 private:
     void SetStatus(dockyard::GameStatus status);
+    // Play has started: the first launch's menu stage is over.
+    void EndMenuLesson();
 
     bool PlayModeInStart = false;
     platform::Ref<platform::SceneObject> _player;

@@ -5,6 +5,7 @@
 
 #include "game/base/BoardLimit.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/services/StarRating.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,7 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "tutorial/core/TutorialManager.h"
 
 namespace dockyard {
 namespace {
@@ -27,6 +29,11 @@ struct RunReports {
 struct Reload {
     bool playAtOnce = false;
 };
+// A level reached before, played again from the level map; 0 when none. A runtime part: a
+// new launch plays the counter's level.
+struct Replay {
+    int level = 0;
+};
 
 bool& MaxLevelReported() {
     return platform::Runtime::Part<RunReports>().maxLevelReported;
@@ -37,7 +44,8 @@ bool& MaxLevelReported() {
 void SceneManagement::Describe(platform::ClassBuilder<SceneManagement>& c) {
     c.Field("MaxLevel", &SceneManagement::MaxLevel);
     c.Operation("LoadNextScene", &SceneManagement::LoadNextScene)
-        .Operation("RestartScene", &SceneManagement::RestartScene);
+        .Operation("RestartScene", &SceneManagement::RestartScene)
+        .Operation("PlayLevel", &SceneManagement::PlayLevel);
 }
 
 int SceneManagement::loadLastIndex() {
@@ -45,7 +53,30 @@ int SceneManagement::loadLastIndex() {
 }
 
 void SceneManagement::save() {
+    int& replay = platform::Runtime::Part<Replay>().level;
+    if (replay > 0) {
+        // The counter marks how far the player got; a replay moves on to the next level
+        // until it meets the counter's own level, then plays on from the counter.
+        const SceneManagement* scenes = Instance().Get();
+        const int count = scenes ? scenes->LevelCount() : 0;
+        const int counter = loadLastIndex();
+        const int next = replay + 1;
+        const bool carriesOn = next <= count && next != (scenes ? scenes->CounterLevel() : 0) &&
+                               (counter > count || next < counter);
+        replay = carriesOn ? next : 0;
+        return;
+    }
     platform::PreferenceStore::SetCurrentInt(kCounterKey, loadLastIndex() + 1);
+}
+
+int SceneManagement::ReplayedLevel() {
+    return platform::Runtime::Part<Replay>().level;
+}
+
+int SceneManagement::CounterLevel() const {
+    const int saved = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0);
+    // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
+    return saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
 }
 
 int SceneManagement::LevelNumberFor(int saved, int maxLevel) {
@@ -71,10 +102,10 @@ void SceneManagement::ResetRunReports() {
 
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
-    const int saved = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0);
-    // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
-    const int n =
-        saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
+    int& replay = platform::Runtime::Part<Replay>().level;
+    if (replay > MaxLevel) replay = 0;
+    const int n = replay > 0 ? replay : CounterLevel();
+    played = n;
     const std::string path = "LevelData/Level " + std::to_string(n);
     platform::Resources* resources = platform::Resources::Current();
     platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
@@ -91,6 +122,28 @@ void SceneManagement::OnCreate() {
             return;
         }
     level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
+}
+
+void SceneManagement::Start() {
+    // A returning player (progress in the store, as from before the first-launch lesson) is
+    // past the lesson's every stage: the menu's mask must not hold them at Play either.
+    TutorialManager* tutorials = TutorialManager::Instance.Get();
+    if (!tutorials || tutorials->AllTutorialsCompleted()) return;
+    bool progress = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0) > 1;
+    for (int n = 1; n <= MaxLevel && !progress; ++n) progress = StarRating::BestStars(n) > 0;
+    if (progress) tutorials->SkipAllTutorials();
+}
+
+void SceneManagement::PlayLevel(int n) {
+    if (n < 1 || n > MaxLevel) {
+        platform::Log::Error("SceneManagement: there is no level " + std::to_string(n) +
+                             " to play; the levels are 1 to " + std::to_string(MaxLevel));
+        return;
+    }
+    // The counter's own level is played as Play plays it, not as a replay.
+    platform::Runtime::Part<Replay>().level = n == CounterLevel() ? 0 : n;
+    platform::Runtime::Part<Reload>().playAtOnce = true;
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
 void SceneManagement::LoadNextScene() {

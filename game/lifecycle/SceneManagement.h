@@ -11,7 +11,8 @@ class SceneManagement : public Manager<SceneManagement> {
 public:
     // The level counter: 1 when missing.
     static int loadLastIndex();
-    // Stores the counter plus one.
+    // Stores the counter plus one; while a level reached before is replayed it moves the
+    // replay on instead and the counter stays.
     static void save();
     void LoadNextScene();
     void RestartScene();
@@ -28,15 +29,28 @@ public:
     platform::SceneObject* Level() const { return level.Get(); }
     // How many levels there are before the counter wraps.
     int LevelCount() const { return MaxLevel; }
+    // The number of the level resource this scene plays: the replayed one, or the counter's.
+    int PlayedLevel() const { return played; }
+
+    // Plays level `n` (1 to LevelCount) at once, the counter unchanged: a level below the
+    // counter's is a replay, which Next carries on to the levels after it.
+    void PlayLevel(int n);
+    // The level being replayed; 0 when the counter's level is played.
+    static int ReplayedLevel();
 
     static void Describe(platform::ClassBuilder<SceneManagement>& c);
 
 protected:
     void OnCreate() override;
+    void Start() override;
 
 private:
+    // The level the stored counter plays.
+    int CounterLevel() const;
+
     platform::Ref<platform::SceneObject> level;
     int MaxLevel = 0;
+    int played = 0;
 };
 
 }  // namespace dockyard

@@ -8,7 +8,10 @@
 namespace dockyard {
 
 void TextManager::Start() {
-    levelText->text = "Level " + std::to_string(SceneManagement::loadLastIndex());
+    // A level replayed from the level map is named as it is; otherwise the counter.
+    const int replayed = SceneManagement::ReplayedLevel();
+    levelText->text =
+        "Level " + std::to_string(replayed > 0 ? replayed : SceneManagement::loadLastIndex());
 }
 
 void TextManager::Describe(platform::ClassBuilder<TextManager>& c) {

@@ -1,4 +1,5 @@
-// The level label: shows the level counter (not the number of the loaded resource).
+// The level label: shows the level counter (not the number of the loaded resource), or the
+// number of a level replayed from the level map.
 #pragma once
 
 #include "platform/core/Component.h"

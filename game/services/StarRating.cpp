@@ -48,12 +48,9 @@ int StarRating::StarsFor(int drags, int par) {
 }
 
 int StarRating::LevelNumber() {
-    const int saved = platform::PreferenceStore::GetCurrentInt("SceneSaved", 0);
-    SceneManagement* scenes = SceneManagement::Instance().Get();
-    const int maxLevel = scenes ? scenes->LevelCount() : 0;
-    // As the level choice has it: within the levels the counter is the level itself.
-    if (saved > maxLevel || maxLevel <= 0) return SceneManagement::LevelNumberFor(saved, maxLevel);
-    return SceneManagement::loadLastIndex();
+    if (SceneManagement* scenes = SceneManagement::Instance().Get()) return scenes->PlayedLevel();
+    return SceneManagement::LevelNumberFor(
+        platform::PreferenceStore::GetCurrentInt("SceneSaved", 0), 0);
 }
 
 int StarRating::BestStars(int levelNumber) {

@@ -88,35 +88,37 @@ protected:
     ScriptedRun folders;  // only its folders: the program runs on them
 };
 
-Events SceneStart(int coins = 0) {
-    return {{{"event", "scene"}, {"name", "Game"}},
-            {{"event", "pref"}, {"key", "coin"}, {"value", coins}},
-            {{"event", "pref"}, {"key", "gem"}, {"value", 0}},
-            // the first tutorial starts (again) until the player completes it
-            {{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}}};
-}
+// The first launch's lesson at a scene start: it runs (again) until the player completes it; a
+// store with progress but the lesson not done skips it there; once done it stays off.
+enum class Lesson { Runs, SkippedHere, Done };
 
-// With `pastTheLesson`: a store without the tutorial's keys starting past level 1 marks the
-// first lesson done, as it was made for level 1's board.
-Events PlayStarted(int counter, bool pastTheLesson = false) {
-    Events out = {{{"event", "status"}, {"value", "Playing"}},
-                  {{"event", "panel"}, {"name", "MenuPanel"}, {"active", false}},
-                  {{"event", "panel"}, {"name", "GamePanel"}, {"active", true}},
-                  {{"event", "level_event"}, {"kind", "started"}, {"level", counter}},
-                  {{"event", "analytics"},
-                   {"status", "start"},
-                   {"name", "Level_" + std::to_string(counter)}}};
-    if (pastTheLesson)
-        out.insert(out.begin() + 3,
-                   Json{{"event", "pref"}, {"key", "vk_tutorialManagerCompleted_"}, {"value", 1}});
+Events SceneStart(int coins = 0, Lesson lesson = Lesson::Runs) {
+    Events out = {{{"event", "scene"}, {"name", "Game"}}};
+    if (lesson == Lesson::SkippedHere)
+        out.push_back({{"event", "pref"}, {"key", "vk_tutorialManagerCompleted_"}, {"value", 1}});
+    out.push_back({{"event", "pref"}, {"key", "coin"}, {"value", coins}});
+    out.push_back({{"event", "pref"}, {"key", "gem"}, {"value", 0}});
+    if (lesson == Lesson::Runs)
+        out.push_back({{"event", "pref"}, {"key", "vk_savedTutorialIndex_"}, {"value", 0}});
     return out;
 }
 
+Events PlayStarted(int counter) {
+    return {{{"event", "status"}, {"value", "Playing"}},
+            {{"event", "panel"}, {"name", "MenuPanel"}, {"active", false}},
+            {{"event", "panel"}, {"name", "GamePanel"}, {"active", true}},
+            {{"event", "level_event"}, {"kind", "started"}, {"level", counter}},
+            {{"event", "analytics"},
+             {"status", "start"},
+             {"name", "Level_" + std::to_string(counter)}}};
+}
+
 // A reload by Next or Retry: play starts in the scene's own start pass, before the balances.
-Events Reloaded(int counter, int coins = 0) {
-    Events out = {SceneStart(coins)[0]};
+Events Reloaded(int counter, int coins, Lesson lesson) {
+    const Events start = SceneStart(coins, lesson);
+    Events out = {start[0]};
     for (const Json& e : PlayStarted(counter)) out.push_back(e);
-    for (std::size_t i = 1; i < SceneStart(coins).size(); ++i) out.push_back(SceneStart(coins)[i]);
+    out.insert(out.end(), start.begin() + 1, start.end());
     return out;
 }
 
@@ -155,9 +157,11 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
                                  PlayStarted(1),
                                  won,
                                  // Next and Retry play at once: the scene's start plays.
-                                 Reloaded(2, 30),
+                                 // Won without a drag on the empty board, level 1's lesson
+                                 // is still open: past level 1 it is skipped.
+                                 Reloaded(2, 30, Lesson::SkippedHere),
                                  lost,
-                                 Reloaded(2, 30)}));
+                                 Reloaded(2, 30, Lesson::Done)}));
     const Json game = {{"event", "scene"}, {"name", "Game"}};
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);
@@ -174,9 +178,9 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
 
     // The counter lives in the store: the next launch plays on from level 2.
     const std::vector<Json> next = Run("second", "0.25 click PlayButton\n", 30);
-    EXPECT_EQ(
-        Flow(next),
-        Join({{{{"event", "scene"}, {"name", "Boot"}}}, SceneStart(30), PlayStarted(2, true)}));
+    EXPECT_EQ(Flow(next), Join({{{{"event", "scene"}, {"name", "Boot"}}},
+                                SceneStart(30, Lesson::Done),
+                                PlayStarted(2)}));
 }
 
 }  // namespace

@@ -48,20 +48,14 @@ bool Shown(ScriptedRun& run, const std::string& name) {
     return o && o->ActiveInHierarchy();
 }
 
-// With `pastTheLesson`: a store without the tutorial's keys starting past level 1 marks the
-// first lesson done, as it was made for level 1's board.
-Events PlayStarted(int counter, bool pastTheLesson = false) {
-    Events out = {
+Events PlayStarted(int counter) {
+    return {
         {{"event", "status"}, {"value", "Playing"}},
         {{"event", "panel"}, {"name", "MenuPanel"}, {"active", false}},
         {{"event", "panel"}, {"name", "GamePanel"}, {"active", true}},
         {{"event", "level_event"}, {"kind", "started"}, {"level", counter}},
         {{"event", "analytics"}, {"status", "start"}, {"name", "Level_" + std::to_string(counter)}},
     };
-    if (pastTheLesson)
-        out.insert(out.begin() + 3,
-                   Json{{"event", "pref"}, {"key", "vk_tutorialManagerCompleted_"}, {"value", 1}});
-    return out;
 }
 
 std::vector<std::string> SceneNames(ScriptedRun& run, std::size_t from = 0) {
@@ -153,7 +147,7 @@ TEST_P(LevelCounterTest, PicksTheLevelAndNamesLabelAndReportsByTheCounter) {
     EXPECT_EQ(LevelLabel(run), "Level " + std::to_string(c.counter));
     const std::size_t mark = run.Mark();
     run.Frames(28);
-    EXPECT_EQ(run.EventsOf(kFlow, mark), PlayStarted(c.counter, c.counter != 1));
+    EXPECT_EQ(run.EventsOf(kFlow, mark), PlayStarted(c.counter));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameFlowTest, LevelCounterTest,

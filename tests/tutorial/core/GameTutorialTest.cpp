@@ -33,23 +33,34 @@ std::vector<std::string> Messages(ScriptedRun& run, std::size_t from = 0) {
     return out;
 }
 
-TEST(GameTutorialTest, TheFirstSettledMoveCompletesTheFirstStageAndTheNextLaunchSkipsIt) {
+TEST(GameTutorialTest, PlayEndsTheMenuStageTheFirstSettledMoveTheDragStageAndTheNextLaunchNeither) {
     ScriptedRun run;
-    run.Start();
-    run.Frames(30);
+    run.Start("0.5 click PlayButton\n");
+    run.Frames(20);
     TutorialManager* manager = TutorialManager::Instance.Get();
     ASSERT_TRUE(manager);
     ASSERT_EQ(manager->Tutorials.size(), 1u);
-    dockyard::TutorialStage* stage = manager->Tutorials[0]->StageAt(0);
-    ASSERT_TRUE(stage);
-    EXPECT_EQ(Messages(run), std::vector<std::string>{"Stage: Drag A Boat started"});
-    EXPECT_FALSE(stage->StageIsCompleted);
+    ASSERT_EQ(manager->Tutorials[0]->Stages.size(), 2u);
+    dockyard::TutorialStage* menu = manager->Tutorials[0]->StageAt(0);
+    dockyard::TutorialStage* drag = manager->Tutorials[0]->StageAt(1);
+    ASSERT_TRUE(menu && drag);
+    EXPECT_EQ(Messages(run), std::vector<std::string>{"Stage: Tap Play started"});
+    // What the game does after a block settles: while the menu shows it is not the drag's
+    // stage that runs, so nothing moves on.
+    EXPECT_FALSE(manager->StageCompleted(0, 1));
+    EXPECT_FALSE(menu->StageIsCompleted);
 
-    // What the game does after a block settles on cells.
+    run.Frames(30);  // Play at 0.5 s, the drag's stage shows 0.2 s later
+    EXPECT_TRUE(menu->StageIsCompleted);
+    EXPECT_FALSE(drag->StageIsCompleted);
+    EXPECT_EQ(Messages(run),
+              (std::vector<std::string>{"Stage: Tap Play started", "Stage: Tap Play completed",
+                                        "Stage: Drag A Boat started"}));
+
     const std::size_t mark = run.Mark();
     ASSERT_FALSE(manager->AllTutorialsCompleted());
-    EXPECT_TRUE(manager->StageCompleted(0, 0));
-    EXPECT_TRUE(stage->StageIsCompleted);
+    EXPECT_TRUE(manager->StageCompleted(0, 1));
+    EXPECT_TRUE(drag->StageIsCompleted);
     EXPECT_TRUE(manager->AllTutorialsCompleted());
     EXPECT_FALSE(manager->Object().ActiveSelf());
     run.Frames(1);
@@ -92,10 +103,13 @@ TEST(GameTutorialTest, OnLevelOneTheFirstSettledDragEndsTheStageOnceForGood) {
     manager = TutorialManager::Instance.Get();
     ASSERT_TRUE(manager);
     EXPECT_FALSE(manager->AllTutorialsCompleted());
-    EXPECT_EQ(Messages(run), std::vector<std::string>{"Stage: Drag A Boat started"});
+    EXPECT_EQ(Messages(run),
+              (std::vector<std::string>{"Stage: Tap Play started", "Stage: Tap Play completed",
+                                        "Stage: Drag A Boat started"}));
     run.Frames(12);
     EXPECT_TRUE(manager->AllTutorialsCompleted());
     EXPECT_EQ(Messages(run), (std::vector<std::string>{
+                                 "Stage: Tap Play started", "Stage: Tap Play completed",
                                  "Stage: Drag A Boat started", "Stage: Drag A Boat completed",
                                  "Tutorial: First Move completed", "All tutorials completed!"}));
     EXPECT_EQ(run.Prefs().GetInt("vk_tutorialManagerCompleted_", 0), 1);
@@ -109,24 +123,27 @@ TEST(GameTutorialTest, OnLevelOneTheFirstSettledDragEndsTheStageOnceForGood) {
     EXPECT_EQ(Messages(run), std::vector<std::string>{});
 }
 
-TEST(GameTutorialTest, AStoreWithProgressButNoLessonKeysSkipsTheLevelOneLessonOnPlay) {
+// A store with progress but none of the lesson's keys (a player from before the lesson): the
+// lesson is skipped as the scene starts, so neither the menu's mask nor the level's hand shows.
+TEST(GameTutorialTest, AStoreWithProgressButNoLessonKeysSkipsBothStagesAtTheStart) {
     ScriptedRun run(/*authoredLevels=*/true);
     std::ofstream(run.PrefsFolder() / "prefs.json") << R"({"SceneSaved": 5})";
     run.Start("0.5 click PlayButton\n");
-    run.Frames(20);
-    TutorialManager* manager = TutorialManager::Instance.Get();
-    ASSERT_TRUE(manager);
-    EXPECT_FALSE(manager->AllTutorialsCompleted()) << "the menu still shows the way to Play";
     const auto shown = [&](const char* name) {
         const platform::SceneObject* o = run.Scene().FindByName(name);
         return o && o->ActiveInHierarchy();
     };
-    ASSERT_TRUE(shown("Drag Hand"));
-    run.Frames(30);
+    run.Frames(2);
+    TutorialManager* manager = TutorialManager::Instance.Get();
+    ASSERT_TRUE(manager);
     EXPECT_TRUE(manager->AllTutorialsCompleted());
     EXPECT_EQ(run.Prefs().GetInt("vk_tutorialManagerCompleted_", 0), 1);
-    EXPECT_FALSE(shown("Drag Hand"));
-    EXPECT_FALSE(shown("Gate Hint"));
+    for (int frame = 0; frame < 90; ++frame) {
+        for (const char* name : {"Play Focus", "Tap Play", "Drag Hand", "Gate Hint"})
+            ASSERT_FALSE(shown(name)) << name << " at frame " << frame;
+        run.Frames(1);
+    }
+    EXPECT_EQ(Messages(run), std::vector<std::string>{"Skipped All Tutorials!"});
 }
 
 }  // namespace

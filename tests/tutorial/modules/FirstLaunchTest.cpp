@@ -65,8 +65,9 @@ TEST(FirstLaunchTest, TheMaskLightsPlayThenTheHandShowsTheFirstDragAndBothEndWit
     for (const Json& pref : run.Events("pref"))
         EXPECT_NE(pref["key"], "sound") << "the switch was not reached";
 
-    // Play is pressed inside the hole: the menu goes, and with it the mask and the pop-up.
-    run.Frames(10);
+    // Play is pressed inside the hole: the menu goes, and with it the mask and the pop-up; the
+    // hand and the gate hint follow 0.2 s later.
+    run.Frames(16);
     EXPECT_FALSE(Shown(run, "Play Focus"));
     EXPECT_FALSE(Shown(run, "Tap Play"));
     EXPECT_TRUE(Shown(run, "Drag Hand"));
