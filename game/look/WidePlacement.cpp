@@ -43,7 +43,11 @@ void WidePlacement::Follow() {
     if (!engine) return;
     const platform::ScreenSize& size = engine->Screen();
     const platform::Vec2 screen{static_cast<float>(size.width), static_cast<float>(size.height)};
-    const BoardView* view = engine->GetScene().FindFirstActive<BoardView>();
+    if (!lookedForView_) {
+        view_ = platform::Ref<BoardView>(engine->GetScene().FindFirstActive<BoardView>());
+        lookedForView_ = true;
+    }
+    const BoardView* view = view_.Get();
     const bool wide = BoardView::IsWide(screen, view ? view->wideAspect : BoardView::kWideAspect);
     if (placed_ == (wide ? 1 : 0)) return;
     placed_ = wide ? 1 : 0;

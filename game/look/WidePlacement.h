@@ -8,8 +8,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace dockyard {
+
+class BoardView;
 
 class WidePlacement : public platform::Component {
 public:
@@ -37,6 +40,8 @@ private:
     platform::Vec2 narrowMin_, narrowMax_, narrowPivot_, narrowPosition_, narrowSize_;
     int narrowFont_ = 0;
     bool recorded_ = false;
+    platform::Ref<BoardView> view_;  // looked for once: the scene's, if it has one
+    bool lookedForView_ = false;
     int placed_ = -1;  // -1 none yet, 0 the authored rectangle, 1 the wide one
 };
 
