@@ -22,6 +22,7 @@
 #include "game/look/GateLook.h"
 #include "game/look/LevelLook.h"
 #include "game/look/WaterLook.h"
+#include "game/look/WidePlacement.h"
 #include "game/map/LevelMap.h"
 #include "game/map/LevelMapButton.h"
 #include "game/passengers/Node.h"
@@ -73,6 +74,7 @@ void RegisterGameComponents() {
     r.Register<HintManager>("HintManager");
     r.Register<BoardView>("BoardView");
     r.Register<LevelLook>("LevelLook");
+    r.Register<WidePlacement>("WidePlacement");
     r.Register<BoatLook>("BoatLook");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");

@@ -7,9 +7,9 @@ MatchThreeSample: a board of 5 x 7 candies, 3.5 units apart around the origin (i
 the manager scans from x = -15 and the columns from y = 15), seen by an orthographic camera
 looking along +Z. The board has no line of three at the start; swiping the red candy left of
 the centre to the right makes exactly one (the column through the centre), which is the swipe
-the hand shows. WalkingSample: a character on a ground plane, a camera rig trailing it, a
-beacon to reach and a gate to walk through, each shown by the arrow, the quest marker and a 3D
-text, and an on-screen stick beside the keys.
+the hand shows. WalkingSample: a character on a ground plane, a camera rig on it that slowly
+turns after it, a beacon to reach and a gate to walk through, each shown by the arrow, the
+quest marker and a 3D text, and an on-screen stick beside the keys.
 """
 
 import json
@@ -191,7 +191,9 @@ def match_three():
     objects.append({"name": "Candy Manager", "components": [{
         "type": "CandyManager",
         "fields": {"scoreText": {"ref": "scoreText"},
-                   "Candies": [{"template": "Templates/Candy " + COLOURS[c]} for c in "BRGP"]}}]})
+                   # The manager never chooses the last template: the extra purple at the end
+                   # lets all four kinds come back.
+                   "Candies": [{"template": "Templates/Candy " + COLOURS[c]} for c in "BRGPP"]}}]})
     objects.append(back_switch())
 
     canvas_children = [
@@ -303,11 +305,13 @@ def walking():
               "components": [{"type": "MeshRenderer", "fields": {"mesh": "Capsule", "material": "Materials/Orange.json"}}]},
              {"name": "Nose", "transform": {"position": [0, 0.5, 0.5], "scale": [0.3, 0.3, 0.3]},
               "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "material": "Materials/DarkBlue.json"}}]}]},
-        # Trails the character 10 units behind; the camera on it keeps its own downward tilt.
-        {"name": "Camera Rig", "transform": {"position": [0, 1.05, -10]},
+        # Stands on the character and slowly takes on its heading; the camera on it looks at
+        # the character from 10 units behind and 5 above, so that however far the rig's turn
+        # lags the character's, the camera swings round the character and keeps it in view.
+        {"name": "Camera Rig", "transform": {"position": [0, 1.05, 0]},
          "components": [{"type": "PlayerFollower", "fields": {"player": {"ref": "player"}}}],
          "children": [{"name": "Main Camera", "tag": "MainCamera",
-                       "transform": {"position": [0, 5, 0], "rotation": [18, 0, 0]},
+                       "transform": {"position": [0, 5, -10], "rotation": [18, 0, 0]},
                        "components": [{"type": "Camera", "id": "walkCamera", "fields": {
                            "orthographic": False, "fieldOfView": 60, "farClipPlane": 200,
                            "backgroundColor": [0.55, 0.75, 0.95, 1]}}]}]},

@@ -20,7 +20,11 @@ void BoardView::Describe(platform::ClassBuilder<BoardView>& c) {
         .Field("hudTop", &BoardView::hudTop)
         .Field("hudBottom", &BoardView::hudBottom)
         .Field("queueShown", &BoardView::queueShown)
-        .Field("dockWidth", &BoardView::dockWidth);
+        .Field("dockWidth", &BoardView::dockWidth)
+        .Field("wideAspect", &BoardView::wideAspect)
+        .Field("hudSide", &BoardView::hudSide)
+        .Field("wideMargin", &BoardView::wideMargin)
+        .Field("queueShownWide", &BoardView::queueShownWide);
 }
 
 void BoardView::LateUpdate() {
@@ -37,6 +41,9 @@ void BoardView::LateUpdate() {
 bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
     const platform::SceneObject* origin = level.GridSpawnPoint.Get();
     if (!origin || level.GridSize.x <= 0 || level.GridSize.y <= 0) return false;
+    const platform::Vec2 screen = camera.PixelSize();
+    if (screen.x <= 0 || screen.y <= 0) return false;
+    const bool wide = IsWide(screen);
     // The queue as it stood at the start: passengers leaving must not zoom the view.
     if (queueAtStart_ < 0) queueAtStart_ = static_cast<int>(level.LevelWaterDrops.size());
 
@@ -51,7 +58,8 @@ bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
     }
     if (const platform::SceneObject* spawn = level.SpawnPoint.Get(); spawn && queueAtStart_ > 0) {
         const Vec3 front = spawn->Position();
-        const float back = static_cast<float>(std::min(queueAtStart_, queueShown) - 1) + 0.4f;
+        const int shown = std::max(1, wide ? queueShownWide : queueShown);
+        const float back = static_cast<float>(std::min(queueAtStart_, shown) - 1) + 0.4f;
         for (float dx : {-0.4f, 0.4f}) {
             points.push_back(front + Vec3{dx, 0.9f, back});
             points.push_back(front + Vec3{dx, 0, -0.4f});
@@ -69,21 +77,24 @@ bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
         depth = std::min(depth, Dot(p, forward));
     }
 
-    const platform::Vec2 screen = camera.PixelSize();
-    if (screen.x <= 0 || screen.y <= 0) return false;
-    // The canvas scales with the screen's height: its bands take that share of any screen.
-    const float top = hudTop / 1920 * screen.y, bottom = hudBottom / 1920 * screen.y;
+    // The canvas scales with the screen's height: its bands and columns take that share of
+    // any screen. A wide screen has no band above or below, a narrow one no columns.
+    const float scale = screen.y / 1920;
+    const float top = wide ? 0 : hudTop * scale, bottom = wide ? 0 : hudBottom * scale;
     const float band = std::max(screen.y - top - bottom, screen.y * 0.25f);
-    const float halfU = (u1 - u0) * 0.5f * (1 + 2 * margin);
-    const float halfV = (v1 - v0) * 0.5f * (1 + 2 * margin);
+    const float across =
+        wide ? std::max(screen.x - 2 * hudSide * scale, screen.x * 0.25f) : screen.x;
+    const float m = wide ? wideMargin : margin;
+    const float halfU = (u1 - u0) * 0.5f * (1 + 2 * m);
+    const float halfV = (v1 - v0) * 0.5f * (1 + 2 * m);
     // Half the band's height in world units, then the whole screen's.
-    const float halfBand = std::max(halfV, halfU * band / screen.x);
+    const float halfBand = std::max(halfV, halfU * band / across);
     const float worldPerPixel = 2 * halfBand / band;
     camera.orthographic = true;
     camera.orthographicSize = worldPerPixel * screen.y * 0.5f;
     // The board sits on the band's bottom edge: when the screen is narrower than the fit
     // needs, the height left over goes to the queue, which runs on towards the top.
-    const float vBottom = v0 - (v1 - v0) * margin;
+    const float vBottom = v0 - (v1 - v0) * m;
     const float vCamera = vBottom - (bottom - screen.y * 0.5f) * worldPerPixel;
     const float uCamera = (u0 + u1) * 0.5f;
     const float back = depth - 30;

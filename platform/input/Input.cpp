@@ -58,10 +58,20 @@ void Input::Step(Engine& engine) {
     // Events queued by the callbacks below wait for the next frame.
     std::vector<InputEvent> events;
     events.swap(queue_);
-    for (const InputEvent& e : events) {
+    std::size_t taken = 0;
+    bool movedWhileHeld = false;
+    for (; taken < events.size(); ++taken) {
+        const InputEvent& e = events[taken];
+        // The world sees one pointer edge a frame: a grab reads the position of its own
+        // down, and the path a held pointer took shows for a frame before its release. A
+        // press the interface takes is polled by no one, so it may end in the same frame.
+        const bool edge = (e.kind == InputEvent::Kind::PointerDown && !held_) ||
+                          (e.kind == InputEvent::Kind::PointerUp && held_);
+        if (edge && movedWhileHeld && !uiOwnsPress_) break;
         switch (e.kind) {
             case InputEvent::Kind::PointerMove:
                 position_ = e.position;
+                if (held_) movedWhileHeld = true;
                 break;
             case InputEvent::Kind::PointerDown:
                 position_ = e.position;
@@ -90,7 +100,15 @@ void Input::Step(Engine& engine) {
                 break;
             }
         }
+        if (edge && !(e.kind == InputEvent::Kind::PointerDown && uiOwnsPress_)) {
+            ++taken;
+            break;
+        }
     }
+    // What this frame did not take goes first next frame, before anything queued since.
+    if (taken < events.size())
+        queue_.insert(queue_.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken),
+                      events.end());
 }
 
 bool Input::Press(Engine& engine) {

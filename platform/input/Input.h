@@ -16,9 +16,12 @@
 // So a tap on a button over a boat starts no drag, and a drag that starts on a boat and
 // ends over a button releases the boat and clicks nothing. The press keeps its owner until
 // it is released, whatever shows or hides meanwhile (a button that hides its own panel).
-// A down and an up queued for the same frame are both applied, down first, so a tap within
-// one frame presses, releases and clicks; for a world tap PointerDown and PointerUp then
-// both read true.
+// No event is lost between frames, and a frame applies at most one pointer edge (a down or
+// an up), in arrival order, each at the position it came with: the events after an edge,
+// and an up that follows moves of the held pointer, wait for the next frame. So a press,
+// moves and a release that arrive within one frame read as went down in one frame, held at
+// the moved position in the next, went up in the one after, and a tap within one frame
+// still presses, releases and clicks, over two frames.
 #pragma once
 
 #include <array>
@@ -56,7 +59,7 @@ struct InputEvent {
 
 class Input {
 public:
-    // Applied at the next frame's input step, in the order queued.
+    // Applied from the next frame's input step on, in the order queued.
     void Queue(const InputEvent& event) { queue_.push_back(event); }
     std::size_t QueuedCount() const { return queue_.size(); }
 

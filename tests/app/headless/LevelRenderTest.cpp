@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/RenderSettings.h"
@@ -29,7 +30,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/ShapeMeshes.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -369,12 +372,12 @@ TEST_F(LevelRenderTest, TickMarkCoversAtMostASeat) {
 }
 
 // The board and its dock fill the view with a margin, below the HUD's band, on a portrait
-// and on a landscape screen; the dock's corners are drawn where the camera projects them.
+// and on a square screen; the dock's corners are drawn where the camera projects them.
 TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
     struct Case {
         int width, height;
     };
-    for (Case c : {Case{1080, 1920}, Case{1920, 1080}, Case{720, 720}}) {
+    for (Case c : {Case{1080, 1920}, Case{720, 720}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         ScriptedRun run(/*authoredLevels=*/true);
         {
@@ -460,6 +463,136 @@ TEST_F(LevelRenderTest, BoardFillsTheViewPortraitAndLandscape) {
             EXPECT_TRUE(wood(at)) << "the dock's near side at " << t;
         }
         EXPECT_GE(probed, 2) << "the near side shows either side of the button";
+    }
+}
+
+// The dock's rectangle on the screen, from the corners of the level's board 0.85 outside its
+// outer cells' centres, on the water.
+platform::RectF DockOnScreen(ScriptedRun& run) {
+    const platform::Camera* camera = platform::Camera::MainIn(run.Scene());
+    dockyard::LevelProperties* level = nullptr;
+    for (platform::SceneObject* root : run.Scene().Roots())
+        if (!level) level = root->GetComponentInChildren<dockyard::LevelProperties>();
+    EXPECT_TRUE(camera && level && level->GridSpawnPoint);
+    if (!camera || !level || !level->GridSpawnPoint) return {};
+    const Vec3 o = level->GridSpawnPoint->Position();
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (float x : {o.x - 0.85f, o.x + level->GridSize.x - 1 + 0.85f})
+        for (float z : {o.z - 0.85f, o.z + level->GridSize.y - 1 + 0.85f}) {
+            const Vec3 s = camera->WorldToScreenPoint({x, 0, z});
+            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+            y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+        }
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+// Every element of the HUD that shows during play: the game panel's texts and images and the
+// switches, by name with their screen rectangles.
+std::vector<std::pair<std::string, platform::RectF>> HudRects(ScriptedRun& run) {
+    std::vector<std::pair<std::string, platform::RectF>> rects;
+    for (const char* root : {"GamePanel", "SettingsBar"}) {
+        platform::SceneObject* panel = run.Scene().FindByName(root);
+        EXPECT_TRUE(panel && panel->ActiveInHierarchy()) << root;
+        if (!panel) continue;
+        for (platform::RectTransform* rt :
+             panel->GetComponentsInChildren<platform::RectTransform>(false)) {
+            const platform::SceneObject& o = rt->Object();
+            if (&o == panel) continue;
+            const bool drawn =
+                o.GetComponent<platform::Text>() || o.GetComponent<platform::Image>();
+            if (drawn) rects.emplace_back(o.name, rt->Rect());
+        }
+    }
+    return rects;
+}
+
+bool Overlap(const platform::RectF& a, const platform::RectF& b) {
+    return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
+}
+
+// On a wide screen the HUD stands in columns at the sides and the board takes at least 70 %
+// of the screen's height between them, with no HUD element over it and its front passenger in
+// view; the dock is drawn all round. Back on a portrait screen the HUD is where it was.
+TEST_F(LevelRenderTest, OnAWideScreenTheBoardTakesTheHeightAndTheHudTheSides) {
+    struct Case {
+        int level, width, height;
+    };
+    for (Case c : {Case{10, 1920, 1080}, Case{10, 2560, 1080}, Case{4, 1920, 1080},
+                   Case{23, 1920, 1080}, Case{40, 2560, 1080}, Case{33, 1728, 1080}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.width) + " x " +
+                     std::to_string(c.height));
+        ScriptedRun run(/*authoredLevels=*/true);
+        {
+            platform::PreferenceStore store(run.PrefsFolder());
+            store.SetInt("SceneSaved", c.level);
+            store.SetInt("vk_tutorialManagerCompleted_", 1);
+        }
+        run.Start("0.5 click PlayButton\n");
+        run.Frames(40);
+        std::vector<std::pair<std::string, platform::RectF>> portrait = HudRects(run);
+        run.Engine().Screen().width = c.width;
+        run.Engine().Screen().height = c.height;
+        run.Frames(20);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+
+        const platform::RectF dock = DockOnScreen(run);
+        EXPECT_GE(dock.size.y / h, 0.70f) << "the board's share of the height";
+        EXPECT_GT(dock.min.x, 0);
+        EXPECT_LT(dock.Max().x, w);
+        EXPECT_GT(dock.min.y, 0);
+        EXPECT_LT(dock.Max().y, h);
+        const std::vector<std::pair<std::string, platform::RectF>> hud = HudRects(run);
+        EXPECT_GE(hud.size(), 8u);
+        for (const auto& [name, rect] : hud) {
+            EXPECT_FALSE(Overlap(rect, dock)) << name << " over the board";
+            const bool atASide = rect.Max().x <= dock.min.x || rect.min.x >= dock.Max().x;
+            EXPECT_TRUE(atASide) << name << " stands in the board's column";
+        }
+        // The front passenger beyond the board's far side, in view and clear of the HUD.
+        dockyard::LevelProperties* level = nullptr;
+        for (platform::SceneObject* root : run.Scene().Roots())
+            if (!level) level = root->GetComponentInChildren<dockyard::LevelProperties>();
+        ASSERT_TRUE(level && !level->LevelWaterDrops.empty());
+        const platform::Camera* camera = platform::Camera::MainIn(run.Scene());
+        const Vec3 front =
+            camera->WorldToScreenPoint(level->LevelWaterDrops[0]->Object().Position());
+        EXPECT_GT(front.y, dock.Max().y - 4);
+        EXPECT_LT(front.y, h - 10) << "the front passenger shows";
+        for (const auto& [name, rect] : hud)
+            EXPECT_FALSE(rect.Contains({front.x, front.y})) << name << " over the front passenger";
+
+        platform::OffscreenRenderer renderer;
+        std::string error;
+        ASSERT_TRUE(renderer.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", c.width,
+                                   c.height, error))
+            << error;
+        platform::DrawList list;
+        platform::BuildDrawList(run.Scene(), {w, h}, dockyard::CurrentDrawOptions(), list);
+        renderer.Draw(list);
+        const std::vector<std::uint8_t>& pixels = renderer.ReadPixels();
+        auto wood = [&](float fx, float fy) {
+            const int x = std::clamp(static_cast<int>(fx), 0, c.width - 1);
+            const int y = std::clamp(static_cast<int>(fy), 0, c.height - 1);
+            const std::uint8_t* p =
+                pixels.data() + (static_cast<std::size_t>(c.height - 1 - y) * c.width + x) * 4;
+            return p[0] > p[2] + 30 && p[0] > 80;
+        };
+        // The dock's four sides, a little inside its outline, at the middle of each.
+        const float inX = dock.size.x * 0.02f, inY = dock.size.y * 0.015f;
+        const platform::Vec2 mid = dock.Center();
+        EXPECT_TRUE(wood(dock.min.x + inX, mid.y)) << "left side";
+        EXPECT_TRUE(wood(dock.Max().x - inX, mid.y)) << "right side";
+        EXPECT_TRUE(wood(mid.x, dock.min.y + inY)) << "near side";
+        EXPECT_TRUE(wood(mid.x, dock.Max().y - inY)) << "far side";
+
+        // Narrow again: every element back on its authored rectangle.
+        run.Engine().Screen().width = 1080;
+        run.Engine().Screen().height = 1920;
+        run.Frames(2);
+        const std::vector<std::pair<std::string, platform::RectF>> back = HudRects(run);
+        ASSERT_EQ(back.size(), portrait.size());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            EXPECT_EQ(back[i].second, portrait[i].second) << back[i].first;
     }
 }
 

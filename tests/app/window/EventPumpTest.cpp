@@ -68,6 +68,9 @@ TEST_F(EventPumpTest, TheFirstFingerIsThePointerAndTouchMadeMouseEventsAreIgnore
     EXPECT_TRUE(pump.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), input()));
     EXPECT_EQ(input().QueuedCount(), 2u);
     engine.Step(1.0 / 60);
+    EXPECT_TRUE(input().Held());  // the move shows for a frame before the release
+    EXPECT_NEAR(input().Position().y, 960, 1e-3f);
+    engine.Step(1.0 / 60);
     EXPECT_TRUE(input().WentUp());
     EXPECT_NEAR(input().Position().y, 960, 1e-3f);
 

@@ -230,13 +230,13 @@ TEST_F(InputScriptPlayerTest, EventsApplyInTheFirstFrameAtOrAfterTheirTimeInFile
         "0.05 key A down\n"    // exactly frame 3
         "0.0501 key D down\n"  // just after: frame 4
         "0.1 pointer up 300 400\n"
-        "0.1 pointer down 500 600\n"  // same frame, after the up
+        "0.1 pointer down 500 600\n"  // same frame, after the up: the input hands it on next
         "0.3 key S down\n"
         "0.2 key W down\n",  // earlier than the line above, still in its own frame
         20);
     EXPECT_EQ(entries,
-              (std::vector<std::string>{"down 100,200@1", "key 0@3", "key 1@4", "down 500,600@6",
-                                        "up 500,600@6", "key 2@12", "key 3@18"}));
+              (std::vector<std::string>{"down 100,200@1", "key 0@3", "key 1@4", "up 300,400@6",
+                                        "down 500,600@7", "key 2@12", "key 3@18"}));
     EXPECT_TRUE(player.Finished());
 }
 

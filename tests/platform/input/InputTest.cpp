@@ -115,7 +115,11 @@ protected:
         return *button;
     }
 
-    void Tap(Vec2 at) { Frame({InputEvent::PointerDown(at), InputEvent::PointerUp(at)}); }
+    // A down and an up that arrive within one frame: the up reaches the game a frame later.
+    void Tap(Vec2 at) {
+        Frame({InputEvent::PointerDown(at), InputEvent::PointerUp(at)});
+        Frame();
+    }
 
     std::vector<std::string> entries;
     LogCapture log;
@@ -180,21 +184,131 @@ TEST_F(InputTest, ObjectsBeyondTheFarPlaneAreNotPressed) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Inside.probe.press", "Inside.probe.release"}));
 }
 
-TEST_F(InputTest, DownAndUpInOneFrameBothApplyInOrder) {
+// The polled pointer state of the frame, as game code reads it.
+std::string Polled() {
+    return std::string(Input::PointerDown() ? "down " : "") +
+           (Input::PointerHeld() ? "held " : "") + (Input::PointerUp() ? "up" : "");
+}
+
+// What the game polls in each frame, with the position, and the callbacks sent in it.
+struct Seen {
+    std::string polled;
+    Vec2 position;
+    std::vector<std::string> callbacks;
+};
+
+// Events that arrive within one frame are spread over the next frames, one pointer edge a
+// frame, in arrival order, each at its own position; nothing is dropped.
+TEST_F(InputTest, EventsWithinOneFrameReachTheGameInOrderOneEdgeAFrame) {
+    struct Case {
+        const char* name;
+        std::vector<InputEvent> burst;  // all queued before one frame
+        std::vector<Seen> frames;       // what the frames from then on show
+    };
+    const Vec2 a = PixelOf(0, 0), b = PixelOf(1.5f, 0), c = PixelOf(3, 0);
+    auto S = [](std::string polled, Vec2 at, std::vector<std::string> callbacks = {}) {
+        return Seen{std::move(polled), at, std::move(callbacks)};
+    };
+    const Case cases[] = {
+        {"tap",
+         {InputEvent::PointerDown(a), InputEvent::PointerUp(a)},
+         {S("down held ", a, {"Target.probe.press"}), S("up", a, {"Target.probe.release"}),
+          S("", a)}},
+        {"flick",
+         {InputEvent::PointerDown(a), InputEvent::PointerMove(b), InputEvent::PointerMove(c),
+          InputEvent::PointerUp(c)},
+         {S("down held ", a, {"Target.probe.press"}), S("held ", c),
+          S("up", c, {"Target.probe.release"}), S("", c)}},
+        // The up comes where it was reported, not where the moves led.
+        {"release elsewhere",
+         {InputEvent::PointerDown(a), InputEvent::PointerMove(b), InputEvent::PointerUp(c)},
+         {S("down held ", a, {"Target.probe.press"}), S("held ", b),
+          S("up", c, {"Target.probe.release"})}},
+        // Hovering before a press goes with it: the down carries its own position.
+        {"hover then press",
+         {InputEvent::PointerMove(c), InputEvent::PointerDown(a)},
+         {S("down held ", a, {"Target.probe.press"}), S("held ", a)}},
+        {"two taps",
+         {InputEvent::PointerDown(a), InputEvent::PointerUp(a), InputEvent::PointerDown(c),
+          InputEvent::PointerUp(c)},
+         {S("down held ", a, {"Target.probe.press"}), S("up", a, {"Target.probe.release"}),
+          S("down held ", c, {"Other.probe.press"}), S("up", c, {"Other.probe.release"}),
+          S("", c)}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Box("Target", {0, 0, 0});
+        Box("Other", {3, 0, 0});
+        Frame(k.burst);
+        for (std::size_t i = 0; i < k.frames.size(); ++i) {
+            if (i > 0) Frame();
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_EQ(Polled(), k.frames[i].polled);
+            EXPECT_EQ(Input::PointerPosition(), k.frames[i].position);
+            EXPECT_EQ(Take(), k.frames[i].callbacks);
+        }
+        EXPECT_EQ(engine.GetInput().QueuedCount(), 0u);
+        Frame({InputEvent::PointerUp(a)});  // let go of a press the case left held
+        Take();
+        for (const char* name : {"Target", "Other"})
+            engine.GetScene().Destroy(*engine.GetScene().FindByName(name));
+        Frame();
+    }
+}
+
+// Events that come while a burst is still being handed out wait behind it.
+TEST_F(InputTest, LaterEventsQueueBehindTheRestOfABurst) {
     Box("Target", {0, 0, 0});
-    Tap(PixelOf(0, 0));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release"}));
-    EXPECT_TRUE(Input::PointerDown());
+    const Vec2 a = PixelOf(0, 0), b = PixelOf(0.3f, 0);
+    Frame({InputEvent::PointerDown(a), InputEvent::PointerUp(a)});
+    EXPECT_EQ(Polled(), "down held ");
+    Frame({InputEvent::PointerDown(b), InputEvent::PointerUp(b)});
+    EXPECT_EQ(Polled(), "up");
+    EXPECT_EQ(Input::PointerPosition(), a);
+    Frame();
+    EXPECT_EQ(Polled(), "down held ");
+    EXPECT_EQ(Input::PointerPosition(), b);
+    Frame();
+    EXPECT_EQ(Polled(), "up");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press", "Target.probe.release",
+                                                "Target.probe.press", "Target.probe.release"}));
+}
+
+// A press the interface takes is polled by no one: a tap on a button within one frame clicks
+// in that frame, and a world press that follows in the same burst comes a frame later.
+TEST_F(InputTest, AnInterfaceTapWithinOneFrameClicksAtOnce) {
+    Box("Target", {0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    ButtonAt(canvas, "Play", PixelOf(3, 0) - Vec2{50, 50}, {100, 100});
+    Frame({InputEvent::PointerDown(PixelOf(3, 0)), InputEvent::PointerMove(PixelOf(3.1f, 0)),
+           InputEvent::PointerUp(PixelOf(3.1f, 0)), InputEvent::PointerDown(PixelOf(0, 0))});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Play.click"}));
+    EXPECT_EQ(Polled(), "");
+    Frame();
+    EXPECT_EQ(Polled(), "down held ");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Target.probe.press"}));
+}
+
+// Keys are not held back by a pointer burst beyond their place in it.
+TEST_F(InputTest, KeysKeepTheirPlaceAmongPointerEvents) {
+    const Vec2 a = PixelOf(0, 0);
+    Frame({InputEvent::KeyDown(Key::W), InputEvent::PointerDown(a), InputEvent::KeyDown(Key::D),
+           InputEvent::PointerUp(a)});
+    EXPECT_TRUE(Input::KeyHeld(Key::W));
+    EXPECT_FALSE(Input::KeyHeld(Key::D));
+    Frame();
+    EXPECT_TRUE(Input::KeyDown(Key::D));
     EXPECT_TRUE(Input::PointerUp());
-    EXPECT_FALSE(Input::PointerHeld());
 }
 
 TEST_F(InputTest, NoPointerCallbacksWithoutAMainCamera) {
     Box("Target", {0, 0, 0});
     engine.GetScene().FindByName("Camera")->SetActive(false);
-    Tap(PixelOf(0, 0));
-    EXPECT_TRUE(Take().empty());
+    Frame({InputEvent::PointerDown(PixelOf(0, 0)), InputEvent::PointerUp(PixelOf(0, 0))});
     EXPECT_TRUE(Input::PointerDown());  // the state is kept all the same
+    Frame();
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(InputTest, AReleaseAfterThePressedObjectIsGoneIsDropped) {
@@ -299,12 +413,6 @@ TEST_F(InputTest, ALabelOnAButtonPassesThePressToTheButton) {
     button.SetEnabled(false);
     Tap({150, 120});
     EXPECT_TRUE(Take().empty());
-}
-
-// The polled pointer state of the frame, as game code reads it.
-std::string Polled() {
-    return std::string(Input::PointerDown() ? "down " : "") +
-           (Input::PointerHeld() ? "held " : "") + (Input::PointerUp() ? "up" : "");
 }
 
 TEST_F(InputTest, APressThatBeginsOnTheInterfaceIsNotSeenByTheWorld) {

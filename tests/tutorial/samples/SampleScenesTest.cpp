@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/ScriptedRun.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/OnScreenStick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -140,6 +143,46 @@ TEST(MatchThreeSampleTest, TheSwipeTheHandShowsMakesTheFirstMatchAndCompletesThe
     EXPECT_EQ(LookAtBoard(run, places).crowded, 0);
 }
 
+// Every kind of candy comes back once cleared: lines of the top row are cleared again and
+// again, and the candies that replace them take all four kinds, purple among them.
+TEST(MatchThreeSampleTest, AllFourKindsComeBackAfterTheyAreCleared) {
+    using Kind = dockyard::Candy::CandyType;
+    ScriptedRun run;
+    run.Start("", "MatchThreeSample");
+    run.Frames(1);
+    ASSERT_TRUE(dockyard::CandyManager::Instance);
+    // The enabled candy at a place, or nullptr.
+    auto at = [&](platform::Vec2 place) -> dockyard::Candy* {
+        for (platform::SceneObject* root : run.Scene().Roots())
+            for (dockyard::Candy* c : root->GetComponentsInChildren<dockyard::Candy>(false)) {
+                const platform::Vec3 p = c->Object().Position();
+                const auto* box = c->Object().GetComponent<platform::BoxCollider2D>();
+                if (box && box->Enabled() && std::fabs(p.x - place.x) < 0.01f &&
+                    std::fabs(p.y - place.y) < 0.01f)
+                    return c;
+            }
+        return nullptr;
+    };
+    // The top row's first three places, 3.5 apart from the board's corner.
+    const std::vector<platform::Vec2> line = {{-7, 10.5f}, {-3.5f, 10.5f}, {0, 10.5f}};
+    std::set<Kind> cameBack;
+    for (int round = 0; round < 30; ++round) {
+        for (platform::Vec2 place : line) {
+            dockyard::Candy* c = at(place);
+            ASSERT_TRUE(c) << "round " << round;
+            c->MyCandyType = Kind::Purple;  // as if three purple candies lay in a line
+        }
+        dockyard::CandyManager::Instance->CheckMatch(0, 10.5f);
+        run.Frames(75);  // gone, and grown again in their places
+        for (platform::Vec2 place : line) {
+            dockyard::Candy* c = at(place);
+            ASSERT_TRUE(c) << "round " << round;
+            cameBack.insert(c->MyCandyType);
+        }
+    }
+    EXPECT_EQ(cameBack, (std::set<Kind>{Kind::Blue, Kind::Red, Kind::Green, Kind::Purple}));
+}
+
 TEST(WalkingSampleTest, WalkingEndsTheFirstStageThenTheBeaconAndTheGateLeadToTheEnd) {
     ScriptedRun run;
     run.Start(Script({"0.5 key W down", "5.5 key W up", "6.5 click OK Button"}), "WalkingSample");
@@ -170,13 +213,67 @@ TEST(WalkingSampleTest, WalkingEndsTheFirstStageThenTheBeaconAndTheGateLeadToThe
     EXPECT_TRUE(StageAt(0, 2).StageIsCompleted);
     EXPECT_NEAR(player->Position().z, startZ + 5 * 7, 0.2);
     EXPECT_TRUE(Shown(run, "Arrived"));
-    run.Frames(120);  // 7.67 s: the follower has caught up, 10 units behind
+    run.Frames(120);  // 7.67 s: the follower has caught up, on the character
     const platform::Vec3 gap =
         run.Scene().FindByName("Camera Rig")->Position() - player->Position();
     EXPECT_NEAR(gap.x, 0, 0.01);
-    EXPECT_NEAR(gap.z, -10, 0.05);
+    EXPECT_NEAR(gap.z, 0, 0.05);
+    // and its camera looks on from 10 units behind.
+    const platform::Vec3 view =
+        run.Scene().FindByName("Main Camera")->Position() - player->Position();
+    EXPECT_NEAR(view.x, 0, 0.01);
+    EXPECT_NEAR(view.z, -10, 0.05);
     EXPECT_TRUE(StageAt(0, 3).StageIsCompleted);
     EXPECT_TRUE(dockyard::TutorialManager::Instance->Tutorials[0]->TutorialIsCompleted());
+}
+
+// The character stays in view through a quarter turn and more, standing or walking, while the
+// follower slowly takes on its heading: checked in every frame, well inside the screen and in
+// front of the camera.
+TEST(WalkingSampleTest, TheCharacterStaysOnScreenThroughAndAfterItsTurns) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        double heading;  // degrees from +Z towards +X at the end
+    };
+    const std::vector<Case> cases = {
+        {"quarter right standing", {"0.5 key D down", "3.5 key D up"}, 90},
+        {"quarter left standing", {"0.5 key A down", "3.5 key A up"}, -90},
+        {"quarter right then walk", {"0.5 key D down", "3.5 key D up", "3.5 key W down"}, 90},
+        {"quarter left walking", {"0.5 key W down", "0.5 key A down", "3.5 key A up"}, -90},
+        {"half turn walking backwards",
+         {"0.5 key S down", "0.5 key D down", "6.5 key D up", "8 key S up"},
+         180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRun run;
+        std::ostringstream script;
+        for (const std::string& line : c.keys) script << line << "\n";
+        run.Start(script.str(), "WalkingSample");
+        const platform::ScreenSize screen = run.Engine().Screen();
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        platform::SceneObject* player = run.Scene().FindByName("Player");
+        ASSERT_TRUE(player);
+        float worstX = 0.5f, worstY = 0.5f;  // the farthest from the middle, as screen shares
+        while (run.Engine().GetClock().Time() < 10) {
+            run.Frames(1);
+            const platform::Camera* camera = platform::Camera::MainIn(run.Scene());
+            ASSERT_TRUE(camera);
+            const platform::Vec3 s = camera->WorldToScreenPoint(player->Position());
+            ASSERT_GT(s.z, 1) << "behind the camera at " << run.Engine().GetClock().Time();
+            const float x = s.x / w, y = s.y / h;
+            if (std::fabs(x - 0.5f) > std::fabs(worstX - 0.5f)) worstX = x;
+            if (std::fabs(y - 0.5f) > std::fabs(worstY - 0.5f)) worstY = y;
+        }
+        EXPECT_GT(worstX, 0.15f);
+        EXPECT_LT(worstX, 0.85f);
+        EXPECT_GT(worstY, 0.15f);
+        EXPECT_LT(worstY, 0.85f);
+        const platform::Vec3 f = player->Forward();
+        const double heading = std::atan2(f.x, f.z) * 180.0 / 3.14159265358979;
+        EXPECT_NEAR(std::fabs(heading), std::fabs(c.heading), 1.0) << "the turn took place";
+    }
 }
 
 TEST(WalkingSampleTest, TheOnScreenStickFeedsVerticalAndWalksTheCharacter) {
