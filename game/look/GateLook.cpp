@@ -1,20 +1,97 @@
 #include "game/look/GateLook.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/board/Item.h"
+#include "game/board/VisualManager.h"
+#include "game/look/GateState.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace dockyard {
+namespace {
+
+platform::AssetRef<platform::Material> Plain(platform::Color color, const char* name) {
+    auto m = std::make_shared<platform::Material>();
+    m->name = name;
+    m->color = color;
+    return m;
+}
+
+}  // namespace
+
+const platform::SceneObject* GateLook::TargetMark() const {
+    return targetMark_.Get();
+}
+
+void GateLook::BuildMarks(platform::SceneObject& mark) {
+    built_ = true;
+    platform::Scene& scene = *mark.GetScene();
+    if (auto* r = mark.GetComponent<platform::MeshRenderer>()) {
+        arrow_ = platform::Ref<platform::MeshRenderer>(r);
+        openMaterial_ = r->material;
+    }
+    blockedMaterial_ = Plain(blockedColor, "Blocked Marker");
+    // The cross lies over the arrow and turns with it; the marker is scaled flat, so its
+    // bars are sized in the marker's own frame.
+    platform::SceneObject& cross = scene.CreateObject("Blocked Cross", &mark);
+    cross.SetLocalPosition({0, 0.05f, 0});
+    auto bar = Plain(crossColor, "Blocked Cross");
+    for (float yaw : {45.0f, -45.0f}) {
+        platform::SceneObject& b = scene.CreateObject("Bar", &cross);
+        b.SetLocalRotation(platform::Quat::Euler({0, yaw, 0}));
+        b.SetLocalScale({1.15f, 0.04f, 0.17f});
+        auto* r = b.AddComponent<platform::MeshRenderer>();
+        r->mesh = platform::MeshKind::Box;
+        r->material = bar;
+    }
+    cross.SetActive(false);
+    cross_ = platform::Ref<platform::SceneObject>(&cross);
+
+    // The target disc sits under the arrow, on the water, in the colour of the passengers
+    // this gate takes.
+    const Item* gate = tile.Get();
+    platform::SceneObject& disc = scene.CreateObject("Target Mark", &tile->Object());
+    disc.SetPosition(mark.Position() + platform::Vec3{0, -0.02f, 0});
+    disc.SetLocalScale({0.78f, 0.01f, 0.78f});
+    auto* r = disc.AddComponent<platform::MeshRenderer>();
+    r->mesh = platform::MeshKind::Cylinder;
+    if (const VisualManager* visuals = VisualManager::Instance().Get())
+        r->material = visuals->GetSmoothnessMaterialByColor(gate->ItemColor);
+    r->symbol = SymbolOf(gate->ItemColor);
+    disc.SetActive(false);
+    targetMark_ = platform::Ref<platform::SceneObject>(&disc);
+    targetDisc_ = platform::Ref<platform::MeshRenderer>(r);
+}
 
 void GateLook::LateUpdate() {
     const Item* gate = tile.Get();
     platform::SceneObject* mark = marker.Get();
     if (!gate || !mark) return;
-    const bool open = gate->isDoorOpen;
-    if (mark->ActiveSelf() != open) mark->SetActive(open);
-    if (!open) return;
+    if (!built_) BuildMarks(*mark);
+    GateState* board = state.Get();
+    const GateState::Show show =
+        board ? board->StateOf(*gate)
+              : (gate->isDoorOpen ? GateState::Show::Open : GateState::Show::Shut);
+    const int now = show == GateState::Show::Open ? 1 : show == GateState::Show::Blocked ? 2 : 0;
+    const bool target = board && board->Target() == gate;
+    if (now != shown_) {
+        shown_ = now;
+        if (mark->ActiveSelf() != (now != 0)) mark->SetActive(now != 0);
+        if (platform::MeshRenderer* r = arrow_.Get())
+            r->material = now == 2 ? blockedMaterial_ : openMaterial_;
+        if (platform::SceneObject* c = cross_.Get()) c->SetActive(now == 2);
+        // A blocked gate stands still, so that it reads as dead at a glance.
+        if (now == 2) mark->SetLocalScale({size, 1, size});
+    }
+    if (target != targetShown_) {
+        targetShown_ = target;
+        if (platform::SceneObject* d = targetMark_.Get()) d->SetActive(target);
+    }
+    if (now != 1) return;
     const double t = platform::Engine::Current().GetClock().Time();
     const float k = size * (1 + 0.12f * static_cast<float>(std::sin(t * 5.0)));
     mark->SetLocalScale({k, 1, k});

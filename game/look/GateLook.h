@@ -1,26 +1,53 @@
-// The open state of a gate, at a glance: a bright arrow on the water in front of an open
-// gate, pointing out of it and breathing, gone while the gate is shut.
+// A gate's state at a glance. Shut: the barrier alone. Open, and a path from the entry cell
+// reaches it: a bright arrow on the water in front, pointing out of it and breathing. Open but
+// cut off from the entry cell: the arrow turns a dull red, still, crossed out. The gate the
+// front passenger will take stands on a disc of that passenger's colour.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/media/Assets.h"
 
 namespace platform {
+class MeshRenderer;
 class SceneObject;
-}
+}  // namespace platform
 
 namespace dockyard {
 
+class GateState;
 class Item;
 
 class GateLook : public platform::Component {
 public:
     platform::Ref<Item> tile;
     platform::Ref<platform::SceneObject> marker;
+    platform::Ref<GateState> state;
     float size = 0.5f;
+    platform::Color blockedColor{0.62f, 0.10f, 0.10f, 1};
+    platform::Color crossColor{0.98f, 0.92f, 0.88f, 1};
+
+    // What the gate shows now, for tests and the trace of a look.
+    bool ShowsOpen() const { return shown_ == 1; }
+    bool ShowsBlocked() const { return shown_ == 2; }
+    bool ShowsTarget() const { return targetShown_; }
+    const platform::SceneObject* TargetMark() const;
 
 protected:
     void LateUpdate() override;
+
+private:
+    void BuildMarks(platform::SceneObject& mark);
+
+    bool built_ = false;
+    int shown_ = -1;  // 0 shut, 1 open, 2 blocked
+    bool targetShown_ = false;
+    platform::Ref<platform::MeshRenderer> arrow_;
+    platform::Ref<platform::SceneObject> cross_;
+    platform::Ref<platform::SceneObject> targetMark_;
+    platform::Ref<platform::MeshRenderer> targetDisc_;
+    platform::AssetRef<platform::Material> openMaterial_, blockedMaterial_;
 };
 
 }  // namespace dockyard
