@@ -54,6 +54,7 @@ void EntryLook::LateUpdate() {
     showsOpen_ = admits;
     for (const auto& r : frame_)
         if (r) r->material = admits ? openMaterial_ : shutMaterial_;
+    if (SceneObject* sign = sign_.Get()) sign->SetActive(!admits);
 }
 
 void EntryLook::Build(LevelProperties& level) {
@@ -73,6 +74,20 @@ void EntryLook::Build(LevelProperties& level) {
     frame_.emplace_back(&Box(root, "Entry Frame", {0, y, -e}, {1, h, w}, openMaterial_));
     frame_.emplace_back(&Box(root, "Entry Frame", {e, y, 0}, {w, h, 1 - 2 * w}, openMaterial_));
     frame_.emplace_back(&Box(root, "Entry Frame", {-e, y, 0}, {w, h, 1 - 2 * w}, openMaterial_));
+
+    // While the cell shuts the queue out, a no-entry sign stands over its edge by the pier,
+    // above whatever boat lies there.
+    SceneObject& sign = scene.CreateObject("Entry No Entry", &root);
+    sign.SetLocalPosition({0, 0.32f, 0.5f});
+    Box(sign, "No Entry Bar", {0, 0.02f, 0}, {0.26f, 0.02f, 0.07f},
+        Plain({0.97f, 0.95f, 0.92f, 1}, "No Entry Bar"));
+    SceneObject& plate = scene.CreateObject("No Entry Disc", &sign);
+    plate.SetLocalScale({0.4f, 0.01f, 0.4f});
+    auto* disc = plate.AddComponent<platform::MeshRenderer>();
+    disc->mesh = platform::MeshKind::Cylinder;
+    disc->material = shutMaterial_;
+    sign.SetActive(!showsOpen_);
+    sign_ = platform::Ref<SceneObject>(&sign);
 
     // The pier: from the cell's edge facing the queue to just short of the front passenger.
     const SceneObject* spawn = level.SpawnPoint.Get();

@@ -1,7 +1,8 @@
 // Where the queue meets the board: a pier of light planks from the queue's front over the
 // dock to the entry cell, and a frame round the entry cell itself. The frame is bright while
-// the front passenger may step onto the board, and turns red while the entry cell holds a
-// boat of another colour (then nobody sets off, whatever gates are open).
+// the front passenger may step onto the board; while the entry cell holds a boat's tile of
+// another colour (then nobody sets off, whatever gates are open) it turns red and a no-entry
+// sign stands over the cell's edge.
 #pragma once
 
 #include <vector>
@@ -42,6 +43,7 @@ private:
     bool showsOpen_ = true;
     platform::AssetRef<platform::Material> openMaterial_, shutMaterial_;
     std::vector<platform::Ref<platform::MeshRenderer>> frame_;
+    platform::Ref<platform::SceneObject> sign_;
 };
 
 }  // namespace dockyard

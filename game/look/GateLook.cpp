@@ -30,26 +30,27 @@ const platform::SceneObject* GateLook::TargetMark() const {
 void GateLook::BuildMarks(platform::SceneObject& mark) {
     built_ = true;
     platform::Scene& scene = *mark.GetScene();
-    if (auto* r = mark.GetComponent<platform::MeshRenderer>()) {
+    if (auto* r = mark.GetComponent<platform::MeshRenderer>())
         arrow_ = platform::Ref<platform::MeshRenderer>(r);
-        openMaterial_ = r->material;
-    }
-    blockedMaterial_ = Plain(blockedColor, "Blocked Marker");
-    // The cross lies over the arrow and turns with it; the marker is scaled flat, so its
-    // bars are sized in the marker's own frame.
-    platform::SceneObject& cross = scene.CreateObject("Blocked Cross", &mark);
-    cross.SetLocalPosition({0, 0.05f, 0});
-    auto bar = Plain(crossColor, "Blocked Cross");
-    for (float yaw : {45.0f, -45.0f}) {
-        platform::SceneObject& b = scene.CreateObject("Bar", &cross);
-        b.SetLocalRotation(platform::Quat::Euler({0, yaw, 0}));
-        b.SetLocalScale({1.15f, 0.04f, 0.17f});
-        auto* r = b.AddComponent<platform::MeshRenderer>();
-        r->mesh = platform::MeshKind::Box;
-        r->material = bar;
-    }
-    cross.SetActive(false);
-    cross_ = platform::Ref<platform::SceneObject>(&cross);
+    // Cut off: a no-entry sign in the arrow's place, a red disc crossed by a light bar. The
+    // marker is scaled flat, so the sign is sized in the marker's own frame.
+    platform::SceneObject& sign = scene.CreateObject("No Entry", &mark);
+    sign.SetLocalPosition({0, 0.02f, 0});
+    // Its bar lies across the screen whichever way the gate looks.
+    sign.SetRotation(platform::Quat{});
+    platform::SceneObject& plate = scene.CreateObject("No Entry Disc", &sign);
+    plate.SetLocalScale({1.3f, 0.01f, 1.3f});
+    auto* round = plate.AddComponent<platform::MeshRenderer>();
+    round->mesh = platform::MeshKind::Cylinder;
+    round->material = Plain(blockedColor, "No Entry");
+    platform::SceneObject& bar = scene.CreateObject("No Entry Bar", &sign);
+    bar.SetLocalPosition({0, 0.03f, 0});
+    bar.SetLocalScale({0.9f, 0.03f, 0.2f});
+    auto* stroke = bar.AddComponent<platform::MeshRenderer>();
+    stroke->mesh = platform::MeshKind::Box;
+    stroke->material = Plain(barColor, "No Entry Bar");
+    sign.SetActive(false);
+    noEntry_ = platform::Ref<platform::SceneObject>(&sign);
 
     // The target disc sits under the arrow, on the water, in the colour of the passengers
     // this gate takes.
@@ -81,9 +82,8 @@ void GateLook::LateUpdate() {
     if (now != shown_) {
         shown_ = now;
         if (mark->ActiveSelf() != (now != 0)) mark->SetActive(now != 0);
-        if (platform::MeshRenderer* r = arrow_.Get())
-            r->material = now == 2 ? blockedMaterial_ : openMaterial_;
-        if (platform::SceneObject* c = cross_.Get()) c->SetActive(now == 2);
+        if (platform::MeshRenderer* r = arrow_.Get()) r->visible = now != 2;
+        if (platform::SceneObject* c = noEntry_.Get()) c->SetActive(now == 2);
         // A blocked gate stands still, so that it reads as dead at a glance.
         if (now == 2) mark->SetLocalScale({size, 1, size});
     }

@@ -1,6 +1,6 @@
 // A gate's state at a glance. Shut: the barrier alone. Open, and a path from the entry cell
 // reaches it: a bright arrow on the water in front, pointing out of it and breathing. Open but
-// cut off from the entry cell: the arrow turns a dull red, still, crossed out. The gate the
+// cut off from the entry cell: a no-entry sign in the arrow's place. The gate the
 // front passenger will take stands on a disc of that passenger's colour.
 #pragma once
 
@@ -25,8 +25,8 @@ public:
     platform::Ref<platform::SceneObject> marker;
     platform::Ref<GateState> state;
     float size = 0.5f;
-    platform::Color blockedColor{0.62f, 0.10f, 0.10f, 1};
-    platform::Color crossColor{0.98f, 0.92f, 0.88f, 1};
+    platform::Color blockedColor{0.80f, 0.12f, 0.10f, 1};
+    platform::Color barColor{0.97f, 0.95f, 0.92f, 1};
 
     // What the gate shows now, for tests and the trace of a look.
     bool ShowsOpen() const { return shown_ == 1; }
@@ -44,10 +44,9 @@ private:
     int shown_ = -1;  // 0 shut, 1 open, 2 blocked
     bool targetShown_ = false;
     platform::Ref<platform::MeshRenderer> arrow_;
-    platform::Ref<platform::SceneObject> cross_;
+    platform::Ref<platform::SceneObject> noEntry_;
     platform::Ref<platform::SceneObject> targetMark_;
     platform::Ref<platform::MeshRenderer> targetDisc_;
-    platform::AssetRef<platform::Material> openMaterial_, blockedMaterial_;
 };
 
 }  // namespace dockyard

@@ -205,7 +205,7 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
         const Vec3 at = queue[0]->Object().Position();
         if (mark) mark->SetPosition({at.x, spawn.y - 0.07f, at.z});
         if (arrow) {
-            arrow->SetPosition({at.x, spawn.y + 0.1f, at.z - 0.66f});
+            arrow->SetPosition({at.x, spawn.y + 0.1f, at.z - 0.55f});
             arrow->SetRotation(platform::Quat::LookRotation({0, 0, -1}, Vec3::Up()));
         }
     }
