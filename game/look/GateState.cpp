@@ -41,6 +41,10 @@ void GateState::Refresh() {
     Evaluate(*level);
 }
 
+void GateState::WorkOut() {
+    if (LevelProperties* level = CurrentLevel()) Evaluate(*level);
+}
+
 GateState::Show GateState::StateOf(const Item& gate) {
     Refresh();
     for (const Gate& g : gates_)

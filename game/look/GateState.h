@@ -30,6 +30,8 @@ public:
     Item* Target();
     // The front passenger's colour, Default with an empty queue.
     ItemColor FrontColor();
+    // Works everything out now, as after a change of the board (the cost a change adds).
+    void WorkOut();
     // How many times the gates have been worked out since the level began.
     int Evaluations() const { return evaluations_; }
 

@@ -120,6 +120,26 @@ void QueueStrip::Unhide(std::size_t index) {
     hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void QueueStrip::FrontMarks(const LevelProperties& level, const std::vector<WaterDrop*>& queue,
+                            int shown) {
+    // The front passenger: a disc under it and an arrow towards the board.
+    SceneObject* mark = frontMark_.Get();
+    SceneObject* arrow = frontArrow_.Get();
+    const bool front = !queue.empty() && shown > 0;
+    if (mark && mark->ActiveSelf() != front) mark->SetActive(front);
+    if (arrow && arrow->ActiveSelf() != front) arrow->SetActive(front);
+    if (!front) return;
+    const Vec3 at = queue[0]->Object().Position();
+    if (at == frontAt_) return;
+    frontAt_ = at;
+    const float y = level.SpawnPoint->Position().y;
+    if (mark) mark->SetPosition({at.x, y - 0.07f, at.z});
+    if (arrow) {
+        arrow->SetPosition({at.x, y + 0.1f, at.z - 0.55f});
+        arrow->SetRotation(platform::Quat::LookRotation({0, 0, -1}, Vec3::Up()));
+    }
+}
+
 void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) {
     std::vector<WaterDrop*> queue;
     for (const platform::Ref<WaterDrop>& p : level.LevelWaterDrops)
@@ -156,6 +176,26 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
     }
     base = std::min(base, hudLine - rows * pitch);
     shown_ = shown;
+    const int rest = n - shown;
+    const int wide = std::min(columns, std::max(rest, 1));
+    const float half = (wide - 1) * 0.5f * pitch + chip * 0.5f;
+    const float cx = std::clamp(project(spawn).x, sideMargin * s + half,
+                                std::max(sideMargin * s + half, screen.x - sideMargin * s - half));
+    FrontMarks(level, queue, shown);
+
+    // The rest holds still while the queue and the view do: most frames end here.
+    const platform::SceneObject& eye = camera.Object();
+    const Key key{n,
+                  shown,
+                  columns,
+                  base,
+                  cx,
+                  pitch,
+                  eye.Position(),
+                  eye.Rotation(),
+                  camera.orthographicSize};
+    if (key == laidOut_) return;
+    laidOut_ = key;
 
     // Who is drawn as a figure.
     for (int i = 0; i < n; ++i)
@@ -167,11 +207,6 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
     }
 
     // The strip, centred on the queue and kept inside the screen's sides.
-    const int rest = n - shown;
-    const int wide = std::min(columns, std::max(rest, 1));
-    const float half = (wide - 1) * 0.5f * pitch + chip * 0.5f;
-    const float cx = std::clamp(project(spawn).x, sideMargin * s + half,
-                                std::max(sideMargin * s + half, screen.x - sideMargin * s - half));
     for (std::size_t c = 0; c < chips_.size(); ++c) {
         SceneObject* ball = chips_[c].Get();
         if (!ball) continue;
@@ -195,20 +230,6 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
         }
     }
 
-    // The front passenger: a disc under it and an arrow towards the board.
-    SceneObject* mark = frontMark_.Get();
-    SceneObject* arrow = frontArrow_.Get();
-    const bool front = n > 0 && shown > 0;
-    if (mark && mark->ActiveSelf() != front) mark->SetActive(front);
-    if (arrow && arrow->ActiveSelf() != front) arrow->SetActive(front);
-    if (front) {
-        const Vec3 at = queue[0]->Object().Position();
-        if (mark) mark->SetPosition({at.x, spawn.y - 0.07f, at.z});
-        if (arrow) {
-            arrow->SetPosition({at.x, spawn.y + 0.1f, at.z - 0.55f});
-            arrow->SetRotation(platform::Quat::LookRotation({0, 0, -1}, Vec3::Up()));
-        }
-    }
     if (platform::Text3D* text = count_.Get()) {
         text->text = n > 0 ? std::to_string(n) + " waiting" : "";
         Vec3 p, q;

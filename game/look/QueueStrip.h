@@ -52,6 +52,16 @@ private:
     };
     void Build(LevelProperties& level);
     void Layout(LevelProperties& level, const platform::Camera& camera);
+    // What the strip's layout follows: the queue, the figures and the view.
+    struct Key {
+        int n = -1, shown = -1, columns = -1;
+        float base = 0, cx = 0, pitch = 0;
+        platform::Vec3 eye;
+        platform::Quat turn;
+        float size = 0;
+        bool operator==(const Key&) const = default;
+    };
+    void FrontMarks(const LevelProperties& level, const std::vector<WaterDrop*>& queue, int shown);
     void Hide(WaterDrop& passenger);
     void Unhide(std::size_t index);
     bool OnPlane(const platform::Camera& camera, platform::Vec2 pixel, platform::Vec3& out) const;
@@ -64,6 +74,8 @@ private:
     platform::Ref<platform::SceneObject> frontMark_;
     platform::Ref<platform::SceneObject> frontArrow_;
     platform::Ref<platform::Text3D> count_;
+    Key laidOut_;
+    platform::Vec3 frontAt_{1e30f, 0, 0};
 };
 
 }  // namespace dockyard
