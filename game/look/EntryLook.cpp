@@ -78,7 +78,7 @@ void EntryLook::Build(LevelProperties& level) {
     // While the cell shuts the queue out, a no-entry sign stands over its edge by the pier,
     // above whatever boat lies there.
     SceneObject& sign = scene.CreateObject("Entry No Entry", &root);
-    sign.SetLocalPosition({0, 0.32f, 0.5f});
+    sign.SetLocalPosition({0, 0.32f, 0.4f});
     Box(sign, "No Entry Bar", {0, 0.02f, 0}, {0.26f, 0.02f, 0.07f},
         Plain({0.97f, 0.95f, 0.92f, 1}, "No Entry Bar"));
     SceneObject& plate = scene.CreateObject("No Entry Disc", &sign);

@@ -149,9 +149,8 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
     const Vec2 screen = camera.PixelSize();
     if (screen.x <= 0 || screen.y <= 0) return;
     const float s = screen.y / 1920, pitch = (chipPixels + gapPixels) * s;
-    const float chip = chipPixels * s, hudLine = screen.y - hudTop * s;
-    const float avail = screen.x - 2 * sideMargin * s;
-    const int columns = std::max(1, static_cast<int>((avail + gapPixels * s) / pitch));
+    const float chip = chipPixels * s, gap = gapPixels * s, side = sideMargin * s;
+    const float hudLine = screen.y - hudTop * s, bottomLine = hudBottom * s;
     auto project = [&](Vec3 p) {
         const Vec3 q = camera.WorldToScreenPoint(p);
         return Vec2{q.x, q.y};
@@ -163,24 +162,52 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
         while (k < f && k < n && queue[k]->Object().Position().z <= spawn.z + f - 1 + 0.5f) ++k;
         return k;
     };
-    int f = std::min(figures, n), shown = 0, rows = 0;
-    float base = 0;
-    for (;; --f) {
+    auto rowsFor = [](int count, int columns) { return (count + columns - 1) / columns; };
+
+    // Where the strip goes, in this order: above the figures, with fewer figures while it
+    // would reach the HUD (at least the front one); else beside the board, right of it, from
+    // the HUD's edge down; else above the entry with no figures, pressed under the HUD.
+    const int columnsAbove = std::max(1, static_cast<int>((screen.x - 2 * side + gap) / pitch));
+    int shown = 0, columns = columnsAbove, rows = 0;
+    float firstX = 0, firstY = 0, rowStep = pitch;
+    bool placed = false;
+    auto above = [&](int f) {
         shown = standing(f);
-        const int rest = n - shown;
-        rows = (rest + columns - 1) / columns;
-        const Vec3 above = f > 0 ? spawn + Vec3{0, 0.75f, static_cast<float>(f - 1) + 0.3f}
-                                 : spawn + Vec3{0, 0, -0.45f};
-        base = project(above).y + gapPixels * s;
-        if (base + rows * pitch <= hudLine || f == 0) break;
+        columns = columnsAbove;
+        rows = rowsFor(n - shown, columns);
+        const Vec3 top = f > 0 ? spawn + Vec3{0, 0.75f, static_cast<float>(f - 1) + 0.3f}
+                               : spawn + Vec3{0, 0, -0.45f};
+        const float base = std::min(project(top).y + gap, hudLine - rows * pitch);
+        const int wide = std::min(columns, std::max(n - shown, 1));
+        const float half = (wide - 1) * 0.5f * pitch + chip * 0.5f;
+        const float cx = std::clamp(project(spawn).x, side + half,
+                                    std::max(side + half, screen.x - side - half));
+        firstX = cx - (wide - 1) * 0.5f * pitch;
+        firstY = base + 0.5f * pitch;
+        rowStep = pitch;
+        return project(top).y + gap + rows * pitch <= hudLine;
+    };
+    for (int f = std::min(figures, n); f >= 1 && !placed; --f) placed = above(f);
+    if (!placed && level.GridSpawnPoint) {
+        const Vec3 o = level.GridSpawnPoint->Position();
+        const float edge = o.x + static_cast<float>(level.GridSize.x) - 0.5f + 0.45f;
+        float right = project(spawn + Vec3{0.5f, 0, 0}).x;
+        for (float z : {o.z - 0.85f, o.z + static_cast<float>(level.GridSize.y) - 0.15f})
+            right = std::max(right, project({edge, 0, z}).x);
+        const float left = right + 2 * gap;
+        const int fit = static_cast<int>((screen.x - side - left + gap) / pitch);
+        shown = standing(std::min(figures, n));
+        if (fit >= 1) {
+            columns = fit;
+            rows = rowsFor(n - shown, columns);
+            placed = hudLine - gap - rows * pitch >= bottomLine;
+            firstX = left + 0.5f * chip;
+            firstY = hudLine - gap - 0.5f * pitch;
+            rowStep = -pitch;
+        }
     }
-    base = std::min(base, hudLine - rows * pitch);
+    if (!placed) above(0);
     shown_ = shown;
-    const int rest = n - shown;
-    const int wide = std::min(columns, std::max(rest, 1));
-    const float half = (wide - 1) * 0.5f * pitch + chip * 0.5f;
-    const float cx = std::clamp(project(spawn).x, sideMargin * s + half,
-                                std::max(sideMargin * s + half, screen.x - sideMargin * s - half));
     FrontMarks(level, queue, shown);
 
     // The rest holds still while the queue and the view do: most frames end here.
@@ -188,8 +215,8 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
     const Key key{n,
                   shown,
                   columns,
-                  base,
-                  cx,
+                  firstX,
+                  firstY,
                   pitch,
                   eye.Position(),
                   eye.Rotation(),
@@ -206,7 +233,8 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
         if (!p || it == queue.end() || it - queue.begin() < shown) Unhide(h);
     }
 
-    // The strip, centred on the queue and kept inside the screen's sides.
+    // The balls, row by row, each row from the same left end, as the eye reads on.
+    const int rest = n - shown;
     for (std::size_t c = 0; c < chips_.size(); ++c) {
         SceneObject* ball = chips_[c].Get();
         if (!ball) continue;
@@ -214,9 +242,8 @@ void QueueStrip::Layout(LevelProperties& level, const platform::Camera& camera) 
         const bool on = k >= 0 && k < rest;
         if (ball->ActiveSelf() != on) ball->SetActive(on);
         if (!on) continue;
-        // Row by row upwards, each from the first row's left end, as the eye reads on.
         const int row = k / columns, col = k % columns;
-        const Vec2 at{cx + (col - (wide - 1) * 0.5f) * pitch, base + (row + 0.5f) * pitch};
+        const Vec2 at{firstX + col * pitch, firstY + row * rowStep};
         Vec3 p, q;
         if (!OnPlane(camera, at, p) || !OnPlane(camera, at + Vec2{chip, 0}, q)) continue;
         const float d = (q - p).Length();

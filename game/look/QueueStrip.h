@@ -3,7 +3,8 @@
 // shows as a small ball of its colour (and its colour-blind symbol) in a compact strip, in
 // queue order, row by row from the figures upwards, with the number waiting beside the
 // front. The strip is laid out in screen pixels, so it fits any window shape: when it would
-// reach the HUD's band, fewer passengers stand as figures and more join the strip.
+// reach the HUD's band, fewer passengers stand as figures and more join the strip, and when
+// even the front one leaves it no room, it goes beside the board, right of it.
 #pragma once
 
 #include <vector>
@@ -30,6 +31,7 @@ public:
     float chipPixels = 44;    // a ball's size, in reference pixels (of 1920)
     float gapPixels = 10;     // between balls
     float hudTop = 300;       // reference pixels the HUD takes at the top
+    float hudBottom = 290;    // and at the bottom (the hint button)
     float sideMargin = 36;    // reference pixels kept free at the screen's sides
     float chipHeight = 0.3f;  // world height the balls float at
     platform::Color frontColor{1.0f, 0.93f, 0.45f, 1};
@@ -55,7 +57,7 @@ private:
     // What the strip's layout follows: the queue, the figures and the view.
     struct Key {
         int n = -1, shown = -1, columns = -1;
-        float base = 0, cx = 0, pitch = 0;
+        float firstX = 0, firstY = 0, pitch = 0;
         platform::Vec3 eye;
         platform::Quat turn;
         float size = 0;

@@ -257,6 +257,38 @@ INSTANTIATE_TEST_SUITE_P(Windows, WholeQueueTest,
                                            Window{"square", 900, 900, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// When the HUD leaves no room above the queue's front (here a band taken as half the
+// reference height, on a landscape window), the strip goes right of the board, below that
+// band and above the hint, each ball in its passenger's colour; the front passenger stands.
+TEST_F(CueRenderTest, StripBesideTheBoardWhenNothingFitsAbove) {
+    PlayLevel(40, "0.5 click PlayButton\n", 1920, 1080);
+    Until(1.0);
+    dockyard::LevelProperties* level = Level();
+    ASSERT_TRUE(level && level->GridSpawnPoint);
+    auto* strip = level->Object().GetComponent<dockyard::QueueStrip>();
+    ASSERT_TRUE(strip);
+    strip->hudTop = 960;
+    Until(2.0);
+    Draw("queue-beside");
+    const float s = 1080.0f / 1920, band = 1080 - 960 * s, bottom = strip->hudBottom * s;
+    const Vec3 o = level->GridSpawnPoint->Position();
+    const float right = Screen({o.x + level->GridSize.x - 0.5f + 0.35f, 0, o.z}).x;
+    EXPECT_GE(strip->FiguresShown(), 1);
+    const std::size_t shown = static_cast<std::size_t>(strip->FiguresShown());
+    for (std::size_t i = shown; i < level->LevelWaterDrops.size(); ++i) {
+        SCOPED_TRACE("passenger " + std::to_string(i));
+        const platform::SceneObject* ball = strip->Chip(i - shown);
+        ASSERT_TRUE(ball);
+        const Vec3 at = Screen(ball->Position());
+        EXPECT_GT(at.x, right) << "right of the board";
+        EXPECT_LT(at.x, 1920);
+        EXPECT_LT(at.y, band) << "below the band";
+        EXPECT_GT(at.y, bottom) << "above the hint";
+        const platform::Color color = level->LevelWaterDrops[i]->MeshRenderer->DrawColor();
+        EXPECT_GT(CountLike(at, 5, color, 12), 20) << "its colour";
+    }
+}
+
 // The pier runs from the front of the queue over the dock to the entry cell, in its own light
 // wood, and a frame rings the entry cell: bright on level 6 (the blue boat on it carries the
 // front passenger's colour), red on level 40 (a plain purple tile holds it, so nobody sets off).
