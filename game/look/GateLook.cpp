@@ -5,7 +5,6 @@
 
 #include "game/board/Item.h"
 #include "game/board/VisualManager.h"
-#include "game/look/GateState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -65,7 +64,6 @@ void GateLook::BuildMarks(platform::SceneObject& mark) {
     r->symbol = SymbolOf(gate->ItemColor);
     disc.SetActive(false);
     targetMark_ = platform::Ref<platform::SceneObject>(&disc);
-    targetDisc_ = platform::Ref<platform::MeshRenderer>(r);
 }
 
 void GateLook::LateUpdate() {
@@ -77,21 +75,23 @@ void GateLook::LateUpdate() {
     const GateState::Show show =
         board ? board->StateOf(*gate)
               : (gate->isDoorOpen ? GateState::Show::Open : GateState::Show::Shut);
-    const int now = show == GateState::Show::Open ? 1 : show == GateState::Show::Blocked ? 2 : 0;
     const bool target = board && board->Target() == gate;
-    if (now != shown_) {
-        shown_ = now;
-        if (mark->ActiveSelf() != (now != 0)) mark->SetActive(now != 0);
-        if (platform::MeshRenderer* r = arrow_.Get()) r->visible = now != 2;
-        if (platform::SceneObject* c = noEntry_.Get()) c->SetActive(now == 2);
+    if (!drawn_ || show != shown_) {
+        drawn_ = true;
+        shown_ = show;
+        const bool blocked = show == GateState::Show::Blocked;
+        const bool marked = show != GateState::Show::Shut;
+        if (mark->ActiveSelf() != marked) mark->SetActive(marked);
+        if (platform::MeshRenderer* r = arrow_.Get()) r->visible = !blocked;
+        if (platform::SceneObject* c = noEntry_.Get()) c->SetActive(blocked);
         // A blocked gate stands still, so that it reads as dead at a glance.
-        if (now == 2) mark->SetLocalScale({size, 1, size});
+        if (blocked) mark->SetLocalScale({size, 1, size});
     }
     if (target != targetShown_) {
         targetShown_ = target;
         if (platform::SceneObject* d = targetMark_.Get()) d->SetActive(target);
     }
-    if (now != 1) return;
+    if (show != GateState::Show::Open) return;
     const double t = platform::Engine::Current().GetClock().Time();
     const float k = size * (1 + 0.12f * static_cast<float>(std::sin(t * 5.0)));
     mark->SetLocalScale({k, 1, k});

@@ -4,10 +4,10 @@
 // front passenger will take stands on a disc of that passenger's colour.
 #pragma once
 
+#include "game/look/GateState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/media/Assets.h"
 
 namespace platform {
 class MeshRenderer;
@@ -16,7 +16,6 @@ class SceneObject;
 
 namespace dockyard {
 
-class GateState;
 class Item;
 
 class GateLook : public platform::Component {
@@ -29,8 +28,8 @@ public:
     platform::Color barColor{0.97f, 0.95f, 0.92f, 1};
 
     // What the gate shows now, for tests and the trace of a look.
-    bool ShowsOpen() const { return shown_ == 1; }
-    bool ShowsBlocked() const { return shown_ == 2; }
+    bool ShowsOpen() const { return drawn_ && shown_ == GateState::Show::Open; }
+    bool ShowsBlocked() const { return drawn_ && shown_ == GateState::Show::Blocked; }
     bool ShowsTarget() const { return targetShown_; }
     const platform::SceneObject* TargetMark() const;
 
@@ -41,12 +40,12 @@ private:
     void BuildMarks(platform::SceneObject& mark);
 
     bool built_ = false;
-    int shown_ = -1;  // 0 shut, 1 open, 2 blocked
+    bool drawn_ = false;
+    GateState::Show shown_ = GateState::Show::Shut;
     bool targetShown_ = false;
     platform::Ref<platform::MeshRenderer> arrow_;
     platform::Ref<platform::SceneObject> noEntry_;
     platform::Ref<platform::SceneObject> targetMark_;
-    platform::Ref<platform::MeshRenderer> targetDisc_;
 };
 
 }  // namespace dockyard
