@@ -75,7 +75,8 @@ void GateLook::LateUpdate() {
     const GateState::Show show =
         board ? board->StateOf(*gate)
               : (gate->isDoorOpen ? GateState::Show::Open : GateState::Show::Shut);
-    const bool target = board && board->Target() == gate;
+    const bool target = board && board->TargetFor(gate->ItemColor) == gate;
+    const bool front = target && board->Target() == gate;
     if (!drawn_ || show != shown_) {
         drawn_ = true;
         shown_ = show;
@@ -90,6 +91,12 @@ void GateLook::LateUpdate() {
     if (target != targetShown_) {
         targetShown_ = target;
         if (platform::SceneObject* d = targetMark_.Get()) d->SetActive(target);
+    }
+    // The front passenger's own gate: its disc beats, the others' lie still.
+    if (platform::SceneObject* d = targetMark_.Get(); d && target) {
+        const double t = platform::Engine::Current().GetClock().Time();
+        const float k = front ? 0.78f * (1 + 0.1f * static_cast<float>(std::sin(t * 8.0))) : 0.78f;
+        if (d->LocalScale().x != k) d->SetLocalScale({k, 0.01f, k});
     }
     if (show != GateState::Show::Open) return;
     const double t = platform::Engine::Current().GetClock().Time();

@@ -1,7 +1,8 @@
 // A gate's state at a glance. Shut: the barrier alone. Open, and a path from the entry cell
 // reaches it: a bright arrow on the water in front, pointing out of it and breathing. Open but
-// cut off from the entry cell: a no-entry sign in the arrow's place. The gate the
-// front passenger will take stands on a disc of that passenger's colour.
+// cut off from the entry cell: a no-entry sign in the arrow's place. The gate the next
+// passenger of its colour will take stands on a disc of that colour, beating when that
+// passenger is the front one.
 #pragma once
 
 #include "game/look/GateState.h"
@@ -30,6 +31,7 @@ public:
     // What the gate shows now, for tests and the trace of a look.
     bool ShowsOpen() const { return drawn_ && shown_ == GateState::Show::Open; }
     bool ShowsBlocked() const { return drawn_ && shown_ == GateState::Show::Blocked; }
+    // On the disc: the gate the next passenger of its colour takes.
     bool ShowsTarget() const { return targetShown_; }
     const platform::SceneObject* TargetMark() const;
 

@@ -54,7 +54,13 @@ GateState::Show GateState::StateOf(const Item& gate) {
 
 Item* GateState::Target() {
     Refresh();
-    return target_.Get();
+    return front_ == ItemColor::Default ? nullptr : TargetFor(front_);
+}
+
+Item* GateState::TargetFor(ItemColor color) {
+    Refresh();
+    const std::size_t at = static_cast<std::size_t>(color);
+    return at < targets_.size() ? targets_[at].Get() : nullptr;
 }
 
 ItemColor GateState::FrontColor() {
@@ -105,10 +111,14 @@ void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out
 void GateState::Evaluate(LevelProperties& level) {
     ++evaluations_;
     gates_.clear();
-    target_ = {};
+    targets_.fill({});
     const WaterDrop* front =
         level.LevelWaterDrops.empty() ? nullptr : level.LevelWaterDrops.front().Get();
     front_ = front ? front->Color : ItemColor::Default;
+    std::array<bool, kColors> waiting{};
+    for (const platform::Ref<WaterDrop>& p : level.LevelWaterDrops)
+        if (p && static_cast<std::size_t>(p->Color) < waiting.size())
+            waiting[static_cast<std::size_t>(p->Color)] = true;
 
     // The walkable cells as the dispatch will see them.
     const PathFindManager* finder = PathFindManager::Instance().Get();
@@ -133,11 +143,13 @@ void GateState::Evaluate(LevelProperties& level) {
             if (tile->isDoorOpen) {
                 const bool reached = Reaches(level, *tile, tile->ItemColor);
                 gate.show = reached ? Show::Open : Show::Blocked;
-                // The dispatch's candidate test, in its order, on the first reachable gate.
+                // The dispatch's candidate test, in its order: the first reachable gate of a
+                // colour whose boat has a free seat and is not in the player's hand.
                 const ItemMover* owner = tile->ItemMover.Get();
-                if (reached && front && !target_ && tile->ItemColor == front->Color && owner &&
+                const std::size_t c = static_cast<std::size_t>(tile->ItemColor);
+                if (reached && c < targets_.size() && waiting[c] && !targets_[c] && owner &&
                     HasFreeSeat(*owner) && !owner->IsHeld())
-                    target_ = platform::Ref<Item>(tile);
+                    targets_[c] = platform::Ref<Item>(tile);
             }
             gates_.push_back(gate);
         }
