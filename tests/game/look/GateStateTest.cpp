@@ -85,6 +85,40 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"Entry", {{"Entry Boat", Show::Blocked}, {"Blue Boat", Show::Blocked}}, nullptr}),
     [](const auto& info) { return std::string(info.param.fixture); });
 
+// A red passenger at the front with no red gate waits; the blue one behind it will take the
+// first blue gate in block order, and that gate alone is marked.
+TEST(GateStateTest, AColourWaitingBehindTheFrontHasItsNextGateMarked) {
+    BoardRun board("TwoGates", [](gamerun::SceneJson& root) {
+        for (gamerun::SceneJson& child : root["children"]) {
+            if (child["name"] != "Passenger Blue") continue;
+            std::string behind = child.dump();
+            for (std::size_t at = behind.find("p0"); at != std::string::npos;
+                 at = behind.find("p0", at))
+                behind.replace(at, 2, "p1");
+            gamerun::SceneJson copy = gamerun::SceneJson::parse(behind);
+            copy["transform"]["position"][0] = 1;  // lesser x: behind the front
+            child["name"] = "Passenger Red";
+            child["components"][0]["fields"]["Color"] = "Red";
+            root["children"].push_back(copy);
+            break;
+        }
+    });
+    board.Start("0.5 click PlayButton\n");
+    board.Frames(60);
+    dockyard::LevelProperties* level = board.Level();
+    ASSERT_TRUE(level && level->LevelWaterDrops.size() == 2) << "nobody sets off";
+    ASSERT_EQ(level->LevelWaterDrops[0]->Color, dockyard::ItemColor::Red);
+    GateState* state = State();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Target(), nullptr) << "no red gate";
+    EXPECT_EQ(state->TargetFor(dockyard::ItemColor::Blue), board.Tile("Far Boat"));
+    const auto* far = board.Tile("Far Boat")->Object().GetComponent<dockyard::GateLook>();
+    const auto* near = board.Tile("Near Boat")->Object().GetComponent<dockyard::GateLook>();
+    ASSERT_TRUE(far && near);
+    EXPECT_TRUE(far->ShowsTarget());
+    EXPECT_FALSE(near->ShowsTarget());
+}
+
 // Every departure goes to the gate that was marked in the frame before it, on the fixtures
 // and on real levels played with their solutions.
 struct Played {
