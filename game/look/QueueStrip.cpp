@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/base/ItemColor.h"
+#include "game/board/Grid.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/passengers/WaterDrop.h"
@@ -134,9 +135,15 @@ void QueueStrip::FrontMarks(const LevelProperties& level, const std::vector<Wate
     frontAt_ = at;
     const float y = level.SpawnPoint->Position().y;
     if (mark) mark->SetPosition({at.x, y - 0.07f, at.z});
+    // Towards the entry cell, where it steps onto the board.
+    Vec3 way{0, 0, -1};
+    if (const Grid* entry = level.EnterGrid.Get()) {
+        const Vec3 to = entry->Object().Position() - at;
+        if (Vec3{to.x, 0, to.z}.Length() > 1e-3f) way = Vec3{to.x, 0, to.z}.Normalized();
+    }
     if (arrow) {
-        arrow->SetPosition({at.x, y + 0.1f, at.z - 0.55f});
-        arrow->SetRotation(platform::Quat::LookRotation({0, 0, -1}, Vec3::Up()));
+        arrow->SetPosition(Vec3{at.x, y + 0.1f, at.z} + way * 0.55f);
+        arrow->SetRotation(platform::Quat::LookRotation(way, Vec3::Up()));
     }
 }
 
