@@ -8,6 +8,7 @@
 #include "game/board/ItemMover.h"
 #include "game/board/MoveFeedback.h"
 #include "game/board/VisualManager.h"
+#include "game/hud/DragCount.h"
 #include "game/lifecycle/AdsController.h"
 #include "game/lifecycle/AnalyticsInitializer.h"
 #include "game/lifecycle/FirstSceneLoad.h"
@@ -19,8 +20,11 @@
 #include "game/lifecycle/TextManager.h"
 #include "game/look/BoardView.h"
 #include "game/look/BoatLook.h"
+#include "game/look/EntryLook.h"
 #include "game/look/GateLook.h"
+#include "game/look/GateState.h"
 #include "game/look/LevelLook.h"
+#include "game/look/QueueStrip.h"
 #include "game/look/WaterLook.h"
 #include "game/look/WidePlacement.h"
 #include "game/map/LevelMap.h"
@@ -80,6 +84,10 @@ void RegisterGameComponents() {
     r.Register<WaterLook>("WaterLook");
     r.Register<LevelMap>("LevelMap");
     r.Register<LevelMapButton>("LevelMapButton");
+    r.Register<GateState>("GateState");
+    r.Register<QueueStrip>("QueueStrip");
+    r.Register<EntryLook>("EntryLook");
+    r.Register<DragCount>("DragCount");
 }
 
 }  // namespace dockyard

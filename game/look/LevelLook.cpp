@@ -14,8 +14,11 @@
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/look/BoatLook.h"
+#include "game/look/EntryLook.h"
 #include "game/look/GateLook.h"
+#include "game/look/GateState.h"
 #include "game/look/Palette.h"
+#include "game/look/QueueStrip.h"
 #include "game/look/WaterLook.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/ClassRegistry.h"
@@ -104,6 +107,10 @@ void LevelLook::LateUpdate() {
 
 void LevelLook::Build(LevelProperties& level) {
     SceneObject& root = level.Object();
+    // What the front passenger will do: the gates' states, the queue and the entry cell.
+    gates_ = platform::Ref<GateState>(root.AddComponent<GateState>());
+    root.AddComponent<QueueStrip>();
+    root.AddComponent<EntryLook>();
     for (ItemMover* mover : root.GetComponentsInChildren<ItemMover>())
         BuildBoat(*mover, root, level);
     for (WaterDrop* passenger : root.GetComponentsInChildren<WaterDrop>())
@@ -215,6 +222,7 @@ void LevelLook::BuildGate(Item& tile) {
     auto* look = tile.Object().AddComponent<GateLook>();
     look->tile = platform::Ref<Item>(&tile);
     look->marker = platform::Ref<SceneObject>(&marker);
+    look->state = gates_;
 }
 
 void LevelLook::BuildPassenger(WaterDrop& passenger) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 class SceneObject;
@@ -14,6 +15,7 @@ class SceneObject;
 
 namespace dockyard {
 
+class GateState;
 class Item;
 class ItemMover;
 class LevelProperties;
@@ -49,6 +51,7 @@ private:
     void BuildWater(platform::SceneObject& root, const LevelProperties& level);
 
     bool built_ = false;
+    platform::Ref<GateState> gates_;
 };
 
 }  // namespace dockyard

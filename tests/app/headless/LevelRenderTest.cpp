@@ -605,11 +605,15 @@ TEST_F(LevelRenderTest, PassengerSymbolsAtLeast24ReferencePixels) {
     platform::BuildDrawList(run_.Scene(), {1080, 1920}, dockyard::CurrentDrawOptions(), list);
     const platform::Camera* camera = platform::Camera::MainIn(run_.Scene());
     const float pixelsPerUnit = 1920 / (2 * camera->orthographicSize);
-    // The symbols drawn over the queue's passengers.
+    // The symbols drawn over the queue's passengers, standing or in the queue's strip.
     std::vector<Vec3> bodies;
     for (platform::SceneObject* root : run_.Scene().Roots())
         for (dockyard::WaterDrop* w : root->GetComponentsInChildren<dockyard::WaterDrop>())
-            if (w->MeshRenderer) bodies.push_back(w->MeshRenderer->Object().Position());
+            if (w->MeshRenderer && w->MeshRenderer->visible)
+                bodies.push_back(w->MeshRenderer->Object().Position());
+    for (platform::SceneObject* root : run_.Scene().Roots())
+        for (platform::MeshRenderer* r : root->GetComponentsInChildren<platform::MeshRenderer>())
+            if (r->Object().name == "Queue Ball") bodies.push_back(r->Object().Position());
     int passengers = 0;
     for (const platform::SymbolItem& s : list.symbols) {
         const bool onPassenger = std::any_of(bodies.begin(), bodies.end(), [&](Vec3 b) {

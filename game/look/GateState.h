@@ -1,0 +1,67 @@
+// What the front passenger will do, worked out with the dispatch's own rule and read from the
+// board without changing it: which open gates a path from the entry cell reaches, and the gate
+// the front passenger will take (the first open gate of its colour, in block order then tile
+// order, whose block has a free seat and a path from the entry cell), and likewise the gate the
+// next passenger of each other waiting colour would take. The searches run only
+// when something they depend on changes (a settled drag, a departure, a gate, a seat, the
+// walkable cells), not every frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/base/ItemColor.h"
+#include "game/passengers/PathSearch.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace dockyard {
+
+class Item;
+class LevelProperties;
+
+class GateState : public platform::Component {
+public:
+    enum class Show { Shut, Open, Blocked };
+    // Every ItemColor value, Default to Brown.
+    static constexpr std::size_t kColors = 9;
+
+    // Brings the answers up to date with the board; cheap when nothing changed.
+    void Refresh();
+    Show StateOf(const Item& gate);
+    // The gate the front passenger will take, or nullptr when none would be taken now.
+    Item* Target();
+    // The gate the next passenger of `color` would take were it at the front now, for the
+    // colours still waiting; nullptr otherwise.
+    Item* TargetFor(ItemColor color);
+    // The front passenger's colour, Default with an empty queue.
+    ItemColor FrontColor();
+    // Works everything out now, as after a change of the board (the cost a change adds).
+    void WorkOut();
+    // How many times the gates have been worked out since the level began.
+    int Evaluations() const { return evaluations_; }
+
+protected:
+    void LateUpdate() override { Refresh(); }
+
+private:
+    struct Gate {
+        platform::Ref<Item> tile;
+        Show show = Show::Shut;
+    };
+    void Evaluate(LevelProperties& level);
+    void Signature(LevelProperties& level, std::vector<std::int64_t>& out) const;
+    bool Reaches(LevelProperties& level, const Item& gate, ItemColor color);
+
+    std::vector<Gate> gates_;
+    std::array<platform::Ref<Item>, kColors> targets_;
+    ItemColor front_ = ItemColor::Default;
+    std::vector<std::int64_t> signature_, scratch_;
+    std::int64_t refreshedFrame_ = -1;
+    int evaluations_ = 0;
+    PathSearch search_;
+    std::vector<platform::Vec2i> path_;
+};
+
+}  // namespace dockyard
