@@ -25,6 +25,8 @@
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
+#include "game/recover/DragUndo.h"
+#include "game/recover/LevelRestart.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DataManager.h"
 #include "game/services/HintManager.h"
@@ -74,6 +76,8 @@ void RegisterGameComponents() {
     r.Register<BoatLook>("BoatLook");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");
+    r.Register<DragUndo>("DragUndo");
+    r.Register<LevelRestart>("LevelRestart");
 }
 
 }  // namespace dockyard

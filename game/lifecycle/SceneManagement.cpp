@@ -71,6 +71,7 @@ void SceneManagement::ResetRunReports() {
 
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
+    playedCounter = loadLastIndex();
     const int saved = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0);
     // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
     const int n =
@@ -93,8 +94,15 @@ void SceneManagement::OnCreate() {
     level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
 }
 
+void SceneManagement::StoreWin() {
+    if (winStored) return;
+    winStored = true;
+    platform::PreferenceStore::SetCurrentInt(kCounterKey, playedCounter + 1);
+}
+
 void SceneManagement::LoadNextScene() {
-    save();
+    if (!winStored) save();
+    winStored = true;  // a second press in the same scene advances nothing more
     platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
