@@ -55,6 +55,7 @@ private:
     Drag last;
     bool undoing = false;
     float messageLeft = 0;
+    std::string said;  // the line this put up last
 };
 
 }  // namespace dockyard

@@ -22,8 +22,16 @@ void LevelRestart::Describe(platform::ClassBuilder<LevelRestart>& c) {
 void LevelRestart::Update() {
     if (messageLeft <= 0) return;
     messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
-    if (messageLeft <= 0)
-        if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+    platform::Text* t = MessageText.Get();
+    if (!t) return;
+    // The line is shared: a newer one, here or in the other line's place, replaces this.
+    const platform::Text* other = SharedLine.Get();
+    if (t->text != said || (other && other->Object().ActiveInHierarchy())) {
+        messageLeft = 0;
+        if (t->text == said) t->Object().SetActive(false);
+        return;
+    }
+    if (messageLeft <= 0) t->Object().SetActive(false);
 }
 
 void LevelRestart::Refuse(const std::string& reason, const std::string& message) {
@@ -32,6 +40,7 @@ void LevelRestart::Refuse(const std::string& reason, const std::string& message)
         if (platform::Text* other = SharedLine.Get()) other->Object().SetActive(false);
         t->text = message;
         t->Object().SetActive(true);
+        said = message;
         messageLeft = MessageSeconds;
     }
 }

@@ -34,6 +34,7 @@ private:
     void Refuse(const std::string& reason, const std::string& message);
 
     float messageLeft = 0;
+    std::string said;  // the line this put up last
 };
 
 }  // namespace dockyard

@@ -190,4 +190,24 @@ TEST(DragUndoTest, TheLabelDimsWhileThereIsNothingToUndo) {
     EXPECT_LT(label->color.a, 0.6f);
 }
 
+// The hint's refusal line stands in the same place: the newer of the two shows.
+TEST(DragUndoTest, ItsLineAndTheHintsTakeTurns) {
+    BoardRun board("Stars");
+    board.Start(
+        "0.5 click PlayButton\n1.0 click HintButton\n1.5 click UndoButton\n"
+        "2.0 click HintButton\n");
+    const auto shown = [&](const char* name) {
+        platform::SceneObject* o = board.run.Scene().FindByName(name);
+        return o && o->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(board.Until([&] { return board.Time() >= 1.1; }));
+    ASSERT_TRUE(shown("HintMessage")) << "no coins: the hint says so";
+    ASSERT_TRUE(board.Until([&] { return board.Time() >= 1.6; }));
+    EXPECT_FALSE(shown("HintMessage"));
+    EXPECT_EQ(Line(board), "Nothing to undo");
+    ASSERT_TRUE(board.Until([&] { return board.Time() >= 2.1; }));
+    EXPECT_TRUE(shown("HintMessage"));
+    EXPECT_EQ(Line(board), "");
+}
+
 }  // namespace
