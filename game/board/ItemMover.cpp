@@ -269,6 +269,7 @@ bool ItemMover::Contains(dockyard::ItemColor color) const {
 }
 
 platform::Routine ItemMover::CompleteBoat() {
+    closing = true;
     co_await platform::WaitSeconds(0.4);
     for (const platform::Ref<Item>& tile : Items)
         if (tile) tile->CloseGates();

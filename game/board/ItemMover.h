@@ -63,6 +63,8 @@ public:
     // release would, and settles it at once. False, and nothing changed, when the block is in
     // hand, busy or settling, or a cell on the way is not free for it.
     bool SlideTo(platform::Vec3 target);
+    // The completion has begun and its top is still to show.
+    bool IsClosing() const { return closing && closedAt < 0; }
     // The game time at which the completion closed the gates and showed the top; -1 before.
     double ClosedAt() const { return closedAt; }
 
@@ -95,6 +97,7 @@ private:
     platform::Ref<MoveFeedback> feedback;
     bool settling = false;
     platform::Vec3 dragFrom;
+    bool closing = false;
     double closedAt = -1;
 };
 

@@ -45,10 +45,6 @@ std::vector<platform::Ref<ItemMover>> Blocks() {
     return level ? level->LevelBuckets : std::vector<platform::Ref<ItemMover>>{};
 }
 
-bool Full(const ItemMover& block) {
-    return !block.seatPoses.empty() && block.guestCount >= static_cast<int>(block.seatPoses.size());
-}
-
 }  // namespace
 
 void WinCelebration::Describe(platform::ClassBuilder<WinCelebration>& c) {
@@ -83,18 +79,14 @@ void WinCelebration::ShowWhenLanded() {
 
 bool WinCelebration::Ready() const {
     const double waited = Now() - waitBegan;
-    // Past every wait this can have: a passenger that never lands never fills its boat.
+    // Past every wait this can have, should a completion never end.
     if (waited >= maxWait + kClosing + afterLastTop - 1e-6) return true;
     if (AnyPassengerTravelling(Object()) && waited < maxWait - 1e-6) return false;
     double lastTop = -1;
     for (const platform::Ref<ItemMover>& block : Blocks()) {
         const ItemMover* b = block.Get();
-        if (!b || !Full(*b)) continue;
-        if (b->ClosedAt() < 0) {
-            // Filled by a passenger who has landed: its top is on its way.
-            if (!AnyPassengerTravelling(Object())) return false;
-            continue;
-        }
+        if (!b) continue;
+        if (b->IsClosing()) return false;  // its top is on its way
         lastTop = std::max(lastTop, b->ClosedAt());
     }
     return lastTop < 0 || Now() - lastTop >= afterLastTop - 1e-6;
