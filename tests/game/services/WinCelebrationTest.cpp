@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST(WinCelebrationTest, EachFullBoatIsCelebratedAsItsTopShows) {
     for (platform::SceneObject* root : board.run.Scene().Roots())
         left += root->name.rfind("Spark", 0) == 0 ? 1 : 0;
     EXPECT_EQ(left, 0u);
+}
+
+// A boat authored full never runs a completion: the panel does not wait for its top.
+TEST(WinCelebrationTest, ABoatFullFromTheStartHoldsNothingBack) {
+    BoardRun board("Gates", [](gamerun::SceneJson& root) {
+        std::function<void(gamerun::SceneJson&)> fill = [&](gamerun::SceneJson& o) {
+            if (o.value("name", "") == "Open")
+                for (gamerun::SceneJson& c : o["components"])
+                    if (c["type"] == "ItemMover") c["fields"]["guestCount"] = 1;
+            if (o.contains("children"))
+                for (gamerun::SceneJson& child : o["children"]) fill(child);
+        };
+        fill(root);
+    });
+    board.Start("0.5 click PlayButton\n");
+    board.Frames(40);
+    dockyard::ItemMover* open = board.Block("Open");
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->guestCount, static_cast<int>(open->seatPoses.size()));
+    GameManager::Instance()->Win();
+    EXPECT_TRUE(WinPanelShown(board));
 }
 
 }  // namespace
