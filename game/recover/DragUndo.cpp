@@ -45,7 +45,7 @@ void DragUndo::Start() {
 }
 
 void DragUndo::Update() {
-    if (platform::Text* t = Label.Get()) t->color.a = HasDrag() ? 1.0f : 0.45f;
+    if (platform::Text* t = Label.Get()) t->color.a = Undoable() ? 1.0f : 0.45f;
     if (messageLeft <= 0) return;
     messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
     platform::Text* t = MessageText.Get();
@@ -58,6 +58,11 @@ void DragUndo::Update() {
         return;
     }
     if (messageLeft <= 0) t->Object().SetActive(false);
+}
+
+bool DragUndo::Undoable() const {
+    const ItemMover* block = last.block.Get();
+    return block && !block->IsBusy && Waiting() >= last.waiting;
 }
 
 void DragUndo::Settled(const platform::Ref<ItemMover>& block) {
@@ -92,8 +97,7 @@ void DragUndo::Undo() {
     ItemMover* block = last.block.Get();
     if (!block) return Refuse("nothing", "Nothing to undo");
     // Undoing would take a passenger's seat, or its way, from under it.
-    if (Waiting() < last.waiting || block->IsBusy)
-        return Refuse("set off", "A passenger has set off");
+    if (!Undoable()) return Refuse("set off", "A passenger has set off");
     const platform::Vec3 to = block->LastPosition();
     const platform::Vec3 way = last.from - to;
     const float cells = std::abs(block->directionX ? way.x : way.z);

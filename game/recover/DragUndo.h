@@ -12,10 +12,6 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
 
-namespace platform {
-class SceneObject;
-}
-
 namespace dockyard {
 
 class ItemMover;
@@ -27,7 +23,7 @@ public:
     float MessageSeconds = 2.5f;
     // Another line in the same place (the hint's), hidden while this one speaks.
     platform::Ref<platform::Text> SharedLine;
-    // The button's label, dimmed while there is nothing to undo.
+    // The button's label, dimmed while there is nothing an undo could put back.
     platform::Ref<platform::Text> Label;
 
     // The button's handler.
@@ -35,6 +31,8 @@ public:
 
     // There is a drag to undo (it may still be refused).
     bool HasDrag() const { return static_cast<bool>(last.block); }
+    // There is a drag to undo and no passenger has set off since.
+    bool Undoable() const;
 
     static void Describe(platform::ClassBuilder<DragUndo>& c);
 

@@ -9,10 +9,6 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
 
-namespace platform {
-class SceneObject;
-}
-
 namespace dockyard {
 
 class LevelRestart : public platform::Component {

@@ -175,9 +175,10 @@ TEST(DragUndoTest, PressInPlaceKeepsTheDragBeforeIt) {
     EXPECT_EQ(SettledColumn(board), 2.0f);
 }
 
-TEST(DragUndoTest, TheLabelDimsWhileThereIsNothingToUndo) {
+TEST(DragUndoTest, TheLabelDimsWhileThereIsNothingToPutBack) {
     BoardRun board("Stars");
-    board.Start("0.5 click PlayButton\n" + Drag(1.0, 2, -1) + "2.0 click UndoButton\n");
+    board.Start("0.5 click PlayButton\n" + Drag(1.0, 2, -1) + "2.0 click UndoButton\n" +
+                Drag(2.6, 2, 1));
     platform::Text* label = nullptr;  // the button's child
     for (platform::SceneObject* o : board.run.Scene().FindByName("UndoButton")->Children())
         if (auto* t = o->GetComponent<platform::Text>()) label = t;
@@ -187,6 +188,12 @@ TEST(DragUndoTest, TheLabelDimsWhileThereIsNothingToUndo) {
     ASSERT_TRUE(board.Until([&] { return board.Time() >= 1.6; }));
     EXPECT_EQ(label->color.a, 1.0f);
     ASSERT_TRUE(board.Until([&] { return board.Time() >= 2.1; }));
+    EXPECT_LT(label->color.a, 0.6f);
+    // The step right: bright once it settles, dim again once a passenger sets off for it.
+    ASSERT_TRUE(board.Until([&] { return board.Time() >= 3.05; }));
+    EXPECT_EQ(label->color.a, 1.0f);
+    ASSERT_TRUE(board.Until([&] { return board.Time() >= 3.5; }));
+    ASSERT_TRUE(board.Block("Blue Boat")->IsBusy);
     EXPECT_LT(label->color.a, 0.6f);
 }
 
