@@ -32,6 +32,8 @@
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
+#include "game/recover/DragUndo.h"
+#include "game/recover/LevelRestart.h"
 #include "game/services/AudioManager.h"
 #include "game/services/DataManager.h"
 #include "game/services/HintManager.h"
@@ -88,6 +90,8 @@ void RegisterGameComponents() {
     r.Register<QueueStrip>("QueueStrip");
     r.Register<EntryLook>("EntryLook");
     r.Register<DragCount>("DragCount");
+    r.Register<DragUndo>("DragUndo");
+    r.Register<LevelRestart>("LevelRestart");
 }
 
 }  // namespace dockyard

@@ -13,6 +13,7 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -112,6 +113,7 @@ void ItemMover::Select() {
 void ItemMover::UnSelect() {
     if (IsBusy || !_selected) return;
     _selected = false;
+    settling = true;
     Object().SetPosition(lastPosition);
     Invoke("Check", 0.1f);
 }
@@ -135,6 +137,7 @@ void ItemMover::Update() {
     platform::RaycastHit hit;
     if (platform::Input::PointerDown() && PointerHit(hit) && hit.object == &Object()) {
         oldPos = Object().Position();
+        dragFrom = lastPosition;
         offset = Object().Position() - hit.point;
         isDragging = true;
         bumped = false;
@@ -199,7 +202,38 @@ bool ItemMover::IsSnapped() const {
 }
 
 void ItemMover::Check() {
+    settling = false;
     if (IsSnapped()) SetMover();
+}
+
+bool ItemMover::SlideTo(platform::Vec3 target) {
+    if (IsBusy || _selected || isDragging || settling) return false;
+    const platform::Vec3 from = lastPosition;
+    const platform::Vec3 way = target - from;
+    const float along = directionX ? way.x : way.z;
+    const float across = directionX ? way.z : way.x;
+    const float cells = std::round(std::fabs(along));
+    if (cells < 1 || std::fabs(std::fabs(along) - cells) > 1e-4f || std::fabs(across) > 1e-4f ||
+        std::fabs(way.y) > 1e-4f)
+        return false;
+    // Cell by cell, as a drag goes: a slide cannot pass what a drag could not.
+    const platform::Vec3 step = way * (1.0f / cells);
+    for (int k = 1; k <= static_cast<int>(cells); ++k) {
+        Object().SetPosition(from + step * static_cast<float>(k));
+        if (!IsSnapped()) {
+            Object().SetPosition(from);
+            return false;
+        }
+    }
+    Object().SetPosition(target);
+    dragFrom = from;
+    lastPosition = target;
+    oldPos = target;
+    if (boat) platform::tween::Kill(*boat);
+    platform::Haptics::LightImpact();
+    if (boat && boatPos) platform::tween::Move(*boat, boatPos->Position(), 0.2f);
+    SetMover();
+    return true;
 }
 
 void ItemMover::SetMover() {
@@ -222,6 +256,7 @@ void ItemMover::SetMover() {
     PlayClick();
     if (ItemManager* items = ItemManager::Instance().Get()) items->ControlWays();
     if (GameLoop* loop = GameLoop::Instance().Get()) loop->CheckItems();
+    OnSettled.Invoke();
 }
 
 void ItemMover::ControlWays() {
@@ -237,9 +272,11 @@ bool ItemMover::Contains(dockyard::ItemColor color) const {
 }
 
 platform::Routine ItemMover::CompleteBoat() {
+    closing = true;
     co_await platform::WaitSeconds(0.4);
     for (const platform::Ref<Item>& tile : Items)
         if (tile) tile->CloseGates();
+    closedAt = platform::Engine::Current().GetClock().Time();
     if (!boatTop) co_return;
     boatTop->SetLocalScale(platform::Vec3::Zero());
     boatTop->SetActive(true);

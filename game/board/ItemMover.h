@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/base/ItemColor.h"
+#include "platform/core/Action.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -52,6 +53,20 @@ public:
     // and is never a passenger's target, so it cannot turn busy under the finger.
     bool IsHeld() const { return isDragging; }
     platform::Vec3 LastPosition() const { return lastPosition; }
+    // Released, its settle still to come.
+    bool IsSettling() const { return settling; }
+    // Where the block stood when its last drag began.
+    platform::Vec3 DragFrom() const { return dragFrom; }
+    // Raised at the end of every settle, after the board-changed step.
+    platform::Action<> OnSettled;
+    // Slides the block along its axis to `target`, whole cells away, as a drag there and a
+    // release would, and settles it at once. False, and nothing changed, when the block is in
+    // hand, busy or settling, or a cell on the way is not free for it.
+    bool SlideTo(platform::Vec3 target);
+    // The completion has begun and its top is still to show.
+    bool IsClosing() const { return closing && closedAt < 0; }
+    // The game time at which the completion closed the gates and showed the top; -1 before.
+    double ClosedAt() const { return closedAt; }
 
     static void Describe(platform::ClassBuilder<ItemMover>& c);
 
@@ -80,6 +95,10 @@ private:
     // This push has knocked already.
     bool bumped = false;
     platform::Ref<MoveFeedback> feedback;
+    bool settling = false;
+    platform::Vec3 dragFrom;
+    bool closing = false;
+    double closedAt = -1;
 };
 
 }  // namespace dockyard

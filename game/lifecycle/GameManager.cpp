@@ -92,6 +92,8 @@ void GameManager::Win() {
     OnGameWin.Invoke();
     platform::Ref<AudioManager> audio = AudioManager::Instance();
     audio->PlaySound(audio->winSound, 1, 1);
+    // Last: what listens to the win reads the counter of the level won.
+    if (SceneManagement* scenes = SceneManagement::Instance().Get()) scenes->StoreWin();
 }
 
 void GameManager::Fail() {
@@ -106,7 +108,9 @@ void GameManager::Fail() {
 
 void GameManager::NextButtonClicked() {
     platform::tween::KillAll();
-    const int n = SceneManagement::loadLastIndex();
+    // The win has stored the next counter already; the report names the level won.
+    SceneManagement* scenes = SceneManagement::Instance().Get();
+    const int n = scenes ? scenes->PlayedCounter() : SceneManagement::loadLastIndex();
     platform::Services::LevelEvents().LevelCompleted(n);
     platform::Services::Analytics().ProgressionEvent(platform::ProgressionStatus::Complete,
                                                      LevelEventName(n));

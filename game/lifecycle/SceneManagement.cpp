@@ -102,6 +102,7 @@ void SceneManagement::ResetRunReports() {
 
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
+    playedCounter = loadLastIndex();
     int& replay = platform::Runtime::Part<Replay>().level;
     if (replay > MaxLevel) replay = 0;
     const int n = replay > 0 ? replay : CounterLevel();
@@ -146,8 +147,16 @@ void SceneManagement::PlayLevel(int n) {
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
-void SceneManagement::LoadNextScene() {
+void SceneManagement::StoreWin() {
+    if (winStored) return;
+    winStored = true;
+    // What the next control would store: the counter plus one, or a replay moved on.
     save();
+}
+
+void SceneManagement::LoadNextScene() {
+    if (!winStored) save();
+    winStored = true;  // a second press in the same scene advances nothing more
     platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }

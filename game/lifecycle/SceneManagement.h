@@ -14,8 +14,16 @@ public:
     // Stores the counter plus one; while a level reached before is replayed it moves the
     // replay on instead and the counter stays.
     static void save();
+    // Stores the counter plus one, unless the win already stored it.
     void LoadNextScene();
     void RestartScene();
+    // At the win: stores at once what the next control would, so that a run closed on the
+    // win panel starts at the next level. Once per scene; the next control then only loads.
+    void StoreWin();
+    bool WinStored() const { return winStored; }
+    // The counter this scene's level was chosen by (the reports' level number), also after
+    // the win has stored the next one.
+    int PlayedCounter() const { return playedCounter; }
     // Whether the game scene now starting was loaded by the next or the retry control, which
     // start the level at once (the menu shows on a fresh start only); true once per such load.
     static bool TakePlayAtOnce();
@@ -51,6 +59,8 @@ private:
     platform::Ref<platform::SceneObject> level;
     int MaxLevel = 0;
     int played = 0;
+    int playedCounter = 1;
+    bool winStored = false;
 };
 
 }  // namespace dockyard

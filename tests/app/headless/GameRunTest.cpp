@@ -145,9 +145,10 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
         {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
         {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
         {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
+        // The next level's counter is kept at the win; Next only reports and loads.
+        {{"event", "pref"}, {"key", "SceneSaved"}, {"value", 2}},
         {{"event", "level_event"}, {"kind", "completed"}, {"level", 1}},
-        {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}},
-        {{"event", "pref"}, {"key", "SceneSaved"}, {"value", 2}}};
+        {{"event", "analytics"}, {"status", "complete"}, {"name", "Level_1"}}};
     const Events lost = {{{"event", "status"}, {"value", "GameOver"}},
                          {{"event", "panel"}, {"name", "LosePanel"}, {"active", true}},
                          {{"event", "analytics"}, {"status", "fail"}, {"name", "Level_2"}},
@@ -166,7 +167,8 @@ TEST_F(GameRunTest, WinNextPlayLoseRetryAndTheCounterInTheNextRun) {
     // A load requested in one frame happens in the next, and its events carry that frame.
     EXPECT_EQ(FrameOf(lines, game, 0), 2);
     EXPECT_EQ(FrameOf(lines, won[0]), 30);
-    EXPECT_EQ(FrameOf(lines, won[6]), 60);
+    EXPECT_EQ(FrameOf(lines, won[6]), 30);
+    EXPECT_EQ(FrameOf(lines, won[7]), 60);
     EXPECT_EQ(FrameOf(lines, game, 1), 61);
     EXPECT_EQ(FrameOf(lines, lost[3]), 150);
     EXPECT_EQ(FrameOf(lines, game, 2), 151);

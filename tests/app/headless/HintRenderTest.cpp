@@ -133,6 +133,10 @@ TEST_F(HintRenderTest, HintLightsTheBoatAndPointsTheWayThenTheStarsShow) {
          ++f)
         board_.Frames(1);
     ASSERT_EQ(dockyard::GameManager::Instance()->GameStatus, dockyard::GameStatus::Win);
+    // The panel follows once the last boat has stood full a moment.
+    const platform::SceneObject* panel = board_.run.Scene().FindByName("WinPanel");
+    ASSERT_NE(panel, nullptr);
+    for (int f = 0; f < 60 * 5 && !panel->ActiveInHierarchy(); ++f) board_.Frames(1);
     board_.Frames(2);
     Draw();
     EXPECT_GT(CountIn("Star 1", Gold), 300);

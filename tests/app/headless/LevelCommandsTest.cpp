@@ -299,11 +299,12 @@ TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves)
         EXPECT_EQ(m[2], m[3]);  // the solution played is one of the fewest moves
         EXPECT_GT(std::stod(m[4]), 1.0);
     }
-    // The game itself counted the levels: each NextButton stored the next one.
+    // The game itself counted the levels: each win stored the next one, the last one's too,
+    // though its Next is never pressed.
     std::ifstream stored(prefs / "prefs.json");
     std::stringstream text;
     text << stored.rdbuf();
-    EXPECT_NE(text.str().find("\"SceneSaved\": 40"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"SceneSaved\": 41"), std::string::npos) << text.str();
 }
 
 TEST(LevelCommandsTest, AutoplayOnAFolderWithProgressStartsAtTheStoredLevel) {

@@ -166,9 +166,12 @@ TEST_F(LevelRenderTest, HudTimerShowsAndTheWinPanelAfterTheSolution) {
     for (int frame = 0; frame < 60 * 40 && Status() != dockyard::GameStatus::Win; ++frame)
         run_.Frames(1);
     ASSERT_EQ(Status(), dockyard::GameStatus::Win);
-    run_.Frames(30);
+    // The panel follows once the last boat has stood full a moment.
     platform::SceneObject* panel = Find("WinPanel");
-    ASSERT_TRUE(panel && panel->ActiveInHierarchy());
+    ASSERT_TRUE(panel);
+    for (int frame = 0; frame < 60 * 5 && !panel->ActiveInHierarchy(); ++frame) run_.Frames(1);
+    run_.Frames(30);
+    ASSERT_TRUE(panel->ActiveInHierarchy());
     Draw();
     // The dark green panel lies over the water (which shows through a little), and its title
     // is written on it.

@@ -211,7 +211,9 @@ const Events kWinSays = {
     {{"event", "sound"}, {"clip", "Celebrate"}, {"volume", 1.0}, {"pitch", 1.0}},
     {{"event", "pref"}, {"key", "stars_1"}, {"value", 3}},
     {{"event", "pref"}, {"key", "coin"}, {"value", 30}},
-    {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}}};
+    {{"event", "sound"}, {"clip", "Win"}, {"volume", 1.0}, {"pitch", 1.0}},
+    // What Next would store, kept at once: a run closed on the win panel goes on from there.
+    {{"event", "pref"}, {"key", "SceneSaved"}, {"value", 2}}};
 
 INSTANTIATE_TEST_SUITE_P(
     GameFlowTest, LevelEndingTest,
@@ -283,14 +285,16 @@ TEST_P(NextLevelTest, NextAfterAWinReportsStoresTheCounterAndPlaysTheNextLevelAt
     PlayToWinWithTween(run, won);
     const float before = won.marker->Position().x;
 
+    // The win stored the next counter already.
+    EXPECT_EQ(run.Prefs().GetInt("SceneSaved", 0), n + 1);
     std::size_t mark = run.Mark();
     run.Frames(1);  // frame 60: the click
+    // It reports the level won and advances nothing more.
     EXPECT_EQ(run.EventsOf(kFlow, mark),
               (Events{{{"event", "level_event"}, {"kind", "completed"}, {"level", n}},
                       {{"event", "analytics"},
                        {"status", "complete"},
-                       {"name", "Level_" + std::to_string(n)}},
-                      {{"event", "pref"}, {"key", "SceneSaved"}, {"value", n + 1}}}));
+                       {"name", "Level_" + std::to_string(n)}}}));
     EXPECT_EQ(run.Prefs().GetInt("SceneSaved", 0), n + 1);
     // Killed before this frame's tween step: neither its end value nor its callback.
     EXPECT_EQ(run.Engine().Tweens().Count(), 0u);

@@ -50,6 +50,12 @@ bool Won() {
     return game && game->GameStatus == dockyard::GameStatus::Win;
 }
 
+// The win panel shows a little after the win, once the full boats have stood done.
+bool WinPanelShown(BoardRun& board) {
+    platform::SceneObject* panel = board.run.Scene().FindByName("WinPanel");
+    return panel && panel->ActiveInHierarchy();
+}
+
 std::string CoinLabel() {
     return dockyard::UIManager::Instance()->CoinText->text;
 }
@@ -81,6 +87,7 @@ TEST_P(StarsAfterWinTest, StarsAndCoinsFollowTheDragsAgainstPar) {
     EXPECT_EQ(DataManager::Instance()->Coin(), 7 + c.coins);
     EXPECT_EQ(board.run.Prefs().GetInt("stars_1", 0), c.stars);
     // The win panel shows them: the first `stars` lit.
+    ASSERT_TRUE(board.Until([&] { return WinPanelShown(board); }, 300));
     board.Frames(2);
     for (int i = 1; i <= 3; ++i) {
         platform::Text* star = board.run.Find<platform::Text>("Star " + std::to_string(i));
@@ -135,6 +142,8 @@ TEST(StarRatingTest, HudBalanceCountsUpToTheNewBalanceWhileTheWinPanelShows) {
     // The store has the new balance at once; the label starts from the old one.
     EXPECT_EQ(DataManager::Instance()->Coin(), 1030);
     EXPECT_EQ(CoinLabel(), "$1K");
+    ASSERT_TRUE(board.Until([&] { return WinPanelShown(board); }, 300));
+    EXPECT_EQ(CoinLabel(), "$1K");  // until the panel shows
     const float seconds = StarRating::Instance()->CountSeconds;
     ASSERT_GT(seconds, 0.2f);
     std::vector<std::string> shown;
@@ -161,6 +170,7 @@ TEST(StarRatingTest, WithoutACountUpTheHudShowsTheNewBalanceAtOnce) {
     });
     board.Start(Script({1}));
     ASSERT_TRUE(board.Until(Won, 900));
+    ASSERT_TRUE(board.Until([&] { return WinPanelShown(board); }, 300));
     board.Frames(2);
     EXPECT_EQ(CoinLabel(), "$30");
     EXPECT_FALSE(StarRating::Instance()->Counting());

@@ -1,0 +1,64 @@
+#include "game/recover/LevelRestart.h"
+
+#include "game/board/ItemMover.h"
+#include "game/lifecycle/GameLoop.h"
+#include "game/lifecycle/GameManager.h"
+#include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/SceneManagement.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+
+namespace dockyard {
+
+void LevelRestart::Describe(platform::ClassBuilder<LevelRestart>& c) {
+    c.Field("MessageText", &LevelRestart::MessageText)
+        .Field("MessageSeconds", &LevelRestart::MessageSeconds)
+        .Field("SharedLine", &LevelRestart::SharedLine);
+    c.Operation("Restart", &LevelRestart::Restart);
+}
+
+void LevelRestart::Update() {
+    if (messageLeft <= 0) return;
+    messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
+    platform::Text* t = MessageText.Get();
+    if (!t) return;
+    // The line is shared: a newer one, here or in the other line's place, replaces this.
+    const platform::Text* other = SharedLine.Get();
+    if (t->text != said || (other && other->Object().ActiveInHierarchy())) {
+        messageLeft = 0;
+        if (t->text == said) t->Object().SetActive(false);
+        return;
+    }
+    if (messageLeft <= 0) t->Object().SetActive(false);
+}
+
+void LevelRestart::Refuse(const std::string& reason, const std::string& message) {
+    platform::Trace::Event("restart", {{"result", "refused"}, {"reason", reason}});
+    if (platform::Text* t = MessageText.Get()) {
+        if (platform::Text* other = SharedLine.Get()) other->Object().SetActive(false);
+        t->text = message;
+        t->Object().SetActive(true);
+        said = message;
+        messageLeft = MessageSeconds;
+    }
+}
+
+void LevelRestart::Restart() {
+    GameManager* game = GameManager::Instance().Get();
+    SceneManagement* scenes = SceneManagement::Instance().Get();
+    if (!game || !game->IsPlaying() || !scenes) return Refuse("not playing", "No restart now");
+    GameLoop* loop = GameLoop::Instance().Get();
+    LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
+    if (level)
+        for (const platform::Ref<ItemMover>& b : level->LevelBuckets)
+            if (b && (b->IsHeld() || b->IsSelected()))
+                return Refuse("held", "Let go of the boat first");
+    platform::Trace::Event("restart", {{"result", "done"}, {"level", scenes->PlayedCounter()}});
+    // The attempt ends unfinished: reported as the retry reports a loss.
+    game->TryAgainButtonClicked();
+    scenes->RestartScene();
+}
+
+}  // namespace dockyard
