@@ -93,7 +93,11 @@ TEST_P(RecoverLayoutTest, ButtonsStayClearOfTheBoardAndTheHudAndNextSitsBelowThe
     platform::SceneObject* panel = run.Scene().FindByName("WinPanel");
     ASSERT_TRUE(panel && panel->ActiveInHierarchy());
     const Box next = BoxOf(run, "NextButton");
-    EXPECT_LE(next.y1, board.y0) << "Next below the board";
+    // On a wide screen the board takes the height and the controls stand in the side columns.
+    if (c.width * 2 > c.height * 3)
+        EXPECT_FALSE(next.Overlaps(board)) << "Next beside the board";
+    else
+        EXPECT_LE(next.y1, board.y0) << "Next below the board";
     EXPECT_GE(next.y0, 0);
     EXPECT_GE(next.x0, 0);
     EXPECT_LE(next.x1, screen.x1);
