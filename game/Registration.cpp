@@ -19,6 +19,7 @@
 #include "game/lifecycle/TextManager.h"
 #include "game/look/BoardView.h"
 #include "game/look/BoatLook.h"
+#include "game/look/BoatMarks.h"
 #include "game/look/GateLook.h"
 #include "game/look/LevelLook.h"
 #include "game/look/WaterLook.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents() {
     r.Register<BoardView>("BoardView");
     r.Register<LevelLook>("LevelLook");
     r.Register<BoatLook>("BoatLook");
+    r.Register<BoatMarks>("BoatMarks");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");
 }
