@@ -10,6 +10,7 @@
 #include "game/board/ItemMover.h"
 #include "game/look/Palette.h"
 #include "game/passengers/WaterDrop.h"
+#include "game/services/Settings.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/Assets.h"
@@ -79,14 +80,15 @@ platform::Quat YawTowards(Vec3 direction) {
 // The colour-blind symbol is drawn over its mesh's middle, and a one-seat or one-tile boat
 // has a seat there: the symbol then moves to a badge in the deck's colour on the widest
 // free stretch of deck, along the seats or beside them.
-void MoveSymbolOffSeats(const ItemMover& mover, const std::vector<SceneObject*>& hulls, Vec3 middle,
-                        Vec3 axis, int cells, float mark, Color deck) {
+platform::MeshRenderer* MoveSymbolOffSeats(const ItemMover& mover,
+                                           const std::vector<SceneObject*>& hulls, Vec3 middle,
+                                           Vec3 axis, int cells, float mark, Color deck) {
     SceneObject* boat = mover.boat.Get();
     platform::MeshRenderer* carrier = nullptr;
     for (SceneObject* part : hulls)
         if (auto* r = part->GetComponent<platform::MeshRenderer>(); r && r->symbol >= 0)
             carrier = r;
-    if (!boat || !carrier) return;
+    if (!boat || !carrier) return nullptr;
     std::vector<float> along;  // the marks' places along the axis, from the middle
     for (const platform::Ref<SceneObject>& seat : mover.seatPoses)
         if (seat)
@@ -97,7 +99,7 @@ void MoveSymbolOffSeats(const ItemMover& mover, const std::vector<SceneObject*>&
     const bool clear = std::all_of(along.begin(), along.end(), [&](float t) {
         return std::fabs(t) >= (own + mark) * 0.5f + 0.02f;
     });
-    if (clear) return;
+    if (clear) return nullptr;
     const float end = static_cast<float>(cells) * 0.5f - 0.12f;
     float bestFrom = -end, bestTo = along.empty() ? end : along.front() - mark * 0.5f;
     for (std::size_t k = 0; k < along.size(); ++k) {
@@ -120,7 +122,9 @@ void MoveSymbolOffSeats(const ItemMover& mover, const std::vector<SceneObject*>&
     badge.SetLocalScale({side, 0.004f, side});
     platform::MeshRenderer& r = Show(badge, MeshKind::Box, MaterialOf(deck, "Symbol Badge"));
     r.symbol = carrier->symbol;
+    r.visible = Settings::ColorBlind();
     carrier->symbol = -1;
+    return &r;
 }
 
 }  // namespace
@@ -211,7 +215,8 @@ BoatMarks* BoatMarks::AddTo(ItemMover& mover, Color hull, Color deck) {
             platform::Ref<platform::MeshRenderer>(&Show(c, MeshKind::Cylinder, marks->free_)));
     }
     marks->filled_.assign(marks->centres.size(), 0);
-    MoveSymbolOffSeats(mover, hulls, middle, axis, cells, size, deck);
+    marks->badge = platform::Ref<platform::MeshRenderer>(
+        MoveSymbolOffSeats(mover, hulls, middle, axis, cells, size, deck));
     return marks;
 }
 
@@ -228,6 +233,8 @@ void BoatMarks::LateUpdate() {
     const ItemMover* block = mover.Get();
     const SceneObject* boat = block ? block->boat.Get() : nullptr;
     if (!boat) return;
+    // The badge carries the symbol alone: without the option it would be a bare patch.
+    if (platform::MeshRenderer* b = badge.Get()) b->visible = Settings::ColorBlind();
     // A passenger sits once it travels with the boat; until then its seat is only reserved.
     std::vector<char> now(centres.size(), 0);
     for (const SceneObject* child : boat->Children()) {

@@ -30,6 +30,9 @@ public:
     platform::Ref<ItemMover> mover;
     // Per seat, in seat order: the mark's centre, which shows whether the seat is taken.
     std::vector<platform::Ref<platform::MeshRenderer>> centres;
+    // Where the colour-blind symbol stands when the hull's middle holds a seat; none when it
+    // stays on the hull.
+    platform::Ref<platform::MeshRenderer> badge;
 
     int SeatMarks() const { return static_cast<int>(centres.size()); }
     // The seats a passenger sits in now.
