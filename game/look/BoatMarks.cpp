@@ -27,9 +27,6 @@ using platform::Vec3;
 
 namespace {
 
-// The ring of a mark: light on every deck colour, and apart from the dark of a taken seat.
-constexpr Color kRing{0.97f, 0.96f, 0.9f, 1};
-constexpr Color kTaken{0.07f, 0.08f, 0.1f, 1};
 // Heights over the hull's deck: the deck tiles' top, then the ring and its centre on it.
 constexpr float kRingHeight = platform::kHullDeck + 0.055f;
 constexpr float kCentreHeight = platform::kHullDeck + 0.064f;
@@ -181,7 +178,7 @@ BoatMarks* BoatMarks::AddTo(ItemMover& mover, Color hull, Color deck) {
 
     // Chevrons on the water past both ends, pointing the two ways the boat can go. Under a
     // neighbour's hull, the dock or a rock they are hidden: they show where it could slide.
-    auto chevron = MaterialOf(Lighter(hull, 0.45f), "Slide Chevron");
+    auto chevron = MaterialOf(Lighter(hull, BoatMarks::kChevronLighten), "Slide Chevron");
     const float reach = static_cast<float>(cells) * 0.5f + 0.14f;
     for (float sign : {1.0f, -1.0f}) {
         const Vec3 out = axis * sign;
@@ -197,8 +194,8 @@ BoatMarks* BoatMarks::AddTo(ItemMover& mover, Color hull, Color deck) {
     auto* marks = mover.Object().AddComponent<BoatMarks>();
     marks->mover = platform::Ref<ItemMover>(&mover);
     marks->free_ = MaterialOf(deck, "Seat Free");
-    marks->taken_ = MaterialOf(kTaken, "Seat Taken");
-    auto ring = MaterialOf(kRing, "Seat Ring");
+    marks->taken_ = MaterialOf(BoatMarks::kTaken, "Seat Taken");
+    auto ring = MaterialOf(BoatMarks::kRing, "Seat Ring");
     const int seats = static_cast<int>(mover.seatPoses.size());
     const float size = MarkSize(cells, seats);
     for (const platform::Ref<SceneObject>& seat : mover.seatPoses) {

@@ -27,6 +27,13 @@ public:
     // boat's colour `hull` and with its deck in `deck`. Nothing without a boat model.
     static BoatMarks* AddTo(ItemMover& mover, platform::Color hull, platform::Color deck);
 
+    // A mark's ring, light on every deck; the centre of a taken seat, dark; a free seat's
+    // centre is the deck's own colour.
+    static constexpr platform::Color kRing{0.97f, 0.96f, 0.9f, 1};
+    static constexpr platform::Color kTaken{0.07f, 0.08f, 0.1f, 1};
+    // The chevrons: the boat's colour this share of the way to white.
+    static constexpr float kChevronLighten = 0.25f;
+
     platform::Ref<ItemMover> mover;
     // Per seat, in seat order: the mark's centre, which shows whether the seat is taken.
     std::vector<platform::Ref<platform::MeshRenderer>> centres;

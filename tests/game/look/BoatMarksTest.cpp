@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "game/BoardRun.h"
 #include "game/board/ItemMover.h"
 #include "game/look/BoatMarks.h"
+#include "game/look/LevelLook.h"
+#include "game/look/Palette.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -208,6 +212,46 @@ TEST_F(BoatMarksTest, ColourBlindSymbolClearOfTheSeats) {
             }
         }
         EXPECT_EQ(symbols, 1);
+    }
+}
+
+platform::Color Material(const std::string& name) {
+    std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Materials/" + name + ".json");
+    const nlohmann::json c = nlohmann::json::parse(in).at("color");
+    return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), 1};
+}
+
+platform::Color Water() {
+    std::ifstream in(DOCKYARD_SOURCE_DIR "/assets/Scenes/Game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (const auto& root : scene.at("objects"))
+        for (const auto& c : root.value("components", nlohmann::json::array()))
+            if (c.at("type") == "Camera") {
+                const nlohmann::json& b = c.at("fields").at("backgroundColor");
+                return {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), 1};
+            }
+    ADD_FAILURE() << "no camera background in the game scene";
+    return {};
+}
+
+// On every boat colour's deck a free seat (ring round the deck's own colour) and a taken one
+// (ring round dark) read at a glance, and the chevrons show on the water and stay apart from
+// the open gate's arrow, which lies there too.
+TEST(BoatMarksPalette, RingsAndFillsStandOutOnEveryDeck) {
+    using dockyard::BoatMarks;
+    using dockyard::DeltaE2000;
+    const dockyard::LevelLook look;
+    EXPECT_GE(DeltaE2000(BoatMarks::kRing, BoatMarks::kTaken), 60);
+    for (const char* name :
+         {"Blue", "Red", "Orange", "Purple", "Green", "Yellow", "DarkBlue", "Brown"}) {
+        SCOPED_TRACE(name);
+        const platform::Color hull = Material(name);
+        const platform::Color deck = dockyard::Lighter(hull, look.seatLighten);
+        EXPECT_GE(DeltaE2000(BoatMarks::kRing, deck), 20) << "a free seat's ring";
+        EXPECT_GE(DeltaE2000(BoatMarks::kTaken, deck), 25) << "a taken seat";
+        const platform::Color chevron = dockyard::Lighter(hull, BoatMarks::kChevronLighten);
+        EXPECT_GE(DeltaE2000(chevron, look.openMarker), 15) << "chevron and open gate";
+        EXPECT_GE(DeltaE2000(chevron, Water()), 25) << "chevron on the water";
     }
 }
 
