@@ -20,6 +20,7 @@
 #include "game/lifecycle/TextManager.h"
 #include "game/look/BoardView.h"
 #include "game/look/BoatLook.h"
+#include "game/look/BoatMarks.h"
 #include "game/look/EntryLook.h"
 #include "game/look/GateLook.h"
 #include "game/look/GateState.h"
@@ -82,6 +83,7 @@ void RegisterGameComponents() {
     r.Register<LevelLook>("LevelLook");
     r.Register<WidePlacement>("WidePlacement");
     r.Register<BoatLook>("BoatLook");
+    r.Register<BoatMarks>("BoatMarks");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");
     r.Register<LevelMap>("LevelMap");

@@ -439,6 +439,17 @@ FIXTURES = {
                  obstacles=[(4, 1), (0, 0)],
                  queue=["Orange", "Yellow", "Yellow", "Red", "Red", "Purple", "Purple",
                         "Purple", "Brown", "Brown"]),
+    # What a boat shows: seats fewer and more than tiles, one-tile boats sliding along X, along
+    # Z and along Z turned a quarter, two green boats end to end; the red passenger sits in the
+    # crowded boat, and the blue one, with no gate to go to, keeps the level going.
+    "Marks": dict(size=(6, 6), time=60,
+                  blocks=[("Crowded", "Red", (3, 3), 1, "X", {0: "forward"}, 3, 0),
+                          ("Long Deck", "Blue", (0, 0), 3, "X", {}, 1, 0),
+                          ("Along Z", "Orange", (1, 3), 1, "Z", {}, 1, 0),
+                          ("Turned", "Purple", (5, 3), 1, "Z", {}, 2, 90),
+                          ("Twin", "Green", (4, 0), 1, "Z", {}, 1, 0),
+                          ("Twin 2", "Green", (4, 1), 1, "Z", {}, 1, 90)],
+                  obstacles=[], queue=["Red", "Blue"]),
 }
 
 

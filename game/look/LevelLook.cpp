@@ -14,6 +14,7 @@
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/look/BoatLook.h"
+#include "game/look/BoatMarks.h"
 #include "game/look/EntryLook.h"
 #include "game/look/GateLook.h"
 #include "game/look/GateState.h"
@@ -193,6 +194,7 @@ void LevelLook::BuildBoat(ItemMover& mover, SceneObject& root, const LevelProper
     look->mover = platform::Ref<ItemMover>(&mover);
     look->outline = platform::Ref<platform::Outline>(outline);
     look->surface = platform::Ref<platform::BoxCollider>(plane);
+    BoatMarks::AddTo(mover, hullColor, Lighter(hullColor, seatLighten));
 }
 
 void LevelLook::BuildGate(Item& tile) {
