@@ -93,7 +93,7 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
     const std::regex play(R"(  solution plays in ([0-9.]+) s; LevelTime ([0-9.]+) s, .*)");
     std::map<int, Measures> levels;
     int at = 0;
-    std::size_t noTiles = 0, noGates = 0, noneLeave = 0;
+    std::size_t noTiles = 0, noGates = 0, noneLeave = 0, signatures = 0;
     for (const std::string& l : r.lines) {
         std::smatch m;
         if (std::regex_match(l, m, head)) {
@@ -113,11 +113,14 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
         noTiles += l == "  tiles on no cell: none";
         noGates += l == "  gates facing off the board: none";
         noneLeave += l == "  passengers that leave before the first drag: 0";
+        signatures +=
+            std::regex_match(l, std::regex(R"(  signature \d+x\d+( b\d+(g\d+)?:\d+)+ c\d+ r\d+)"));
         EXPECT_EQ(l.find("fails:"), std::string::npos) << l;
     }
     EXPECT_EQ(noTiles, std::size_t(count));
     EXPECT_EQ(noGates, std::size_t(count));
     EXPECT_EQ(noneLeave, std::size_t(count));
+    EXPECT_EQ(signatures, std::size_t(count));
     ASSERT_EQ(levels.size(), std::size_t(count)) << Joined(r.lines);
     // Each board's size, from its file.
     for (auto& [n, m] : levels) {
