@@ -1,5 +1,6 @@
 #include "app/headless/LevelCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -15,8 +16,12 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/solver/DistanceTable.h"
+#include "game/solver/HintPlanner.h"
+#include "game/solver/LevelCurve.h"
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/LevelModel.h"
+#include "game/solver/OptimalLines.h"
 #include "game/solver/Solver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -179,10 +184,28 @@ bool Drag(GameRun& run, ItemMover& boat, const solver::Move& move, std::string& 
     return true;
 }
 
-// What the checker asks of a level's LevelTime beyond its solution's play time: a careful
-// player needs a moment per drag to find it, and some to take in the board first.
-constexpr double kMarginSeconds = 10;
-constexpr double kMarginPerDrag = 3;
+// What the checker asks of a level's LevelTime beyond its solution's play time: a new player
+// needs time to find each drag of a line never seen before, and some to take in the board
+// first; the first levels, where the game itself is new, get a floor of their own.
+constexpr double kMarginSeconds = 20;
+constexpr double kMarginPerDrag = 10;
+constexpr int kFirstLevels = 3;
+constexpr double kFirstLevelsAtLeast = 60;
+// The wait after Play with no drag in which no passenger may leave: the first dispatch runs
+// 0.2 s after the last board change, which the blocks' initialisation makes 0.1 s after the
+// start, and a chain of departures follows 0.1 s apart. Three seconds cover both with room.
+constexpr double kQuietSeconds = 3;
+// The walk over the fewest-drag lines for the net par: past this many histories the checker
+// prints bounds instead of the exact figure.
+constexpr std::size_t kLineHistories = 2'000'000;
+// The whole reachable space is counted where the hint builds its table of it.
+solver::SearchBudget ReachableBudget() {
+    solver::SearchBudget b;
+    b.positions = solver::HintPlanner::kTablePositions;
+    b.seconds = 60;
+    b.bytes = std::size_t(256) << 20;
+    return b;
+}
 // Sampled plays per player for the win chances.
 constexpr int kPlays = 2000;
 // The checker's search: a shipped level takes at most about a second and 100 MB. The positions
@@ -310,6 +333,26 @@ std::optional<double> PlaySolution(GameRun& run, const solver::LevelReport& repo
     return run.Time() - begin;
 }
 
+// Plays level `n`'s start on its own run, as a player meets it: the menu, Play pressed, then no
+// drag for kQuietSeconds. The passengers that left in that time, before Play or after it, or
+// nothing with `error` set.
+std::optional<std::size_t> DeparturesWithoutADrag(Resources& resources, const fs::path& prefs,
+                                                  int n, std::string& error) {
+    GameRun run(resources, prefs);
+    run.Prefs().SetInt(kCounterKey, n);
+    if (!run.Load("Game", error)) return std::nullopt;
+    const std::size_t queue = QueueLength();
+    if (Status() != GameStatus::Playing) {
+        if (!run.Until([&] { return run.Active("PlayButton"); }, 10)) {
+            error = "no PlayButton to start the level";
+            return std::nullopt;
+        }
+        run.Send("click PlayButton");
+    }
+    run.Until([] { return false; }, kQuietSeconds);
+    return queue - std::min(queue, QueueLength());
+}
+
 // Why the solver gave no solution, in a few words.
 std::string NoSolution(const solver::LevelReport& r) {
     if (!r.searched) {
@@ -322,6 +365,24 @@ std::string NoSolution(const solver::LevelReport& r) {
         return std::string("the solver's search stopped at its ") +
                solver::SearchLimitName(r.stoppedBy) + " limit";
     return "the solver found no solution";
+}
+
+// The numbers of the "Level N.json" files beyond `maxLevel`, in order.
+std::vector<int> LevelFilesPast(const Resources& resources, int maxLevel) {
+    std::vector<int> past;
+    std::error_code ec;
+    for (fs::directory_iterator it(resources.Root() / "Resources" / "LevelData", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        int n = 0;
+        char tail[8] = "";
+        if (std::sscanf(file.c_str(), "Level %d%7s", &n, tail) == 2 &&
+            std::string(tail) == ".json" && file == "Level " + std::to_string(n) + ".json" &&
+            n > maxLevel)
+            past.push_back(n);
+    }
+    std::sort(past.begin(), past.end());
+    return past;
 }
 
 void Print(std::FILE* out, const std::string& line) {
@@ -338,17 +399,25 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         return 1;
     }
     std::vector<std::string> failed;
+    std::vector<solver::CurveLevel> curve;
+    // The starts are played on a store of their own, so that they leave the checks as they were.
+    TempFolder startPrefs;
     int maxLevel = 1;
     for (int n = 1; n <= maxLevel; ++n) {
         const std::string name = "Level " + std::to_string(n);
         const std::string file = "Resources/LevelData/" + name + ".json";
-        GameRun run(resources, prefs.Path());
-        run.Prefs().SetInt(kCounterKey, n);
         std::string error;
         // The authored values first: a level the game cannot play is not played.
         std::vector<std::string> absurd;
         if (const SceneObject* prototype = resources.LoadTemplate("LevelData/" + name, error))
             CheckAuthored(*prototype, "", absurd);
+        // One game run at a time: each takes the preference store for its own.
+        std::string startError;
+        std::optional<std::size_t> left;
+        if (absurd.empty() && !startPrefs.Path().empty())
+            left = DeparturesWithoutADrag(resources, startPrefs.Path(), n, startError);
+        GameRun run(resources, prefs.Path());
+        run.Prefs().SetInt(kCounterKey, n);
         if (!absurd.empty()) {
             Print(out, name + ": REFUSED (" + file + ")");
             for (const std::string& a : absurd) Print(out, "  " + a);
@@ -386,10 +455,34 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         const solver::LevelReport report = solver.Check(CheckBudget(), true);
         std::vector<std::string> fails = solver::AuthoringFaults(model, report);
         for (const std::string& line : solver::FormatReport(report, model)) Print(out, line);
+        const std::string signature = solver::RecipeSignature(model);
+        if (report.boardRead) Print(out, "  signature " + signature);
         if (report.solvable && report.par > 0) {
-            char text[200];
-            std::snprintf(text, sizeof text, "  net par %d, optimal first drags %d",
-                          solver::NetPar(report.moves), report.optimalFirstDrags);
+            char text[240];
+            const solver::NetParMeasure net =
+                solver::MeasureNetPar(model, CheckBudget(), kLineHistories, report.moves);
+            std::snprintf(text, sizeof text, "  net par %s, optimal first drags %d",
+                          solver::NetParText(net).c_str(), report.optimalFirstDrags);
+            Print(out, text);
+            if (net.measured) {
+                std::snprintf(text, sizeof text,
+                              "  fewest-drag lines: %zu positions on them, %zu histories "
+                              "walked%s",
+                              net.onLines, net.histories,
+                              net.Exact() ? "" : " (past the budget: bounds only)");
+                Print(out, text);
+                curve.push_back({n, report.par, net.atLeast, signature});
+            }
+            solver::DistanceTable table(model, ReachableBudget());
+            table.Finish();
+            if (table.Whole())
+                std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
+                              table.Positions());
+            else
+                std::snprintf(text, sizeof text,
+                              "  reachable positions: more than %zu (the count stopped at its "
+                              "%s limit)",
+                              table.Positions(), solver::SearchLimitName(table.StoppedBy()));
             Print(out, text);
             const solver::PlayerChances chances =
                 solver::PlayerWinChances(model, report.par, kPlays);
@@ -417,6 +510,19 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         if (report.solvable && props && props->Par != 0 && props->Par != report.par)
             fails.push_back("the stored Par " + std::to_string(props->Par) +
                             " is not the solver's " + std::to_string(report.par));
+        if (report.solvable && report.par > 0) {
+            if (!left) {
+                fails.push_back("the level's start could not be played: " +
+                                (startError.empty() ? "no temporary folder" : startError));
+            } else {
+                Print(out,
+                      "  passengers that leave before the first drag: " + std::to_string(*left));
+                if (*left > 0)
+                    fails.push_back(std::to_string(*left) +
+                                    (*left == 1 ? " passenger sets" : " passengers set") +
+                                    " off before any drag");
+            }
+        }
         if (report.solvable && report.par > 0 && report.Passes()) {
             const solver::ReplayResult replay = solver.Replay(report.moves);
             const std::optional<double> played =
@@ -424,19 +530,30 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
             if (!played) {
                 fails.push_back("the game does not play the solution: " + error);
             } else {
-                const double wanted = *played + kMarginSeconds + kMarginPerDrag * report.par;
-                char text[200];
+                const double margin = *played + kMarginSeconds + kMarginPerDrag * report.par;
+                const bool first = n <= kFirstLevels;
+                const double wanted = first ? std::max(margin, kFirstLevelsAtLeast) : margin;
+                char text[240];
+                char floor[64] = "";
+                if (first)
+                    std::snprintf(floor, sizeof floor, ", %g s at least on levels 1 to %d",
+                                  kFirstLevelsAtLeast, kFirstLevels);
                 std::snprintf(text, sizeof text,
                               "  solution plays in %.2f s; LevelTime %g s, at least %.2f s "
-                              "wanted (%g s + %g s per drag)",
+                              "wanted (%g s + %g s per drag%s)",
                               *played, props ? double(props->LevelTime) : 0.0, wanted,
-                              kMarginSeconds, kMarginPerDrag);
+                              kMarginSeconds, kMarginPerDrag, floor);
                 Print(out, text);
-                if (props && double(props->LevelTime) < wanted) {
+                if (props && double(props->LevelTime) < margin) {
                     std::snprintf(text, sizeof text,
                                   "LevelTime %g s is shorter than the solution's %.2f s plus "
                                   "the margin",
                                   double(props->LevelTime), *played);
+                    fails.push_back(text);
+                } else if (props && double(props->LevelTime) < wanted) {
+                    std::snprintf(text, sizeof text,
+                                  "LevelTime %g s is shorter than the %g s of levels 1 to %d",
+                                  double(props->LevelTime), kFirstLevelsAtLeast, kFirstLevels);
                     fails.push_back(text);
                 }
             }
@@ -444,6 +561,14 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         for (const std::string& f : fails) Print(out, "  fails: " + f);
         if (!report.Passes() || !fails.empty()) failed.push_back(name);
     }
+    // A file the game never loads: the level counter stops at MaxLevel.
+    for (const int past : LevelFilesPast(resources, maxLevel)) {
+        const std::string name = "Level " + std::to_string(past);
+        Print(out, name + ": NOT PLAYED (Resources/LevelData/" + name + ".json is past MaxLevel " +
+                       std::to_string(maxLevel) + ")");
+        failed.push_back(name);
+    }
+    for (const std::string& line : solver::SummariseCurve(curve).Lines()) Print(out, line);
     if (failed.empty()) {
         Print(out, "all " + std::to_string(maxLevel) + " levels pass");
         return 0;

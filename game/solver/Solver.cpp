@@ -666,7 +666,7 @@ std::vector<std::string> FormatReport(const LevelReport& r, const PuzzleModel& m
         head << "unknown (stopped by its " << SearchLimitName(r.stoppedBy) << " limit)";
     else
         head << "NOT SOLVABLE";
-    head << " (" << r.states << " positions)";
+    head << " (" << r.states << " positions searched)";
     lines.push_back(head.str());
     if (r.solvable) {
         std::ostringstream moves;

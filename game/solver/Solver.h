@@ -180,6 +180,7 @@ private:
 
     friend class DistanceTable;
     friend class Search;
+    friend class OptimalLines;
     // The positions one drag leads to from a packed position, each after its dispatch: its
     // packed words (keyWords_ per child), the queue's front after it, and the drag packed as
     // block << 16, a bit for the plus direction (1 << 15) and the steps.

@@ -1,4 +1,4 @@
-// Whether this test binary runs under AddressSanitizer: a few tests that play all forty levels
+// Whether this test binary runs under AddressSanitizer: a few tests that play every shipped level
 // take minutes in a sanitized debug build and are left to the normal build there.
 #pragma once
 

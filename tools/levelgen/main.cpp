@@ -14,6 +14,7 @@
 
 #include "game/solver/LevelGenerator.h"
 #include "game/solver/LevelMeasures.h"
+#include "game/solver/OptimalLines.h"
 
 namespace {
 
@@ -84,10 +85,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", dockyard::solver::LevelRecipe(g.model, g.report.par).c_str());
+    // The summary's measures are taken here, on the level shown: the run's own figures belong
+    // to whichever candidate last measured them, and its net par to one line of the level.
+    dockyard::solver::SearchBudget budget;
+    budget.positions = s.positions;
+    const dockyard::solver::NetParMeasure net =
+        dockyard::solver::MeasureNetPar(g.model, budget, 2'000'000, g.report.moves);
+    const dockyard::solver::PlayerChances chances =
+        dockyard::solver::PlayerWinChances(g.model, g.report.par, s.samples);
     std::fprintf(stderr,
-                 "%s: net par %d, par %d, %zu positions, greedy %.4f, random %.4f, "
+                 "%s: net par %s over every fewest-drag line (%d on the line the run measured), "
+                 "par %d, %zu positions searched, greedy %.4f, random %.4f (%d plays each), "
                  "%ld candidates, %.1f s\n",
-                 g.found ? "found" : "NOT FOUND (best shown)", g.netPar, g.report.par,
-                 g.report.states, g.greedy, g.random, g.evaluations, took.count());
+                 g.found ? "found" : "NOT FOUND (best shown)",
+                 dockyard::solver::NetParText(net).c_str(), g.netPar, g.report.par, g.report.states,
+                 chances.greedy, chances.random, chances.samples, g.evaluations, took.count());
     return g.found ? 0 : 1;
 }

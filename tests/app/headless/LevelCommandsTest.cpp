@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,24 +76,24 @@ struct Measures {
 };
 
 TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShould) {
-    // The checker's searches over forty levels take minutes in a sanitized debug build; the
+    // The checker's searches over every level take minutes in a sanitized debug build; the
     // normal build runs this test, and CI runs the checker itself on it as well.
-    if (kSanitized) GTEST_SKIP() << "the forty levels are checked by the normal build";
+    if (kSanitized) GTEST_SKIP() << "the shipped levels are checked by the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const Result r = RunProgram(folders.Folder(), "--check-levels");
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
     const int count = ShippedLevelCount();
-    ASSERT_EQ(count, 40);
-    EXPECT_EQ(r.lines.back(), "all 40 levels pass");
+    ASSERT_GE(count, 40);
+    EXPECT_EQ(r.lines.back(), "all " + std::to_string(count) + " levels pass");
 
-    const std::regex head(R"(Level (\d+): solvable, par (\d+) \((\d+) positions\))");
+    const std::regex head(R"(Level (\d+): solvable, par (\d+) \((\d+) positions searched\))");
     const std::regex net(R"(  net par (\d+), optimal first drags (\d+))");
     const std::regex chances(
         R"(  win within (\d+) drags: greedy ([0-9.]+), random ([0-9.]+) \(2000 plays each\))");
     const std::regex play(R"(  solution plays in ([0-9.]+) s; LevelTime ([0-9.]+) s, .*)");
     std::map<int, Measures> levels;
     int at = 0;
-    std::size_t noTiles = 0, noGates = 0;
+    std::size_t noTiles = 0, noGates = 0, noneLeave = 0, signatures = 0;
     for (const std::string& l : r.lines) {
         std::smatch m;
         if (std::regex_match(l, m, head)) {
@@ -111,11 +112,16 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
         }
         noTiles += l == "  tiles on no cell: none";
         noGates += l == "  gates facing off the board: none";
+        noneLeave += l == "  passengers that leave before the first drag: 0";
+        signatures +=
+            std::regex_match(l, std::regex(R"(  signature \d+x\d+( b\d+(g\d+)?:\d+)+ c\d+ r\d+)"));
         EXPECT_EQ(l.find("fails:"), std::string::npos) << l;
     }
-    EXPECT_EQ(noTiles, 40u);
-    EXPECT_EQ(noGates, 40u);
-    ASSERT_EQ(levels.size(), 40u) << Joined(r.lines);
+    EXPECT_EQ(noTiles, std::size_t(count));
+    EXPECT_EQ(noGates, std::size_t(count));
+    EXPECT_EQ(noneLeave, std::size_t(count));
+    EXPECT_EQ(signatures, std::size_t(count));
+    ASSERT_EQ(levels.size(), std::size_t(count)) << Joined(r.lines);
     // Each board's size, from its file.
     for (auto& [n, m] : levels) {
         std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
@@ -137,8 +143,12 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
         EXPECT_GE(m.rows, 4);
         EXPECT_LE(m.rows, 7);
         EXPECT_GT(m.play, 0);
-        // A careful player has about 6 s a drag beyond the solution's own time.
-        EXPECT_GE(m.levelTime, m.play + 5 * m.par + 10);
+        // A new player has 10 s a drag and 20 s beyond the solution's own time, and a minute
+        // at least on the first three levels.
+        EXPECT_GE(m.levelTime, m.play + 10 * m.par + 20);
+        if (n <= 3) {
+            EXPECT_GE(m.levelTime, 60);
+        }
         if (n <= 3) {
             EXPECT_EQ(m.par, 1);
         }
@@ -155,10 +165,18 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
 }
 
 // A copy of the shipped levels, checked only up to `levels` (MaxLevel) to keep it short, with
-// one level's file edited.
+// one level's file edited. The files past it are left out, and each level kept has time
+// enough to think, so that only an edit makes a level fail.
 class EditedLevels {
 public:
     explicit EditedLevels(int levels) : folders_(/*authoredLevels=*/true) {
+        const fs::path data = folders_.Assets() / "Resources" / "LevelData";
+        for (int n = levels + 1; fs::exists(data / LevelFile(n)); ++n)
+            fs::remove(data / LevelFile(n));
+        for (int n = 1; n <= levels; ++n)
+            Edit(n, [](SceneJson& root) {
+                ScriptedRun::Fields(root, "LevelProperties")["LevelTime"] = kRoomyTime;
+            });
         folders_.EditScene("Game", [&](SceneJson& scene) {
             std::function<void(SceneJson&)> walk = [&](SceneJson& o) {
                 if (o.contains("components"))
@@ -172,9 +190,12 @@ public:
             walk(scene);
         });
     }
+    static constexpr int kRoomyTime = 600;
+    static std::string LevelFile(int n) { return "Level " + std::to_string(n) + ".json"; }
+    fs::path Data() const { return folders_.Assets() / "Resources" / "LevelData"; }
+
     void Edit(int level, const std::function<void(SceneJson&)>& edit) {
-        const fs::path file = folders_.Assets() / "Resources" / "LevelData" /
-                              ("Level " + std::to_string(level) + ".json");
+        const fs::path file = Data() / LevelFile(level);
         SceneJson data;
         {
             std::ifstream in(file);
@@ -239,6 +260,24 @@ TEST(LevelCommandsTest, CheckLevelsNamesWhatItRefusesAndFailsTheLevel) {
              ScriptedRun::Fields(*gate, "Item")["isDoorPart"] = false;
          },
          "  fails: block 1 \"Red Boat\" has no gate"},
+        {"LevelTime under the first levels' floor",
+         [](SceneJson& root) { LevelFields(root)["LevelTime"] = 59; },
+         "  fails: LevelTime 59 s is shorter than the 60 s of levels 1 to 3"},
+        // Red at the front: the red gate is open from the start, so a red passenger boards
+        // before the player has done anything; the blues wait for the drag.
+        {"a passenger leaves before any drag",
+         [](SceneJson& root) {
+             for (SceneJson& o : root["children"]) {
+                 const std::string name = o.value("name", "");
+                 if (name.rfind("Passenger", 0) != 0) continue;
+                 SceneJson& colour = ScriptedRun::Fields(o, "WaterDrop")["Color"];
+                 if (o["transform"]["position"][2] == 5.4)
+                     colour = "Red";
+                 else if (name == "Passenger Red")
+                     colour = "Blue";
+             }
+         },
+         "  fails: 1 passenger sets off before any drag"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,15 +322,110 @@ TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndShowsOnlyWhat
     EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 2, Level 3") << text;
 }
 
+// Per level, the solution's play time, the LevelTime and the time the checker wants.
+struct Timing {
+    int par = -1;
+    double play = -1, levelTime = -1, wanted = -1;
+};
+std::map<int, Timing> Timings(const std::vector<std::string>& lines) {
+    const std::regex head(R"(Level (\d+): solvable, par (\d+) .*)");
+    const std::regex play(
+        R"(  solution plays in ([0-9.]+) s; LevelTime ([0-9.]+) s, at least ([0-9.]+) s wanted .*)");
+    std::map<int, Timing> out;
+    int at = 0;
+    for (const std::string& l : lines) {
+        std::smatch m;
+        if (std::regex_match(l, m, head)) {
+            at = std::stoi(m[1]);
+            out[at].par = std::stoi(m[2]);
+        } else if (std::regex_match(l, m, play)) {
+            out[at].play = std::stod(m[1]);
+            out[at].levelTime = std::stod(m[2]);
+            out[at].wanted = std::stod(m[3]);
+        }
+    }
+    return out;
+}
+
+// The time to think: the solution's play time + 20 s + 10 s per drag of par, and 60 s at
+// least on levels 1 to 3; a LevelTime a second short of it fails, one that covers it passes.
+TEST(LevelCommandsTest, CheckLevelsWantsTimeToThinkOnEveryLevel) {
+    std::map<int, Timing> roomy;
+    {
+        EditedLevels levels(4);
+        const Result r = levels.Run("--check-levels");
+        ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
+        EXPECT_EQ(r.lines.back(), "all 4 levels pass");
+        roomy = Timings(r.lines);
+    }
+    ASSERT_EQ(roomy.size(), 4u);
+    for (const auto& [n, t] : roomy) {
+        SCOPED_TRACE("Level " + std::to_string(n));
+        ASSERT_GT(t.play, 0);
+        const double model = t.play + 20 + 10 * t.par;
+        EXPECT_NEAR(t.wanted, n <= 3 ? std::max(model, 60.0) : model, 0.006);
+    }
+    // Past level 3 the floor is gone: level 4's model asks for less than it.
+    ASSERT_LT(roomy[4].wanted, 60);
+    struct Case {
+        int level;
+        double levelTime;
+        bool passes;
+    };
+    const double four = roomy[4].wanted;
+    const std::vector<Case> cases = {
+        {4, std::floor(four) - 1, false},
+        {4, std::ceil(four), true},
+        {2, 59, false},
+        {2, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Level " + std::to_string(c.level) + ", LevelTime " +
+                     std::to_string(c.levelTime));
+        EditedLevels levels(4);
+        levels.Edit(c.level,
+                    [&](SceneJson& root) { LevelFields(root)["LevelTime"] = c.levelTime; });
+        const Result r = levels.Run("--check-levels");
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.back(),
+                  c.passes ? "all 4 levels pass"
+                           : "levels that fail the check: Level " + std::to_string(c.level))
+            << Joined(r.lines);
+    }
+}
+
+// A level file the game never plays, past MaxLevel, is named and fails the check; files of
+// other names are not levels.
+TEST(LevelCommandsTest, CheckLevelsNamesLevelFilesPastMaxLevel) {
+    EditedLevels levels(2);
+    for (const char* extra :
+         {"Level 7.json", "Level 12.json", "Level 3.json.orig", "Level 07.json"})
+        fs::copy_file(levels.Data() / "Level 1.json", levels.Data() / extra);
+    const Result r = levels.Run("--check-levels");
+    EXPECT_EQ(r.code, 1) << Joined(r.lines);
+    const std::string text = Joined(r.lines);
+    EXPECT_NE(
+        text.find("\nLevel 7: NOT PLAYED (Resources/LevelData/Level 7.json is past MaxLevel 2)\n"
+                  "Level 12: NOT PLAYED (Resources/LevelData/Level 12.json is past "
+                  "MaxLevel 2)\n"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Level 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Level 07"), std::string::npos) << text;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 7, Level 12");
+}
+
 TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "fresh";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
-    ASSERT_EQ(r.lines.size(), 40u) << Joined(r.lines);
+    const int count = ShippedLevelCount();
+    ASSERT_EQ(r.lines.size(), std::size_t(count)) << Joined(r.lines);
     const std::regex line(R"(Level (\d+): moves (\d+), par (\d+), (\d+\.\d\d) s)");
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= count; ++n) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.lines[std::size_t(n - 1)], m, line))
             << r.lines[std::size_t(n - 1)];
@@ -304,20 +438,23 @@ TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves)
     std::ifstream stored(prefs / "prefs.json");
     std::stringstream text;
     text << stored.rdbuf();
-    EXPECT_NE(text.str().find("\"SceneSaved\": 41"), std::string::npos) << text.str();
+    // The last win stores the counter past the last level, as Next would.
+    EXPECT_NE(text.str().find("\"SceneSaved\": " + std::to_string(count + 1)), std::string::npos)
+        << text.str();
 }
 
 TEST(LevelCommandsTest, AutoplayOnAFolderWithProgressStartsAtTheStoredLevel) {
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "played";
     fs::create_directories(prefs);
-    std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": 38}\n";
+    const int first = ShippedLevelCount() - 2;  // the last three levels
+    std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": " << first << "}\n";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
     ASSERT_EQ(r.lines.size(), 3u) << Joined(r.lines);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(r.lines[std::size_t(k)].rfind("Level " + std::to_string(38 + k) + ": moves", 0),
-                  0u)
+        EXPECT_EQ(
+            r.lines[std::size_t(k)].rfind("Level " + std::to_string(first + k) + ": moves", 0), 0u)
             << r.lines[std::size_t(k)];
 }
 
@@ -342,7 +479,7 @@ TEST(LevelCommandsTest, AutoplaySaysWhyTheSolverGaveNoSolution) {
 // A piped run shows each level's line as it is won: the first arrives while the program is
 // still playing the rest.
 TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path pid = folders.Folder() / "pid", seen = folders.Folder() / "seen";
     const std::string command =

@@ -1,4 +1,4 @@
-// The program without a display: one line saying so, then the forty levels played headless (a
+// The program without a display: one line saying so, then every level played headless (a
 // plain start) or the asked-for headless run with its trace. The headless program carries none
 // of the window's libraries.
 #include <gtest/gtest.h>
@@ -22,6 +22,14 @@ std::string Read(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The shipped levels, numbered 1 up, as many as there are files.
+int ShippedLevelFiles() {
+    const fs::path data = fs::path(DOCKYARD_SOURCE_DIR) / "assets" / "Resources" / "LevelData";
+    int n = 0;
+    while (fs::exists(data / ("Level " + std::to_string(n + 1) + ".json"))) ++n;
+    return n;
+}
+
 // Runs the program without a display; returns its exit status, standard output and error.
 int RunWithoutDisplay(const std::string& arguments, std::string& out, std::string& err) {
     std::string pattern = (fs::temp_directory_path() / "dockyard-main-XXXXXX").string();
@@ -40,13 +48,15 @@ int RunWithoutDisplay(const std::string& arguments, std::string& out, std::strin
 }
 
 TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheFortyLevelsHeadless) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     std::string out, err;
     EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
     const std::size_t first = err.find("no display");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
-    for (int level = 1; level <= 40; ++level)
+    const int count = ShippedLevelFiles();
+    ASSERT_GE(count, 40);
+    for (int level = 1; level <= count; ++level)
         EXPECT_NE(out.find("Level " + std::to_string(level) + ": moves"), std::string::npos) << out;
 }
 

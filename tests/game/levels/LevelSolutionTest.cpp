@@ -185,16 +185,18 @@ TEST(OffBoardGateTest, TheAuthoredStateDecidesInTheGameAndInTheSolverAlike) {
     }
 }
 
-// What the forty levels show between them, read from the files.
+// What the shipped levels show between them, read from the files.
 TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::string> ways, sizes;
     std::set<std::size_t> seats;
     bool alongX = false, alongZ = false, turned = false, rocks = false;
     std::set<float> times;
-    for (int n = 1; n <= 40; ++n) {
+    int count = 0;
+    for (int n = 1;; ++n) {
         std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
                          std::to_string(n) + ".json");
-        ASSERT_TRUE(in) << n;
+        if (!in) break;
+        ++count;
         const gamerun::Json level = gamerun::Json::parse(in);
         std::set<std::string> colours;
         std::function<void(const gamerun::Json&)> walk = [&](const gamerun::Json& o) {
@@ -223,6 +225,7 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
             EXPECT_GE(colours.size(), 3u) << "level " << n;
         }
     }
+    EXPECT_GE(count, 40);
     EXPECT_EQ(ways, (std::set<std::string>{"right", "left", "forward", "backward"}));
     EXPECT_TRUE(seats.count(1) && seats.count(2) && seats.count(3) && seats.count(4));
     EXPECT_TRUE(alongX && alongZ && turned && rocks);

@@ -1,0 +1,117 @@
+// The checker's measures beyond the search, on the shipped levels: net par over every
+// fewest-drag line (the layered graph built to par's depth, then walked with each boat's
+// offsets seen), beside the search alone that finds par and counts the first drags; and the
+// count of reachable positions, built as the hint's table up to its budget. The walk's
+// histories, the most on one level and in all, are counters.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
+//   TMPDIR=/dev/shm build-bench/dockyard_bench --benchmark_filter=NetPar
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "BenchGameScene.h"
+#include "game/lifecycle/SceneManagement.h"
+#include "game/solver/DistanceTable.h"
+#include "game/solver/HintPlanner.h"
+#include "game/solver/LevelModel.h"
+#include "game/solver/LivePosition.h"
+#include "game/solver/OptimalLines.h"
+#include "game/solver/Solver.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
+
+namespace {
+
+using dockyard::solver::PuzzleModel;
+using dockyard::solver::SearchBudget;
+
+// Every shipped level at its start, read from the game scene; nothing, with `error` set, when
+// one does not load.
+std::vector<PuzzleModel> ShippedLevels(std::string& error) {
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    std::vector<PuzzleModel> levels;
+    for (int n = 1, last = 1; n <= last; ++n) {
+        BenchGameScene game(0, [n](platform::PreferenceStore& s) { s.SetInt("SceneSaved", n); });
+        if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
+            last = s->LevelCount();
+        for (int f = 0; game.Loaded() && f < 60 && !dockyard::solver::LevelInitialised(); ++f)
+            game.Engine().Step(BenchGameScene::kStep);
+        const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+        if (!game.Loaded() || !live.Ok()) {
+            error = "level " + std::to_string(n) + " did not load";
+            return {};
+        }
+        levels.push_back(live.model);
+    }
+    return levels;
+}
+
+// As the checker searches.
+SearchBudget Budget() {
+    SearchBudget b;
+    b.positions = 4'000'000;
+    b.seconds = 300;
+    return b;
+}
+
+const std::vector<PuzzleModel>& Levels(benchmark::State& state) {
+    static std::string error;
+    static const std::vector<PuzzleModel> levels = ShippedLevels(error);
+    if (levels.empty()) state.SkipWithError(error.c_str());
+    return levels;
+}
+
+void BM_NetPar_EveryFewestDragLineOfTheShippedLevels(benchmark::State& state) {
+    const std::vector<PuzzleModel>& levels = Levels(state);
+    std::size_t most = 0, all = 0;
+    for (auto _ : state) {
+        most = all = 0;
+        for (const PuzzleModel& m : levels) {
+            const dockyard::solver::NetParMeasure n =
+                dockyard::solver::MeasureNetPar(m, Budget(), 2'000'000);
+            if (!n.Exact()) state.SkipWithError(("no exact net par on " + m.name).c_str());
+            most = std::max(most, n.histories);
+            all += n.histories;
+        }
+    }
+    state.counters["levels"] = double(levels.size());
+    state.counters["most_histories"] = double(most);
+    state.counters["histories"] = double(all);
+}
+BENCHMARK(BM_NetPar_EveryFewestDragLineOfTheShippedLevels)->Unit(benchmark::kMillisecond);
+
+// What the checker's search costs by itself, for scale.
+void BM_NetPar_SearchAloneOnTheShippedLevels(benchmark::State& state) {
+    const std::vector<PuzzleModel>& levels = Levels(state);
+    for (auto _ : state)
+        for (const PuzzleModel& m : levels)
+            benchmark::DoNotOptimize(dockyard::solver::Solver(m).Check(Budget(), true).par);
+    state.counters["levels"] = double(levels.size());
+}
+BENCHMARK(BM_NetPar_SearchAloneOnTheShippedLevels)->Unit(benchmark::kMillisecond);
+
+void BM_NetPar_ReachableCountOfTheShippedLevels(benchmark::State& state) {
+    const std::vector<PuzzleModel>& levels = Levels(state);
+    int whole = 0;
+    for (auto _ : state) {
+        whole = 0;
+        for (const PuzzleModel& m : levels) {
+            SearchBudget b;
+            b.positions = dockyard::solver::HintPlanner::kTablePositions;
+            b.seconds = 60;
+            dockyard::solver::DistanceTable table(m, b);
+            table.Finish();
+            whole += table.Whole();
+        }
+    }
+    state.counters["levels"] = double(levels.size());
+    state.counters["whole"] = whole;
+}
+BENCHMARK(BM_NetPar_ReachableCountOfTheShippedLevels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
