@@ -225,6 +225,8 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
 
 struct Measured {
     bool ok = false;
+    // Passengers set off before the first drag: they would board while the menu still shows.
+    bool departsAtStart = false;
     LevelReport report;
     int netPar = 0;
     long score = -1;
@@ -241,6 +243,7 @@ Measured Measure(const Candidate& c, const GeneratorSettings& s) {
     if (!m.report.solvable || m.report.par < 1) return m;
     m.ok = true;
     m.netPar = NetPar(m.report.moves);
+    m.departsAtStart = !Solver(model).Replay({}).departures.front().empty();
     m.score = long(m.netPar) * 1000 - (m.report.par - m.netPar);
     return m;
 }
@@ -273,7 +276,9 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
         bool done = false;
         long score = m.score;
         const int shuttles = s.shuttles >= 0 ? s.shuttles : std::max(1, s.netPar / 3);
-        if (m.netPar >= s.netPar) {
+        if (m.netPar >= s.netPar && m.departsAtStart) {
+            score = long(s.netPar - 1) * 1000 - (m.report.par - m.netPar);
+        } else if (m.netPar >= s.netPar) {
             const PuzzleModel model = ToModel(next, s.sizeX, s.sizeY);
             const PlayerChances chances = PlayerWinChances(model, m.report.par, s.samples);
             done = chances.greedy <= s.greedyMax && chances.random <= s.randomMax &&
@@ -292,7 +297,8 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
             current = next;
             currentScore = score;
         }
-        if (score > bestScore || done) {
+        // A start that departs is climbed through but never kept.
+        if ((score > bestScore || done) && !m.departsAtStart) {
             bestScore = score;
             out.model = ToModel(next, s.sizeX, s.sizeY);
             out.report = m.report;
