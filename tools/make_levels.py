@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the board's authored data: colour materials, gate clips, the templates (cell, tiles,
-gates, obstacle, boats, passengers, tick mark, splashes), the levels of tools/levels.json and,
-for each hand-made level, the input script of its solution (tests/game/levels/Level N.input).
+gates, obstacle, boats, passengers, tick mark, splashes), the levels of tools/levels.json,
+for each level that keeps one the input script of its solution (tests/game/levels/Level
+N.input), and the game scene's MaxLevel, the number of levels.
 
 Template uses add components and cannot change the fields of the template's own components,
 so every block and passenger of a level is written out here, built from the same pieces as
@@ -9,12 +10,14 @@ the templates. Reproducible: the same script writes the same bytes. Only the sta
 
 A level is a board (columns x rows, origin at world 0), its blocks, obstacles and passenger
 queue (front first), its LevelTime and par, and for a hand-made level the solution as a list
-of moves (block name, signed cells along its axis). The solutions are checked by replaying
+of moves (block name, signed cells along its axis), or for any level a whole solution script
+kept as its lines. The solutions are checked by replaying
 them in the game (tests/game/levels); every level by `dockyard --check-levels` and
 `--autoplay`.
 """
 import json
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
@@ -258,6 +261,8 @@ def read_levels():
                      obstacles=[tuple(o) for o in r["obstacles"]], queue=r["queue"])
         if "solution" in r:
             level["solution"] = [tuple(m) for m in r["solution"]]
+        if "script" in r:
+            level["script"] = list(r["script"])
         out.append(level)
     return out
 
@@ -338,24 +343,42 @@ def solution_script(number, level):
 def levels():
     data = os.path.join(ROOT, "assets", "Resources", "LevelData")
     inputs = os.path.join(ROOT, "tests", "game", "levels")
+    recipes = read_levels()
     written = set()
-    for number, level in enumerate(read_levels(), start=1):
+    for number, level in enumerate(recipes, start=1):
         write_json("assets/Resources/LevelData/Level %d.json" % number, level_object(number, level))
-        written.add("Level %d" % number)
-        if "solution" not in level:
+        written.add("Level %d.json" % number)
+        # A level keeps its solution as moves (written out as a script here) or as a whole
+        # script (its lines as they stand). Scripts are only ever written, never removed: a
+        # test or a picture may need one that no recipe holds.
+        if "script" in level:
+            text = "\n".join(level["script"]) + "\n"
+        elif "solution" in level:
+            text = solution_script(number, level)
+        else:
             continue
-        path = os.path.join(inputs, "Level %d.input" % number)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.makedirs(inputs, exist_ok=True)
+        with open(os.path.join(inputs, "Level %d.input" % number), "w", encoding="utf-8") as f:
+            f.write(text)
+    # Level files of an earlier, longer list go: the recipes are their source.
+    for name in os.listdir(data):
+        if name.startswith("Level ") and name.endswith(".json") and name not in written:
+            os.remove(os.path.join(data, name))
+    max_level(len(recipes))
+
+
+def max_level(count):
+    """The game scene's MaxLevel is the number of level files: only that value is rewritten,
+    the rest of the scene's bytes stay as they are."""
+    path = os.path.join(ASSETS, "Scenes", "Game.json")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    changed, found = re.subn(r'("MaxLevel":\s*)-?\d+', r"\g<1>%d" % count, text)
+    if found != 1:
+        raise SystemExit("%s: expected one MaxLevel, found %d" % (path, found))
+    if changed != text:
         with open(path, "w", encoding="utf-8") as f:
-            f.write(solution_script(number, level))
-    # Levels and hand solutions of an earlier, longer or different list go.
-    for folder, suffix in ((data, ".json"), (inputs, ".input")):
-        for name in os.listdir(folder):
-            stem = name[:-len(suffix)]
-            if name.startswith("Level ") and name.endswith(suffix) and (
-                    stem not in written or (suffix == ".input" and "solution" not in
-                                            read_levels()[int(stem[6:]) - 1])):
-                os.remove(os.path.join(folder, name))
+            f.write(changed)
 
 
 # Small boards for the scenario tests (tests/game/fixtures), one behaviour each.

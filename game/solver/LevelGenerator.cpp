@@ -1,6 +1,7 @@
 #include "game/solver/LevelGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -32,15 +33,18 @@ struct Boat {
     Vec2i first;
     int length = 1;
     Axis axis = Axis::X;
-    int gateTile = 0;
-    Direction facing = Direction::PlusZ;
+    int gates = 1;  // one or two, on different tiles
+    int gateTile[2] = {0, 0};
+    Direction facing[2] = {Direction::PlusZ, Direction::PlusZ};
     int colour = 1;
     int seats = 1;
+    int fixedLength = 0;  // a boat of the settings' long kind keeps its length
 };
 
 struct Candidate {
     std::vector<Boat> boats;
     std::vector<Vec2i> rocks;
+    std::vector<Vec2i> wall;  // rocks in a line
     std::vector<int> queue;
 };
 
@@ -55,8 +59,9 @@ Vec2i TileAt(const Boat& b, int k) {
 
 // Whether the candidate is a level the checker would take: every tile and rock on its own
 // cell, the entry cell open, every gate looking at a cell of the board other than its own
-// boat's, every boat with a seat.
-bool Valid(const Candidate& c, int sizeX, int sizeY) {
+// boat's, every boat with a seat; and whether it keeps the settings' kinds of boat.
+bool Valid(const Candidate& c, const GeneratorSettings& s) {
+    const int sizeX = s.sizeX, sizeY = s.sizeY;
     std::vector<int> used(std::size_t(sizeX * sizeY), 0);
     const auto on = [&](Vec2i p) { return p.x >= 0 && p.x < sizeX && p.y >= 0 && p.y < sizeY; };
     const auto take = [&](Vec2i p) {
@@ -65,19 +70,26 @@ bool Valid(const Candidate& c, int sizeX, int sizeY) {
         return true;
     };
     const Vec2i entry{sizeX / 2, sizeY - 1};
-    for (const Vec2i r : c.rocks)
-        if ((r.x == entry.x && r.y == entry.y) || !take(r)) return false;
+    for (const auto* rocks : {&c.rocks, &c.wall})
+        for (const Vec2i r : *rocks)
+            if ((r.x == entry.x && r.y == entry.y) || !take(r)) return false;
+    int odd = 0;
     for (const Boat& b : c.boats) {
-        if (b.seats < 1 || b.length < 1) return false;
+        if (b.seats < s.minSeats || b.seats > s.maxSeats || b.length < 1) return false;
+        if ((b.fixedLength && b.length != b.fixedLength) || b.length < b.gates) return false;
+        if (b.gates == 2 && b.gateTile[0] == b.gateTile[1]) return false;
+        odd += b.seats != b.length;
         for (int k = 0; k < b.length; ++k)
             if (!take(TileAt(b, k))) return false;
-        const Vec2i gate = TileAt(b, b.gateTile), d = StepOf(b.facing);
-        const Vec2i front{gate.x + d.x, gate.y + d.y};
-        if (!on(front)) return false;
-        for (int k = 0; k < b.length; ++k)
-            if (TileAt(b, k).x == front.x && TileAt(b, k).y == front.y) return false;
+        for (int g = 0; g < b.gates; ++g) {
+            const Vec2i gate = TileAt(b, b.gateTile[g]), d = StepOf(b.facing[g]);
+            const Vec2i front{gate.x + d.x, gate.y + d.y};
+            if (!on(front)) return false;
+            for (int k = 0; k < b.length; ++k)
+                if (TileAt(b, k).x == front.x && TileAt(b, k).y == front.y) return false;
+        }
     }
-    return true;
+    return odd >= s.oddSeats;
 }
 
 PuzzleModel ToModel(const Candidate& c, int sizeX, int sizeY) {
@@ -85,6 +97,7 @@ PuzzleModel ToModel(const Candidate& c, int sizeX, int sizeY) {
     m.sizeX = sizeX;
     m.sizeY = sizeY;
     m.obstacles = c.rocks;
+    m.obstacles.insert(m.obstacles.end(), c.wall.begin(), c.wall.end());
     std::map<int, int> named;
     for (const Boat& b : c.boats) {
         Block block;
@@ -96,8 +109,12 @@ PuzzleModel ToModel(const Candidate& c, int sizeX, int sizeY) {
         for (int k = 0; k < b.length; ++k) {
             Tile t;
             t.cell = TileAt(b, k);
-            t.gate = k == b.gateTile;
-            t.facing = b.facing;
+            for (int g = 0; g < b.gates; ++g)
+                if (k == b.gateTile[g]) {
+                    t.gate = true;
+                    t.facing = b.facing[g];
+                }
+            if (!t.gate) t.facing = b.facing[0];
             block.tiles.push_back(t);
         }
         m.blocks.push_back(block);
@@ -114,14 +131,45 @@ void RebuildQueue(Candidate& c, Random& rng) {
         std::swap(c.queue[i - 1], c.queue[std::size_t(rng.Below(int(i)))]);
 }
 
-void RandomPlace(Boat& b, int sizeX, int sizeY, Random& rng) {
+// A boat's kind (its fixed length, its gates) stays; its place, length and gates are drawn.
+void RandomPlace(Boat& b, const GeneratorSettings& s, Random& rng) {
+    const int sizeX = s.sizeX, sizeY = s.sizeY;
     b.axis = rng.Below(2) ? Axis::X : Axis::Z;
     const int along = b.axis == Axis::X ? sizeX : sizeY;
-    b.length = std::min(1 + rng.Below(3), along);
+    if (b.fixedLength)
+        b.length = std::min(b.fixedLength, along);
+    else if (b.gates == 2)
+        b.length = std::min(2 + rng.Below(std::max(1, s.maxLength - 1)), along);
+    else
+        b.length = std::min(1 + rng.Below(s.maxLength), along);
     b.first = b.axis == Axis::X ? Vec2i{rng.Below(sizeX - b.length + 1), rng.Below(sizeY)}
                                 : Vec2i{rng.Below(sizeX), rng.Below(sizeY - b.length + 1)};
-    b.gateTile = rng.Below(b.length);
-    b.facing = Direction(rng.Below(4));
+    b.gateTile[0] = rng.Below(b.length);
+    b.facing[0] = Direction(rng.Below(4));
+    if (b.gates == 2) {
+        b.gateTile[1] = (b.gateTile[0] + 1 + rng.Below(std::max(1, b.length - 1))) % b.length;
+        b.facing[1] = Direction(rng.Below(4));
+    }
+}
+
+int DrawSeats(const Boat& b, bool odd, const GeneratorSettings& s, Random& rng) {
+    if (!odd) return std::clamp(b.length + rng.Below(2), s.minSeats, s.maxSeats);
+    for (;;) {
+        const int seats = s.minSeats + rng.Below(s.maxSeats - s.minSeats + 1);
+        if (seats != b.length || s.minSeats == s.maxSeats) return seats;
+    }
+}
+
+void RandomWall(Candidate& c, const GeneratorSettings& s, Random& rng) {
+    c.wall.clear();
+    if (s.wall <= 0) return;
+    const Axis axis = rng.Below(2) ? Axis::X : Axis::Z;
+    const int along = axis == Axis::X ? s.sizeX : s.sizeY;
+    const int n = std::min(s.wall, along);
+    const Vec2i first = axis == Axis::X ? Vec2i{rng.Below(s.sizeX - n + 1), rng.Below(s.sizeY)}
+                                        : Vec2i{rng.Below(s.sizeX), rng.Below(s.sizeY - n + 1)};
+    const Vec2i step = Step(axis);
+    for (int k = 0; k < n; ++k) c.wall.push_back({first.x + step.x * k, first.y + step.y * k});
 }
 
 Candidate RandomCandidate(const GeneratorSettings& s, Random& rng) {
@@ -129,17 +177,24 @@ Candidate RandomCandidate(const GeneratorSettings& s, Random& rng) {
         Candidate c;
         const int rocks = rng.Below(s.rocks + 1);
         for (int r = 0; r < rocks; ++r) c.rocks.push_back({rng.Below(s.sizeX), rng.Below(s.sizeY)});
+        RandomWall(c, s, rng);
+        // The boats' kinds are fixed here: the first ones two-gated, the last ones long.
+        GeneratorSettings partial = s;
+        partial.oddSeats = 0;
         for (int i = 0; i < s.boats; ++i) {
             Boat b;
             b.colour = 1 + (i < s.colours ? i : rng.Below(s.colours));
+            b.gates = i < s.twoGateBoats ? 2 : 1;
+            b.fixedLength = i >= s.boats - s.longBoats ? 4 : 0;
             for (int tries = 0; tries < 50; ++tries) {
-                RandomPlace(b, s.sizeX, s.sizeY, rng);
-                b.seats = std::min(4, b.length + rng.Below(2));
+                RandomPlace(b, s, rng);
+                b.seats = DrawSeats(b, i < s.oddSeats, s, rng);
                 c.boats.push_back(b);
-                if (Valid(c, s.sizeX, s.sizeY)) break;
+                if (Valid(c, partial)) break;
                 c.boats.pop_back();
             }
         }
+        if (!Valid(c, s)) continue;
         if (int(c.boats.size()) != s.boats) continue;
         RebuildQueue(c, rng);
         return c;
@@ -167,31 +222,35 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
                 break;
             }
             case 3:  // a boat goes elsewhere
-                RandomPlace(b, s.sizeX, s.sizeY, rng);
-                b.seats = std::min(4, std::max(b.seats, b.length));
+                RandomPlace(b, s, rng);
+                b.seats = std::clamp(std::max(b.seats, b.length), s.minSeats, s.maxSeats);
                 RebuildQueue(c, rng);
                 break;
             case 4: {  // two boats swap places in the dispatch's order
                 std::swap(b, c.boats[std::size_t(rng.Below(nb))]);
                 break;
             }
-            case 5:  // a gate turns or moves along its boat
+            case 5: {  // a gate turns or moves along its boat
+                const int g = b.gates == 2 ? rng.Below(2) : 0;
                 if (rng.Below(2))
-                    b.facing = Direction(rng.Below(4));
+                    b.facing[g] = Direction(rng.Below(4));
                 else
-                    b.gateTile = rng.Below(b.length);
+                    b.gateTile[g] = rng.Below(b.length);
                 break;
+            }
             case 6: {  // two boats swap colours, their seats with them
                 Boat& o = c.boats[std::size_t(rng.Below(nb))];
                 std::swap(b.colour, o.colour);
                 std::swap(b.seats, o.seats);
                 std::swap(b.length, o.length);
-                b.gateTile = std::min(b.gateTile, b.length - 1);
-                o.gateTile = std::min(o.gateTile, o.length - 1);
+                for (Boat* x : {&b, &o})
+                    for (int& t : x->gateTile) t = std::min(t, x->length - 1);
                 break;
             }
-            case 7: {  // a rock moves, appears or goes
-                if (!c.rocks.empty() && rng.Below(3) == 0)
+            case 7: {  // a rock moves, appears or goes, or the wall moves
+                if (s.wall > 0 && rng.Below(3) == 0)
+                    RandomWall(c, s, rng);
+                else if (!c.rocks.empty() && rng.Below(3) == 0)
                     c.rocks.erase(c.rocks.begin() + rng.Below(int(c.rocks.size())));
                 else if (int(c.rocks.size()) < s.rocks && rng.Below(2))
                     c.rocks.push_back({rng.Below(s.sizeX), rng.Below(s.sizeY)});
@@ -207,7 +266,7 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
             }
             default: {  // a seat more or fewer, the queue following
                 const int was = b.seats;
-                b.seats = std::clamp(b.seats + (rng.Below(2) ? 1 : -1), 1, 4);
+                b.seats = std::clamp(b.seats + (rng.Below(2) ? 1 : -1), s.minSeats, s.maxSeats);
                 if (b.seats > was) {
                     c.queue.insert(c.queue.begin() + rng.Below(int(c.queue.size()) + 1), b.colour);
                 } else if (b.seats < was) {
@@ -219,12 +278,14 @@ Candidate Mutate(const Candidate& from, const GeneratorSettings& s, Random& rng)
                 break;
             }
         }
-        if (Valid(c, s.sizeX, s.sizeY)) return c;
+        if (Valid(c, s)) return c;
     }
 }
 
 struct Measured {
     bool ok = false;
+    // Passengers set off before the first drag: they would board while the menu still shows.
+    bool departsAtStart = false;
     LevelReport report;
     int netPar = 0;
     long score = -1;
@@ -241,6 +302,7 @@ Measured Measure(const Candidate& c, const GeneratorSettings& s) {
     if (!m.report.solvable || m.report.par < 1) return m;
     m.ok = true;
     m.netPar = NetPar(m.report.moves);
+    m.departsAtStart = !Solver(model).Replay({}).departures.front().empty();
     m.score = long(m.netPar) * 1000 - (m.report.par - m.netPar);
     return m;
 }
@@ -251,7 +313,11 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
     GeneratedLevel out;
     Random rng(s.seed);
     if (s.sizeX < 2 || s.sizeY < 2 || s.boats < 1 || s.colours < 1 || s.colours > 8 ||
-        s.boats < s.colours)
+        s.boats < s.colours || s.maxLength < 1 || s.maxLength > 4 || s.longBoats < 0 ||
+        s.longBoats > s.boats || (s.longBoats > 0 && std::max(s.sizeX, s.sizeY) < 4) ||
+        s.twoGateBoats < 0 || s.twoGateBoats > s.boats || (s.twoGateBoats > 0 && s.maxLength < 2) ||
+        s.minSeats < 1 || s.maxSeats < s.minSeats || s.maxSeats > 16 || s.oddSeats < 0 ||
+        s.oddSeats > s.boats || s.wall < 0 || s.wall == 1)
         return out;
     long bestScore = -1;
     Candidate current;
@@ -273,7 +339,9 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
         bool done = false;
         long score = m.score;
         const int shuttles = s.shuttles >= 0 ? s.shuttles : std::max(1, s.netPar / 3);
-        if (m.netPar >= s.netPar) {
+        if (m.netPar >= s.netPar && m.departsAtStart) {
+            score = long(s.netPar - 1) * 1000 - (m.report.par - m.netPar);
+        } else if (m.netPar >= s.netPar) {
             const PuzzleModel model = ToModel(next, s.sizeX, s.sizeY);
             const PlayerChances chances = PlayerWinChances(model, m.report.par, s.samples);
             done = chances.greedy <= s.greedyMax && chances.random <= s.randomMax &&
@@ -292,7 +360,8 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
             current = next;
             currentScore = score;
         }
-        if (score > bestScore || done) {
+        // A start that departs is climbed through but never kept.
+        if ((score > bestScore || done) && !m.departsAtStart) {
             bestScore = score;
             out.model = ToModel(next, s.sizeX, s.sizeY);
             out.report = m.report;
@@ -304,6 +373,12 @@ GeneratedLevel GenerateLevel(const GeneratorSettings& s) {
         }
     }
     return out;
+}
+
+int ThinkingLevelTime(double playSeconds, int par, int levelNumber) {
+    const double wanted = std::max(0.0, playSeconds) + 10.0 * std::max(0, par) + 20.0;
+    const int seconds = int(std::ceil(wanted / 5.0 - 1e-9)) * 5;
+    return levelNumber >= 1 && levelNumber <= 3 ? std::max(seconds, 60) : seconds;
 }
 
 std::string LevelRecipe(const PuzzleModel& m, int par) {

@@ -18,6 +18,13 @@ struct GeneratorSettings {
     int colours = 4;
     int netPar = 12;  // at least
     int rocks = 2;    // at most
+    // Rocks in one straight line (a wall) besides those: none, or 2 or more.
+    int wall = 0;
+    int maxLength = 3;     // boat lengths 1 to this (at most 4)
+    int longBoats = 0;     // boats of length 4, at least
+    int twoGateBoats = 0;  // boats with a gate on two of their tiles
+    int minSeats = 1, maxSeats = 4;
+    int oddSeats = 0;  // boats whose seats differ from their length, at least
     // Drags of the solution that return a boat to where it stood (par minus net par), at most;
     // below 0: a third of the net par, at least one. They make a level long, not hard.
     int shuttles = -1;
@@ -43,6 +50,11 @@ struct GeneratedLevel {
 };
 
 GeneratedLevel GenerateLevel(const GeneratorSettings& settings);
+
+// The countdown a level gets: time for a new player to think, beyond playing the solution
+// (`playSeconds`, as the game plays it): 10 s per drag of par and 20 s more, rounded up to
+// 5 s, and 60 s at least on the first three levels. The level writer's tools use the same.
+int ThinkingLevelTime(double playSeconds, int par, int levelNumber);
 
 // The level as one JSON object, the form tools/make_levels.py writes level files from: board
 // size, boats (name, colour, first tile, length, axis, gate tiles and the way they look in

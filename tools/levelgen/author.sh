@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the shipped levels from the generator's recipes: gathers them into tools/levels.json,
 # writes the level files, plays them all headless to time their solutions, sets each
-# LevelTime from its play time and writes the files again; then checks them. Run
-# tools/levelgen/generate.sh first (offline, minutes) and build the program.
+# LevelTime from its play time (the model is collect.py's) and writes the files again; then
+# checks them. Run tools/levelgen/generate.sh first (offline, minutes) and build the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${BIN:-$root/build/dockyard}

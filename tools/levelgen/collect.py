@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Gathers the generator's recipes (build/levelgen/Level N.json) into tools/levels.json beside
 the hand-made levels (those with a solution), and with --times FILE sets every LevelTime from
-an autoplay run's lines ("Level N: moves M, par P, T s"): the play time, 6 s per drag of par
-and 15 s, rounded up to 5 s. A level without a known play time gets 600 s until then.
+an autoplay run's lines ("Level N: moves M, par P, T s"): the play time, 10 s per drag of par
+and 20 s, rounded up to 5 s, and at least 60 s on the first three levels (time to think for a
+new player). A level without a known play time gets 600 s until then.
 
     tools/levelgen/collect.py [--times autoplay.txt]
 """
@@ -17,7 +18,7 @@ ROOT = os.path.join(HERE, "..", "..")
 LEVELS = os.path.join(ROOT, "tools", "levels.json")
 GENERATED = os.path.join(ROOT, "build", "levelgen")
 PLAN = os.path.join(HERE, "plan.txt")
-KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution")
+KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution", "script")
 
 
 # A quarter turn changes only how a boat is written (its model faces along world Z), not the
@@ -50,8 +51,9 @@ def turn_some(recipe):
     return recipe
 
 
-def level_time(play, par):
-    return int(math.ceil((play + 6 * par + 15) / 5.0) * 5)
+def level_time(number, play, par):
+    seconds = int(math.ceil((play + 10 * par + 20) / 5.0) * 5)
+    return max(seconds, 60) if number <= 3 else seconds
 
 
 def main():
@@ -82,13 +84,19 @@ def main():
         old = levels[n - 1]
         same = old is not None and all(old.get(k) == recipe.get(k) for k in
                                        ("size", "blocks", "obstacles", "queue"))
+        if not same and old is not None and ("solution" in old or "script" in old):
+            sys.exit("level %d keeps a solution script for its board; take the level out of "
+                     "tools/levelgen/plan.txt or the script out of tools/levels.json" % n)
         recipe["time"] = old["time"] if same else 600
+        for k in ("solution", "script"):
+            if same and k in old:
+                recipe[k] = old[k]
         levels[n - 1] = recipe
     if None in levels:
         sys.exit("levels %s have no recipe" % [i + 1 for i, l in enumerate(levels) if l is None])
     for n, (play, par) in times.items():
         if n <= len(levels):
-            levels[n - 1]["time"] = level_time(play, par)
+            levels[n - 1]["time"] = level_time(n, play, par)
     with open(LEVELS, "w", encoding="utf-8") as f:
         f.write("[\n" + ",\n".join(
             json.dumps({k: l[k] for k in KEYS if k in l}) for l in levels) + "\n]\n")

@@ -31,7 +31,9 @@ int Usage(const std::string& why) {
                  "dockyard_levelgen: %s\n"
                  "usage: dockyard_levelgen [--size CxR] [--boats N] [--colours N] "
                  "[--net-par N] [--rocks N] [--seed N] [--evaluations N] [--samples N]\n"
-                 "       [--shuttles N] [--greedy-max PERCENT] [--random-max PERCENT]\n",
+                 "       [--shuttles N] [--greedy-max PERCENT] [--random-max PERCENT]\n"
+                 "       [--wall N] [--length-max N] [--long-boats N] [--two-gates N]\n"
+                 "       [--seats-min N] [--seats-max N] [--odd-seats N]\n",
                  why.c_str());
     return 2;
 }
@@ -72,11 +74,30 @@ int main(int argc, char** argv) {
             s.greedyMax = double(n) / 100;
         } else if (a == "--random-max" && ReadInt(v, 0, 100, n)) {
             s.randomMax = double(n) / 100;
+        } else if (a == "--wall" && ReadInt(v, 2, 12, n)) {
+            s.wall = int(n);
+        } else if (a == "--length-max" && ReadInt(v, 1, 4, n)) {
+            s.maxLength = int(n);
+        } else if (a == "--long-boats" && ReadInt(v, 0, 20, n)) {
+            s.longBoats = int(n);
+        } else if (a == "--two-gates" && ReadInt(v, 0, 20, n)) {
+            s.twoGateBoats = int(n);
+        } else if (a == "--seats-min" && ReadInt(v, 1, 16, n)) {
+            s.minSeats = int(n);
+        } else if (a == "--seats-max" && ReadInt(v, 1, 16, n)) {
+            s.maxSeats = int(n);
+        } else if (a == "--odd-seats" && ReadInt(v, 0, 20, n)) {
+            s.oddSeats = int(n);
         } else {
             return Usage("unknown option or value: " + a + " " + v);
         }
     }
     if (s.boats < s.colours) return Usage("--boats must be at least --colours");
+    if (s.longBoats > s.boats || s.twoGateBoats > s.boats || s.oddSeats > s.boats)
+        return Usage("--long-boats, --two-gates and --odd-seats may not pass --boats");
+    if (s.minSeats > s.maxSeats) return Usage("--seats-min must not pass --seats-max");
+    if (s.twoGateBoats > 0 && s.maxLength < 2)
+        return Usage("--two-gates wants boats of two tiles or more: --length-max 2 at least");
     const auto began = std::chrono::steady_clock::now();
     const dockyard::solver::GeneratedLevel g = dockyard::solver::GenerateLevel(s);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;

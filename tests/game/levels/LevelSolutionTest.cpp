@@ -15,6 +15,7 @@
 #include "game/ScriptedRun.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
+#include "game/levels/ShippedLevels.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
@@ -69,7 +70,7 @@ TEST_P(LevelSolutionTest, SolutionReplayedReachesWinAndIsNeeded) {
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 
     // Without the moves the queue stalls: every level asks for at least one drag (watched for
-    // 20 s, within the lessons' LevelTime of 25 s).
+    // 20 s, within the lessons' LevelTime of at least 60 s).
     std::string idle;
     EXPECT_EQ(Play(level, "0.5 click PlayButton\n", 20, idle), GameStatus::Playing) << idle;
 }
@@ -191,13 +192,10 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::size_t> seats;
     bool alongX = false, alongZ = false, turned = false, rocks = false;
     std::set<float> times;
-    int count = 0;
-    for (int n = 1;; ++n) {
-        std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
-                         std::to_string(n) + ".json");
-        if (!in) break;
-        ++count;
-        const gamerun::Json level = gamerun::Json::parse(in);
+    const int count = shipped::LevelFiles();
+    ASSERT_GE(count, 40);
+    for (int n = 1; n <= count; ++n) {
+        const gamerun::Json level = shipped::Level(n);
         std::set<std::string> colours;
         std::function<void(const gamerun::Json&)> walk = [&](const gamerun::Json& o) {
             if (o.value("tag", "") == "Block") rocks = true;
