@@ -8,6 +8,7 @@
 #include "game/board/ItemMover.h"
 #include "game/board/MoveFeedback.h"
 #include "game/board/VisualManager.h"
+#include "game/daily/DailyLevel.h"
 #include "game/lifecycle/AdsController.h"
 #include "game/lifecycle/AnalyticsInitializer.h"
 #include "game/lifecycle/FirstSceneLoad.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
     r.Register<BoatLook>("BoatLook");
     r.Register<GateLook>("GateLook");
     r.Register<WaterLook>("WaterLook");
+    r.Register<DailyLevel>("DailyLevel");
 }
 
 }  // namespace dockyard

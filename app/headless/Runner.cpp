@@ -93,6 +93,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     session.scene = options.scene.empty() ? kFirstScene : options.scene;
     session.seed = options.seed;
     session.fixedStep = 1.0 / options.fps;
+    session.day = options.day;
 
     RunSession run(session);
     if (!run.Started()) {

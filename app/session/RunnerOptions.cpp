@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Calendar.h"
 #include "platform/core/NumberText.h"
 
 namespace dockyard {
@@ -28,6 +29,8 @@ std::string RunnerUsage() {
            "                    fresh one), one line per level, and exit\n"
            "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
            "  --at SECONDS      game time of the screenshot; the run ends there\n"
+           "  --date YYYY-MM-DD the day the run takes for today (the daily level's);\n"
+           "                    headless, without it a run has no date\n"
            "  --help            show this help\n";
 }
 
@@ -66,6 +69,10 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
                 return fail("--seconds: '" + v + "' is not a number of 0 or more");
             o.seconds = s;
+        } else if (a == "--date") {
+            if (!value(v)) return fail("--date needs a day as YYYY-MM-DD");
+            o.day = platform::Calendar::DayFromText(v);
+            if (!o.day) return fail("--date: '" + v + "' is not a day as YYYY-MM-DD from 1970");
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             if (!ParseNumber(v, o.seed))

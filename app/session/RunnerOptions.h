@@ -24,6 +24,7 @@ struct RunnerOptions {
     std::string inputPath;       // empty: no scripted input
     std::string screenshotPath;  // empty: no picture
     std::optional<double> screenshotAt;  // game seconds; empty: the run's last frame
+    std::optional<int> day;              // --date, as days since 1970-01-01; empty: no date
 };
 
 struct ParseResult {

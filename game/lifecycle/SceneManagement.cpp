@@ -26,6 +26,8 @@ struct RunReports {
 // launch of the program) shows the menu again.
 struct Reload {
     bool playAtOnce = false;
+    // The level the next load plays outside the counter (path empty: the counter's).
+    std::string path, label, starsKey;
 };
 
 bool& MaxLevelReported() {
@@ -71,11 +73,15 @@ void SceneManagement::ResetRunReports() {
 
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
+    Reload& reload = platform::Runtime::Part<Reload>();
+    outside = {std::exchange(reload.path, {}), std::exchange(reload.label, {}),
+               std::exchange(reload.starsKey, {})};
     const int saved = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0);
     // Below MaxLevel the counter itself is the level; read it as loadLastIndex does.
     const int n =
         saved > MaxLevel || MaxLevel <= 0 ? LevelNumberFor(saved, MaxLevel) : loadLastIndex();
-    const std::string path = "LevelData/Level " + std::to_string(n);
+    const std::string path =
+        OutsideCounter() ? outside.path : "LevelData/Level " + std::to_string(n);
     platform::Resources* resources = platform::Resources::Current();
     platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
     if (!prototype) {
@@ -94,13 +100,30 @@ void SceneManagement::OnCreate() {
 }
 
 void SceneManagement::LoadNextScene() {
-    save();
+    // A level outside the counter is not one of the sequence: the next is the counter's own.
+    if (!OutsideCounter()) save();
     platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
 void SceneManagement::RestartScene() {
-    platform::Runtime::Part<Reload>().playAtOnce = true;
+    Reload& reload = platform::Runtime::Part<Reload>();
+    reload.playAtOnce = true;
+    if (OutsideCounter()) {
+        reload.path = outside.path;
+        reload.label = outside.label;
+        reload.starsKey = outside.starsKey;
+    }
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
+
+void SceneManagement::PlayOutsideCounter(std::string path, std::string label,
+                                         std::string starsKey) {
+    Reload& reload = platform::Runtime::Part<Reload>();
+    reload.playAtOnce = true;
+    reload.path = std::move(path);
+    reload.label = std::move(label);
+    reload.starsKey = std::move(starsKey);
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 

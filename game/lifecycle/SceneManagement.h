@@ -2,6 +2,8 @@
 // restarts by reloading the game scene.
 #pragma once
 
+#include <string>
+
 #include "game/base/Manager.h"
 #include "platform/core/SceneObject.h"
 
@@ -25,6 +27,15 @@ public:
     // A faulty MaxLevel is logged once per run; this begins a new run (each test is one).
     static void ResetRunReports();
 
+    // Loads "Game" to play the level resource `path` once outside the counter: the label reads
+    // `label`, the stars are kept under `starsKey`, the retry control plays it again and the
+    // next control plays the counter's level without advancing the counter.
+    static void PlayOutsideCounter(std::string path, std::string label, std::string starsKey);
+    // This scene's level was played outside the counter; its label and stars key.
+    bool OutsideCounter() const { return !outside.path.empty(); }
+    const std::string& OutsideLabel() const { return outside.label; }
+    const std::string& OutsideStarsKey() const { return outside.starsKey; }
+
     platform::SceneObject* Level() const { return level.Get(); }
     // How many levels there are before the counter wraps.
     int LevelCount() const { return MaxLevel; }
@@ -35,8 +46,13 @@ protected:
     void OnCreate() override;
 
 private:
+    struct Outside {
+        std::string path, label, starsKey;
+    };
+
     platform::Ref<platform::SceneObject> level;
     int MaxLevel = 0;
+    Outside outside;
 };
 
 }  // namespace dockyard

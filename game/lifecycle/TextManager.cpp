@@ -8,7 +8,10 @@
 namespace dockyard {
 
 void TextManager::Start() {
-    levelText->text = "Level " + std::to_string(SceneManagement::loadLastIndex());
+    const SceneManagement* scenes = SceneManagement::Instance().Get();
+    levelText->text = scenes && scenes->OutsideCounter()
+                          ? scenes->OutsideLabel()
+                          : "Level " + std::to_string(SceneManagement::loadLastIndex());
 }
 
 void TextManager::Describe(platform::ClassBuilder<TextManager>& c) {
