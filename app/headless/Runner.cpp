@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/RunSetup.h"
+#include "app/headless/DailyCommand.h"
 #include "app/headless/LevelCommands.h"
 #include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
@@ -54,6 +55,8 @@ int RunDockyard(const std::vector<std::string>& args) {
         std::fputs(RunnerUsage().c_str(), stdout);
         return 0;
     }
+
+    if (options.dailyLevel) return RunDailyLevel(*options.day, stdout, stderr);
 
     std::optional<InputScriptPlayer> input;
     if (!options.inputPath.empty()) {

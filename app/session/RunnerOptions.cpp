@@ -31,6 +31,8 @@ std::string RunnerUsage() {
            "  --at SECONDS      game time of the screenshot; the run ends there\n"
            "  --date YYYY-MM-DD the day the run takes for today (the daily level's);\n"
            "                    headless, without it a run has no date\n"
+           "  --daily-level     write the daily level of --date (the level file the game\n"
+           "                    loads) to standard output, what it took to standard error\n"
            "  --help            show this help\n";
 }
 
@@ -53,6 +55,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.checkLevels = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--daily-level") {
+            o.dailyLevel = true;
         } else if (a == "--fps") {
             if (!value(v)) return fail("--fps needs a number of frames per second");
             if (!ParseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)
@@ -110,6 +114,7 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
                     " runs the levels itself: it takes no --frames, --seconds, --input, --scene, "
                     "--trace or --screenshot");
     if (o.screenshotAt && o.screenshotPath.empty()) return fail("--at needs --screenshot FILE");
+    if (o.dailyLevel && !o.day) return fail("--daily-level needs --date YYYY-MM-DD");
     if (o.screenshotAt && *o.screenshotAt * o.fps > 1e15)
         return fail("--at: " + std::to_string(*o.screenshotAt) + " s is too late a moment at " +
                     std::to_string(o.fps) + " frames per second");

@@ -13,6 +13,7 @@ struct RunnerOptions {
     bool help = false;
     bool checkLevels = false;  // check every level with the solver, then exit
     bool autoplay = false;     // play every level with the solver's moves, then exit
+    bool dailyLevel = false;   // write the daily level of --date, then exit
     int fps = 60;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;

@@ -1,6 +1,7 @@
 #include "game/daily/DailyLevel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Today {
     std::optional<DailyPuzzle> puzzle;
     bool failed = false;   // the budget was spent without a level
     bool waiting = false;  // a press waits for it
+    DailyLevel::SliceCost cost;
 };
 
 Today& State() {
@@ -107,6 +109,10 @@ std::string DailyLevel::LevelText(int day, const DailyPuzzle& puzzle) {
                             DailyMaker::LevelTime(puzzle.model, puzzle.par), Label(day));
 }
 
+DailyLevel::SliceCost DailyLevel::Cost() {
+    return State().cost;
+}
+
 const std::optional<DailyPuzzle>& DailyLevel::Puzzle() const {
     return State().puzzle;
 }
@@ -135,7 +141,15 @@ void DailyLevel::Update() {
     Today& s = State();
     if (!s.maker) return;
     const int slice = std::max(s.waiting ? WaitingSlice : Slice, 1);
-    if (!s.maker->Advance(std::size_t(slice))) return;
+    const auto began = std::chrono::steady_clock::now();
+    const bool done = s.maker->Advance(std::size_t(slice));
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    ++s.cost.slices;
+    s.cost.totalMs += ms;
+    s.cost.worstMs = std::max(s.cost.worstMs, ms);
+    if (!done) return;
+    s.cost.made = true;
     const int day = s.maker->Day();
     platform::Trace::Event("daily", {{"day", day},
                                      {"made", s.maker->Puzzle().has_value()},

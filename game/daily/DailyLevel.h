@@ -39,6 +39,15 @@ public:
     // The level file of a made puzzle, as the game loads it.
     static std::string LevelText(int day, const DailyPuzzle& puzzle);
 
+    // What the slices of this run's making cost in wall time, for measurements (nothing the
+    // game decides or traces reads it).
+    struct SliceCost {
+        long slices = 0;
+        double worstMs = 0, totalMs = 0;
+        bool made = false;
+    };
+    static SliceCost Cost();
+
     static void Describe(platform::ClassBuilder<DailyLevel>& c);
 
 protected:
