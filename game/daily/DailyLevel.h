@@ -19,8 +19,8 @@ namespace dockyard {
 class DailyLevel : public platform::Component {
 public:
     // Positions per frame while it is made in the background, and while a press waits on it.
-    int Slice = 2000;
-    int WaitingSlice = 8000;
+    int Slice = 500;
+    int WaitingSlice = 2000;
     // The button's label; it shows the stars won today.
     platform::Ref<platform::Text> LabelText;
     // A line on the menu while a press waits, or when there is no daily level.

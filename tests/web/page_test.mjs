@@ -395,7 +395,9 @@ async function dailyLevel(browser, url, native) {
   await context.close();
 
   // In the game: a fresh store, the real clock, the CPU throttled: made in the background a
-  // slice per frame, stored, then played from the menu's Daily button.
+  // slice per frame while level 1 is played (its drag ends the first launch's tutorial, whose
+  // mask would keep the menu's other buttons), stored, and after a reload played from the
+  // menu's Daily button at once.
   const game = await browser.newContext({ viewport: { width: 540, height: 960 },
                                           deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   const day = kDailyDates[0][1];
@@ -408,25 +410,50 @@ async function dailyLevel(browser, url, native) {
   await page.waitForFunction(() => window.Module && Module.dockyardPage &&
                              Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
   const began = await page.evaluate(() => [performance.now(), Module._dockyard_frames()]);
-  await page.waitForFunction((d) => window.__pref('daily_day') === d, day, { timeout: 240000 })
-    .catch(() => {});
-  const cost = await page.evaluate(() => {
+  const readCost = () => page.evaluate(() => {
     const out = Module._malloc(32);
     Module._dockyard_daily_cost(out);
     const c = Array.from(Module.HEAPF64.subarray(out >> 3, (out >> 3) + 4));
     Module._free(out);
     return { slices: c[0], worst: c[1], total: c[2], made: c[3], now: performance.now(), frames: Module._dockyard_frames() };
   });
+  await waitFrames(page, 5);
+  check(await tapUi(page, 'PlayButton'), 'level 1 is started while the daily level is made');
+  await waitFrames(page, 5);
+  // Level 1's one drag, as playLevelOne makes it.
+  const from = await toCss(page, await page.evaluate(() => window.__worldToScreen(3, 0.7, 2)));
+  const to = await toCss(page, await page.evaluate(() => window.__worldToScreen(1.7, 0.7, 2)));
+  const touch = async (type, p) => throttle.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0], y: p[1], id: 1 }] });
+  await touch('touchStart', from);
+  await waitFrames(page, 2);
+  for (let i = 1; i <= 6; i++) {
+    await touch('touchMove', [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6]);
+    await waitFrames(page, 1);
+  }
+  await touch('touchEnd', to);
+  await page.waitForFunction((d) => window.__pref('daily_day') === d, day, { timeout: 300000 })
+    .catch(() => {});
+  const cost = await readCost();
   check(cost.made === 1, `the game made the daily level of ${kDailyDates[0][0]} in the background and stored it`);
   console.log(`daily in the game, CPU throttled 4x: ${((cost.now - began[0]) / 1000).toFixed(1)} s over ` +
               `${cost.frames - began[1]} frames, ${cost.slices} slices: worst slice ${cost.worst.toFixed(1)} ms, ` +
               `mean ${(cost.total / Math.max(cost.slices, 1)).toFixed(1)} ms, ${(cost.total / 1000).toFixed(1)} s in all`);
-  await waitFrames(page, 2);
-  check(await tapUi(page, 'DailyButton'), 'Daily is on the menu and tapped');
+  await page.waitForFunction(() => Module.dockyardPage.syncs > 0 && !Module.dockyardPage.syncing);
+  const counter = await page.evaluate(() => window.__pref('SceneSaved'));
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
+  await waitFrames(page, 5);
+  check(await tapUi(page, 'DailyButton'), 'after a reload Daily is on the menu and tapped');
   await waitFrames(page, 10);
-  check(await page.evaluate(() => window.__uiRect('LevelText') !== null && window.__uiRect('DailyButton') === null &&
-                                  window.__pref('SceneSaved') === -1),
-        'the daily level plays, the level counter untouched');
+  const played = await page.evaluate(() => ({ level: window.__uiRect('LevelText') !== null,
+                                              menu: window.__uiRect('DailyButton') !== null,
+                                              counter: window.__pref('SceneSaved') }));
+  const again = await readCost();
+  check(played.level && !played.menu && played.counter === counter && again.slices === 0,
+        `the stored daily level plays at once (${again.slices} slices made after the reload), ` +
+        `the level counter untouched (${played.counter}, was ${counter})`);
   await game.close();
 }
 
