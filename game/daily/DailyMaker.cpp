@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "game/base/BoardLimit.h"
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/Solver.h"
 
@@ -82,7 +83,12 @@ std::optional<DailyPuzzle> DailyPuzzle::Unpack(const std::vector<std::int32_t>& 
     m.sizeY = u(0, 8, 4);
     const int blocks = u(0, 12, 4), rocks = u(0, 16, 4), queue = u(0, 20, 8);
     const std::size_t need = 2 + std::size_t(blocks + rocks + (queue + 6) / 7) + 1;
-    if (w.size() != need || m.sizeX < 2 || m.sizeY < 2) {
+    if (m.sizeX < 2 || m.sizeY < 2 || !BoardSizeAllowed(m.sizeX, m.sizeY)) {
+        error = "its board of " + std::to_string(m.sizeX) + " x " + std::to_string(m.sizeY) +
+                " is not one the game plays";
+        return std::nullopt;
+    }
+    if (w.size() != need) {
         error = "it holds " + std::to_string(w.size()) + " words where its header asks for " +
                 std::to_string(need);
         return std::nullopt;
