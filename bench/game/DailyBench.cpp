@@ -28,9 +28,9 @@ void BM_DailyInSlices(benchmark::State& state) {
             const std::size_t before = maker.PositionsSpent();
             const auto began = std::chrono::steady_clock::now();
             done = maker.Advance(slice);
-            const double ms = std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - began)
-                                  .count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                    .count();
             ++slices;
             total += ms;
             // A slice that sampled chances searched nothing (an attempt's end may do both).

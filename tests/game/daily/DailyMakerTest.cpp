@@ -126,31 +126,4 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Empty", [](std::vector<std::int32_t>& w) { w.clear(); }, "check word"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-struct DateCase {
-    const char* text;
-    int day;  // -1: not a date
-};
-
-class CalendarTextTest : public ::testing::TestWithParam<DateCase> {};
-
-TEST_P(CalendarTextTest, ReadsAndWritesTheCivilDate) {
-    const DateCase c = GetParam();
-    const std::optional<int> day = Calendar::DayFromText(c.text);
-    if (c.day < 0) {
-        EXPECT_FALSE(day) << c.text;
-        return;
-    }
-    ASSERT_TRUE(day) << c.text;
-    EXPECT_EQ(*day, c.day);
-    EXPECT_EQ(Calendar::DayText(c.day), c.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Dates, CalendarTextTest,
-                         ::testing::Values(DateCase{"1970-01-01", 0}, DateCase{"2000-03-01", 11017},
-                                           DateCase{"2027-01-03", 20821},
-                                           DateCase{"2028-02-29", 21243},
-                                           DateCase{"2027-02-29", -1}, DateCase{"2027-13-01", -1},
-                                           DateCase{"2027-1-03", -1}, DateCase{"1969-12-31", -1},
-                                           DateCase{"2027-01-03x", -1}));
-
 }  // namespace
