@@ -400,7 +400,8 @@ async function dailyLevel(browser, url, native) {
   // menu's Daily button at once.
   const game = await browser.newContext({ viewport: { width: 540, height: 960 },
                                           deviceScaleFactor: 2, hasTouch: true, isMobile: true });
-  const day = kDailyDates[0][1];
+  // The middle date by cost: the heaviest takes four minutes of frames throttled.
+  const [date, day] = kDailyDates[1];
   page = await game.newPage();
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   await page.addInitScript(pageHelpers);
@@ -435,8 +436,8 @@ async function dailyLevel(browser, url, native) {
   await page.waitForFunction((d) => window.__pref('daily_day') === d, day, { timeout: 300000 })
     .catch(() => {});
   const cost = await readCost();
-  check(cost.made === 1, `the game made the daily level of ${kDailyDates[0][0]} in the background and stored it`);
-  console.log(`daily in the game, CPU throttled 4x: ${((cost.now - began[0]) / 1000).toFixed(1)} s over ` +
+  check(cost.made === 1, `the game made the daily level of ${date} in the background and stored it`);
+  console.log(`daily ${date} in the game, CPU throttled 4x: ${((cost.now - began[0]) / 1000).toFixed(1)} s over ` +
               `${cost.frames - began[1]} frames, ${cost.slices} slices: worst slice ${cost.worst.toFixed(1)} ms, ` +
               `mean ${(cost.total / Math.max(cost.slices, 1)).toFixed(1)} ms, ${(cost.total / 1000).toFixed(1)} s in all`);
   await page.waitForFunction(() => Module.dockyardPage.syncs > 0 && !Module.dockyardPage.syncing);
