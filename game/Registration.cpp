@@ -8,6 +8,7 @@
 #include "game/board/ItemMover.h"
 #include "game/board/MoveFeedback.h"
 #include "game/board/VisualManager.h"
+#include "game/daily/DailyLevel.h"
 #include "game/hud/DragCount.h"
 #include "game/lifecycle/AdsController.h"
 #include "game/lifecycle/AnalyticsInitializer.h"
@@ -94,6 +95,7 @@ void RegisterGameComponents() {
     r.Register<DragCount>("DragCount");
     r.Register<DragUndo>("DragUndo");
     r.Register<LevelRestart>("LevelRestart");
+    r.Register<DailyLevel>("DailyLevel");
 }
 
 }  // namespace dockyard

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/RunSetup.h"
+#include "app/headless/DailyCommand.h"
 #include "app/headless/LevelCommands.h"
 #include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
@@ -55,6 +56,8 @@ int RunDockyard(const std::vector<std::string>& args) {
         return 0;
     }
 
+    if (options.dailyLevel) return RunDailyLevel(*options.day, stdout, stderr);
+
     std::optional<InputScriptPlayer> input;
     if (!options.inputPath.empty()) {
         InputScriptParse script = InputScript::Load(options.inputPath);
@@ -93,6 +96,7 @@ int RunDockyard(const std::vector<std::string>& args) {
     session.scene = options.scene.empty() ? kFirstScene : options.scene;
     session.seed = options.seed;
     session.fixedStep = 1.0 / options.fps;
+    session.day = options.day;
 
     RunSession run(session);
     if (!run.Started()) {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 bool WantsWindow(const ParseResult& parsed) {
     const auto& o = parsed.options;
     return o && !o->headless && !o->help && o->screenshotPath.empty() && !o->checkLevels &&
-           !o->autoplay;
+           !o->autoplay && !o->dailyLevel;
 }
 
 bool DisplayNamed(std::string& why) {

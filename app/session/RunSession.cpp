@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RunSetup.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -59,6 +60,7 @@ bool RunSession::Begin(const RunSessionOptions& options) {
 
     RegisterAllComponents();
     Random::Seed(options.seed);
+    Calendar::Configure(options.day, options.systemDate);
 
     engine_ = std::make_unique<platform::Engine>();
     if (options.fixedStep > 0) engine_->GetClock().UseFixedStep(options.fixedStep);

@@ -45,6 +45,10 @@ struct RunSessionOptions {
     std::string scene = "Boot";  // the first scene
     std::uint64_t seed = 0;      // for the random source
     double fixedStep = 0;        // seconds per frame on the fixed clock; 0: real time
+    // The date (platform::Calendar): a fixed day, else the system clock's when systemDate,
+    // else none.
+    std::optional<int> day;
+    bool systemDate = false;
 };
 
 class RunSession {

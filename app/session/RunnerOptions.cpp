@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Calendar.h"
 #include "platform/core/NumberText.h"
 
 namespace dockyard {
@@ -28,6 +29,10 @@ std::string RunnerUsage() {
            "                    fresh one), one line per level, and exit\n"
            "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
            "  --at SECONDS      game time of the screenshot; the run ends there\n"
+           "  --date YYYY-MM-DD the day the run takes for today (the daily level's);\n"
+           "                    headless, without it a run has no date\n"
+           "  --daily-level     write the daily level of --date (the level file the game\n"
+           "                    loads) to standard output, what it took to standard error\n"
            "  --help            show this help\n";
 }
 
@@ -50,6 +55,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.checkLevels = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--daily-level") {
+            o.dailyLevel = true;
         } else if (a == "--fps") {
             if (!value(v)) return fail("--fps needs a number of frames per second");
             if (!ParseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)
@@ -66,6 +73,10 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
                 return fail("--seconds: '" + v + "' is not a number of 0 or more");
             o.seconds = s;
+        } else if (a == "--date") {
+            if (!value(v)) return fail("--date needs a day as YYYY-MM-DD");
+            o.day = platform::Calendar::DayFromText(v);
+            if (!o.day) return fail("--date: '" + v + "' is not a day as YYYY-MM-DD from 1970");
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             if (!ParseNumber(v, o.seed))
@@ -103,6 +114,7 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
                     " runs the levels itself: it takes no --frames, --seconds, --input, --scene, "
                     "--trace or --screenshot");
     if (o.screenshotAt && o.screenshotPath.empty()) return fail("--at needs --screenshot FILE");
+    if (o.dailyLevel && !o.day) return fail("--daily-level needs --date YYYY-MM-DD");
     if (o.screenshotAt && *o.screenshotAt * o.fps > 1e15)
         return fail("--at: " + std::to_string(*o.screenshotAt) + " s is too late a moment at " +
                     std::to_string(o.fps) + " frames per second");

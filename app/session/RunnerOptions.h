@@ -13,6 +13,7 @@ struct RunnerOptions {
     bool help = false;
     bool checkLevels = false;  // check every level with the solver, then exit
     bool autoplay = false;     // play every level with the solver's moves, then exit
+    bool dailyLevel = false;   // write the daily level of --date, then exit
     int fps = 60;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
@@ -24,6 +25,7 @@ struct RunnerOptions {
     std::string inputPath;       // empty: no scripted input
     std::string screenshotPath;  // empty: no picture
     std::optional<double> screenshotAt;  // game seconds; empty: the run's last frame
+    std::optional<int> day;              // --date, as days since 1970-01-01; empty: no date
 };
 
 struct ParseResult {

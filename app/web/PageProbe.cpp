@@ -2,7 +2,12 @@
 
 #include <emscripten.h>
 
+#include <optional>
+#include <string>
+
 #include "app/web/PageRunner.h"
+#include "game/daily/DailyLevel.h"
+#include "game/daily/DailyMaker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -49,6 +54,21 @@ EMSCRIPTEN_KEEPALIVE int dockyard_ui_rect(const char* name, float* out) {
 EMSCRIPTEN_KEEPALIVE int dockyard_pref(const char* key, int otherwise) {
     const PreferenceStore* store = PreferenceStore::Current();
     return store && store->HasKey(key) ? store->GetInt(key, otherwise) : otherwise;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* dockyard_daily_level(int day) {
+    static std::string text;
+    const std::optional<dockyard::DailyPuzzle> puzzle = dockyard::DailyMaker::Make(day);
+    text = puzzle ? dockyard::DailyLevel::LevelText(day, *puzzle) : "";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void dockyard_daily_cost(double* out) {
+    const dockyard::DailyLevel::SliceCost cost = dockyard::DailyLevel::Cost();
+    out[0] = static_cast<double>(cost.slices);
+    out[1] = cost.worstMs;
+    out[2] = cost.totalMs;
+    out[3] = cost.made ? 1 : 0;
 }
 
 }  // extern "C"

@@ -15,4 +15,10 @@ int dockyard_world_to_screen(float x, float y, float z, float* out);
 int dockyard_ui_rect(const char* name, float* out);
 // A preference's value, or `otherwise` when it is not stored.
 int dockyard_pref(const char* key, int otherwise);
+// The daily level of `day` (days since 1970-01-01), made now: the level file's text, valid
+// until the next call; empty when no level was made.
+const char* dockyard_daily_level(int day);
+// The running game's making of today's level: slices run, the worst and the total wall time
+// of a slice in milliseconds, and 1 once made, into `out`.
+void dockyard_daily_cost(double* out);
 }

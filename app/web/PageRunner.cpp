@@ -187,6 +187,8 @@ int RunPage() {
     options.prefsFolder = std::filesystem::path("/prefs");
     options.scene = "Boot";
     options.fixedStep = page.fixedStep;
+    options.systemDate = true;
+    if (const double day = PageParameter("day"); day >= 0 && day < 3e6) options.day = int(day);
     page.run = std::make_unique<RunSession>(options);
     std::string error;
     if (!page.run->Started()) {

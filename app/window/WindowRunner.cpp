@@ -46,6 +46,8 @@ RunSessionOptions SessionOptions(const RunnerOptions& options) {
     session.scene = options.scene.empty() ? kFirstScene : options.scene;
     session.seed = options.seed;
     session.fixedStep = 0;
+    session.day = options.day;
+    session.systemDate = true;
     return session;
 }
 

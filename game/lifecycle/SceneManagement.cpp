@@ -28,6 +28,8 @@ struct RunReports {
 // launch of the program) shows the menu again.
 struct Reload {
     bool playAtOnce = false;
+    // The level the next load plays outside the counter (path empty: the counter's).
+    std::string path, label, starsKey;
 };
 // A level reached before, played again from the level map; 0 when none. A runtime part: a
 // new launch plays the counter's level.
@@ -103,11 +105,15 @@ void SceneManagement::ResetRunReports() {
 void SceneManagement::OnCreate() {
     Manager<SceneManagement>::OnCreate();
     playedCounter = loadLastIndex();
+    Reload& reload = platform::Runtime::Part<Reload>();
+    outside = {std::exchange(reload.path, {}), std::exchange(reload.label, {}),
+               std::exchange(reload.starsKey, {})};
     int& replay = platform::Runtime::Part<Replay>().level;
-    if (replay > MaxLevel) replay = 0;
+    if (replay > MaxLevel || OutsideCounter()) replay = 0;
     const int n = replay > 0 ? replay : CounterLevel();
     played = n;
-    const std::string path = "LevelData/Level " + std::to_string(n);
+    const std::string path =
+        OutsideCounter() ? outside.path : "LevelData/Level " + std::to_string(n);
     platform::Resources* resources = platform::Resources::Current();
     platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
     if (!prototype) {
@@ -150,19 +156,36 @@ void SceneManagement::PlayLevel(int n) {
 void SceneManagement::StoreWin() {
     if (winStored) return;
     winStored = true;
-    // What the next control would store: the counter plus one, or a replay moved on.
-    save();
+    // What the next control would store: the counter plus one, or a replay moved on; a level
+    // outside the counter moves neither.
+    if (!OutsideCounter()) save();
 }
 
 void SceneManagement::LoadNextScene() {
-    if (!winStored) save();
+    if (!winStored && !OutsideCounter()) save();
     winStored = true;  // a second press in the same scene advances nothing more
     platform::Runtime::Part<Reload>().playAtOnce = true;
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 
 void SceneManagement::RestartScene() {
-    platform::Runtime::Part<Reload>().playAtOnce = true;
+    Reload& reload = platform::Runtime::Part<Reload>();
+    reload.playAtOnce = true;
+    if (OutsideCounter()) {
+        reload.path = outside.path;
+        reload.label = outside.label;
+        reload.starsKey = outside.starsKey;
+    }
+    platform::RequestSceneByName(platform::Engine::Current(), "Game");
+}
+
+void SceneManagement::PlayOutsideCounter(std::string path, std::string label,
+                                         std::string starsKey) {
+    Reload& reload = platform::Runtime::Part<Reload>();
+    reload.playAtOnce = true;
+    reload.path = std::move(path);
+    reload.label = std::move(label);
+    reload.starsKey = std::move(starsKey);
     platform::RequestSceneByName(platform::Engine::Current(), "Game");
 }
 

@@ -2,6 +2,8 @@
 // restarts by reloading the game scene.
 #pragma once
 
+#include <string>
+
 #include "game/base/Manager.h"
 #include "platform/core/SceneObject.h"
 
@@ -34,6 +36,15 @@ public:
     // A faulty MaxLevel is logged once per run; this begins a new run (each test is one).
     static void ResetRunReports();
 
+    // Loads "Game" to play the level resource `path` once outside the counter: the label reads
+    // `label`, the stars are kept under `starsKey`, the retry control plays it again and the
+    // next control plays the counter's level without advancing the counter.
+    static void PlayOutsideCounter(std::string path, std::string label, std::string starsKey);
+    // This scene's level was played outside the counter; its label and stars key.
+    bool OutsideCounter() const { return !outside.path.empty(); }
+    const std::string& OutsideLabel() const { return outside.label; }
+    const std::string& OutsideStarsKey() const { return outside.starsKey; }
+
     platform::SceneObject* Level() const { return level.Get(); }
     // How many levels there are before the counter wraps.
     int LevelCount() const { return MaxLevel; }
@@ -53,6 +64,10 @@ protected:
     void Start() override;
 
 private:
+    struct Outside {
+        std::string path, label, starsKey;
+    };
+
     // The level the stored counter plays.
     int CounterLevel() const;
 
@@ -61,6 +76,7 @@ private:
     int played = 0;
     int playedCounter = 1;
     bool winStored = false;
+    Outside outside;
 };
 
 }  // namespace dockyard

@@ -8,10 +8,15 @@
 namespace dockyard {
 
 void TextManager::Start() {
-    // A level replayed from the level map is named as it is; otherwise the counter.
+    // A level played outside the counter has its own label; one replayed from the level map
+    // is named as it is; otherwise the counter.
+    const SceneManagement* scenes = SceneManagement::Instance().Get();
     const int replayed = SceneManagement::ReplayedLevel();
     levelText->text =
-        "Level " + std::to_string(replayed > 0 ? replayed : SceneManagement::loadLastIndex());
+        scenes && scenes->OutsideCounter()
+            ? scenes->OutsideLabel()
+            : "Level " +
+                  std::to_string(replayed > 0 ? replayed : SceneManagement::loadLastIndex());
 }
 
 void TextManager::Describe(platform::ClassBuilder<TextManager>& c) {

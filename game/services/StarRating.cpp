@@ -137,7 +137,12 @@ void StarRating::OnWin() {
     won = true;
     stars = StarsFor(drags, par);
     const int level = LevelNumber();
-    if (stars > BestStars(level)) platform::PreferenceStore::SetCurrentInt(StarsKey(level), stars);
+    // A level played outside the counter keeps its stars under a key of its own.
+    const SceneManagement* scenes = SceneManagement::Instance().Get();
+    const std::string key =
+        scenes && scenes->OutsideCounter() ? scenes->OutsideStarsKey() : StarsKey(level);
+    if (stars > std::clamp(platform::PreferenceStore::GetCurrentInt(key, 0), 0, 3))
+        platform::PreferenceStore::SetCurrentInt(key, stars);
     const std::size_t index = static_cast<std::size_t>(stars - 1);
     reward = index < StarCoins.size() ? std::max(StarCoins[index], 0) : 0;
     DataManager* data = DataManager::Instance().Get();

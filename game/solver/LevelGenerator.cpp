@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/solver/LevelMeasures.h"
+#include "game/solver/Search.h"
 
 namespace dockyard::solver {
 
@@ -408,6 +409,127 @@ std::string LevelRecipe(const PuzzleModel& m, int par) {
         o << (i ? ", " : "") << "\"" << ColourName(m.queue[i]) << "\"";
     o << "]}";
     return o.str();
+}
+
+// GenerateLevel's loop, turned inside out: the same draws and decisions in the same order, a
+// candidate's search advanced a slice at a time and its chances sampled in a slice of their own.
+struct GeneratorRun::State {
+    explicit State(std::uint64_t seed) : rng(seed) {}
+    Random rng;
+    Candidate current, next;
+    long currentScore = -1, bestScore = -1;
+    int sinceBetter = 0;
+    long e = 0;
+    // The candidate being measured; the solver reads the model, the search the solver.
+    std::unique_ptr<PuzzleModel> model;
+    std::unique_ptr<Solver> solver;
+    std::unique_ptr<Search> search;
+    bool chancesPending = false;
+    LevelReport report;
+};
+
+GeneratorRun::GeneratorRun(const GeneratorSettings& settings)
+    : settings_(settings), state_(std::make_unique<State>(settings.seed)) {
+    const GeneratorSettings& s = settings_;
+    if (s.sizeX < 2 || s.sizeY < 2 || s.boats < 1 || s.colours < 1 || s.colours > 8 ||
+        s.boats < s.colours)
+        done_ = true;
+}
+
+GeneratorRun::~GeneratorRun() = default;
+
+bool GeneratorRun::Advance(std::size_t positions) {
+    State& st = *state_;
+    const GeneratorSettings& s = settings_;
+    std::size_t left = std::max<std::size_t>(positions, 1);
+    while (!done_ && left > 0) {
+        if (st.chancesPending) {
+            // One candidate's sampled plays are a slice of their own.
+            if (left < positions) return false;
+            st.chancesPending = false;
+            Finish(st.report);
+            return done_;
+        }
+        if (!st.search) {
+            if (st.e >= s.evaluations) {
+                done_ = true;
+                break;
+            }
+            const bool restart = st.currentScore < 0 || st.sinceBetter >= s.stall;
+            st.next = restart ? RandomCandidate(s, st.rng) : Mutate(st.current, s, st.rng);
+            if (restart) {
+                st.sinceBetter = 0;
+                st.currentScore = -1;
+            }
+            SearchBudget budget;
+            budget.positions = s.positions;
+            budget.seconds = 1e9;
+            budget.bytes = std::size_t(-1);
+            st.model = std::make_unique<PuzzleModel>(ToModel(st.next, s.sizeX, s.sizeY));
+            st.solver = std::make_unique<Solver>(*st.model);
+            st.search = std::make_unique<Search>(*st.solver, budget);
+        }
+        const std::size_t before = st.search->Expanded();
+        const bool searched = st.search->Advance(left);
+        // A candidate found before expanding anything still costs the slice a position.
+        const std::size_t used = std::max<std::size_t>(st.search->Expanded() - before, 1);
+        spent_ += std::min(used, left);
+        left -= std::min(used, left);
+        if (!searched) continue;
+        st.report = st.search->Report();
+        st.search.reset();
+        st.solver.reset();
+        out_.evaluations = st.e + 1;
+        const bool ok = st.report.solvable && st.report.par >= 1;
+        if (ok && NetPar(st.report.moves) >= s.netPar) {
+            st.chancesPending = true;
+            continue;
+        }
+        Finish(st.report);
+    }
+    return done_;
+}
+
+void GeneratorRun::Finish(const LevelReport& report) {
+    State& st = *state_;
+    const GeneratorSettings& s = settings_;
+    ++st.e;
+    if (!report.solvable || report.par < 1) {
+        ++st.sinceBetter;
+        return;
+    }
+    const int netPar = NetPar(report.moves);
+    bool found = false;
+    long score = long(netPar) * 1000 - (report.par - netPar);
+    const int shuttles = s.shuttles >= 0 ? s.shuttles : std::max(1, s.netPar / 3);
+    if (netPar >= s.netPar) {
+        const PlayerChances chances = PlayerWinChances(*st.model, report.par, s.samples);
+        found = chances.greedy <= s.greedyMax && chances.random <= s.randomMax &&
+                report.par - netPar <= shuttles;
+        if (!found) score = long(s.netPar - 1) * 1000 - (report.par - netPar);
+        if (found || score > st.bestScore) {
+            out_.greedy = chances.greedy;
+            out_.random = chances.random;
+        }
+    }
+    if (score > st.currentScore)
+        st.sinceBetter = 0;
+    else
+        ++st.sinceBetter;
+    if (score >= st.currentScore) {
+        st.current = st.next;
+        st.currentScore = score;
+    }
+    if (score > st.bestScore || found) {
+        st.bestScore = score;
+        out_.model = *st.model;
+        out_.report = report;
+        out_.netPar = netPar;
+    }
+    if (found) {
+        out_.found = true;
+        done_ = true;
+    }
 }
 
 }  // namespace dockyard::solver

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/solver/PuzzleModel.h"
@@ -60,5 +61,33 @@ int ThinkingLevelTime(double playSeconds, int par, int levelNumber);
 // size, boats (name, colour, first tile, length, axis, gate tiles and the way they look in
 // the boat's frame, seats), rocks, the queue front first and the par.
 std::string LevelRecipe(const PuzzleModel& model, int par);
+
+// GenerateLevel made in slices, for a caller with frames to keep: each Advance expands at most
+// a given number of positions across the candidates' searches, or samples one candidate's
+// player chances. Any split into slices gives the very level GenerateLevel gives.
+class GeneratorRun {
+public:
+    explicit GeneratorRun(const GeneratorSettings& settings);
+    ~GeneratorRun();
+    GeneratorRun(const GeneratorRun&) = delete;
+    GeneratorRun& operator=(const GeneratorRun&) = delete;
+
+    // True once the run is over (Result holds). A slice that samples chances expands nothing.
+    bool Advance(std::size_t positions);
+    bool Done() const { return done_; }
+    const GeneratedLevel& Result() const { return out_; }
+    // Positions expanded by the candidates' searches so far.
+    std::size_t PositionsSpent() const { return spent_; }
+
+private:
+    struct State;
+    void Finish(const LevelReport& report);
+
+    GeneratorSettings settings_;
+    GeneratedLevel out_;
+    bool done_ = false;
+    std::size_t spent_ = 0;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace dockyard::solver

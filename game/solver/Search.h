@@ -27,6 +27,8 @@ public:
     // Positions met so far.
     std::size_t Positions() const { return done_ ? report_.states : table_.Size(); }
     const LevelReport& Report() const { return report_; }
+    // Positions expanded so far: what a slice's budget counts.
+    std::size_t Expanded() const { return next_; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

@@ -178,6 +178,19 @@ SceneObject* Resources::LoadTemplate(std::string_view resourcePath, std::string&
     return root;
 }
 
+bool Resources::AddTemplate(std::string_view resourcePath, const std::string& text,
+                            std::string& error) {
+    if (HasTemplate(resourcePath)) return true;
+    auto holder = std::make_unique<Scene>(Scene::Dormant{});
+    holder->SetName(std::string(resourcePath));
+    SceneLoader loader(*this);
+    std::vector<SceneObject*> roots;
+    if (!loader.BuildTemplateText(std::string(resourcePath), text, *holder, roots, error))
+        return false;
+    templates_.emplace(std::string(resourcePath), std::move(holder));
+    return true;
+}
+
 const std::vector<SceneObject*>* Resources::LoadScene(std::string_view name, std::string& error) {
     auto file = ResolveScene(name, error);
     if (!file) return nullptr;

@@ -59,6 +59,13 @@ public:
     // The template's root, loaded once and kept outside any live scene (never active);
     // nullptr with `error` set when it cannot be loaded.
     SceneObject* LoadTemplate(std::string_view resourcePath, std::string& error);
+    // A template made at run time from its text, kept under `resourcePath` as if it were a
+    // file there (a file of that path is then not read). One already kept under that path is
+    // kept; false with `error` set when the text does not build.
+    bool AddTemplate(std::string_view resourcePath, const std::string& text, std::string& error);
+    bool HasTemplate(std::string_view resourcePath) const {
+        return templates_.find(resourcePath) != templates_.end();
+    }
     // Same, logging the error once; for game code (a level by number and the like).
     SceneObject* Load(std::string_view resourcePath);
     // The scene file `name` built once into a dormant scene and kept, like templates, so that

@@ -265,6 +265,16 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
         error = name + ": cannot be read";
         return false;
     }
+    return BuildText(name, text, isTemplate, into, roots, error);
+}
+
+bool SceneLoader::BuildTemplateText(const std::string& name, const std::string& text, Scene& holder,
+                                    std::vector<SceneObject*>& roots, std::string& error) {
+    return BuildText(name, text, true, holder, roots, error);
+}
+
+bool SceneLoader::BuildText(const std::string& name, const std::string& text, bool isTemplate,
+                            Scene& into, std::vector<SceneObject*>& roots, std::string& error) {
     std::string parseError;
     std::optional<json> parsed = ParseJsonText(text, parseError);
     if (!parsed) {

@@ -40,6 +40,10 @@ public:
     // Builds a template file's root into `holder` (a dormant scene).
     bool BuildTemplate(const std::filesystem::path& file, Scene& holder,
                        std::vector<SceneObject*>& roots, std::string& error);
+    // Builds a template from its text, made at run time rather than read from a file;
+    // `name` stands for the file in messages.
+    bool BuildTemplateText(const std::string& name, const std::string& text, Scene& holder,
+                           std::vector<SceneObject*>& roots, std::string& error);
     // Builds a scene file's objects into `staging` (a dormant scene).
     bool BuildScene(const std::filesystem::path& file, Scene& staging,
                     std::vector<SceneObject*>& roots, std::string& error);
@@ -55,6 +59,8 @@ private:
     bool Load(std::string_view name, Scene& live, bool replace, std::string& error);
     bool Build(const std::filesystem::path& file, bool isTemplate, Scene& into,
                std::vector<SceneObject*>& roots, std::string& error);
+    bool BuildText(const std::string& name, const std::string& text, bool isTemplate, Scene& into,
+                   std::vector<SceneObject*>& roots, std::string& error);
 
     Resources& resources_;
 };

@@ -3,7 +3,9 @@
 //      the win panel in the canvas's pixels; then reloads and finds the level counter kept;
 //   2. compares a frame of the Game scene with the native offscreen frame at the same game
 //      time, then loses and restores the WebGL context and finds the same frame again;
-//   3. re-lays the canvas on resize and rotation; coalesces overlapping store syncs.
+//   3. re-lays the canvas on resize and rotation; coalesces overlapping store syncs;
+//   4. makes the daily level of three dates byte for byte as the native build does, and times
+//      its making with the CPU throttled four times, in one go and in the game's slices.
 // Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
 // a fixed look, so a new look keeps them valid.
 //
@@ -361,6 +363,101 @@ async function clickWithMouse(browser, url) {
   await context.close();
 }
 
+// The daily level: the page's build makes the native build's level file for three dates, and
+// the game in the page makes today's in slices and plays it. Times with the CPU throttled 4x.
+const kDailyDates = [['2027-01-03', 20821], ['2027-06-15', 20984], ['2028-02-29', 21243]];
+async function dailyLevel(browser, url, native) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  let page = await openPage(context, url + '?fps=60&day=' + kDailyDates[0][1]);
+  const make = (day) => page.evaluate((d) => {
+    const began = performance.now();
+    const at = Module._dockyard_daily_level(d);
+    const ms = performance.now() - began;
+    let end = at;
+    while (Module.HEAPU8[end]) end++;
+    return { text: new TextDecoder().decode(Module.HEAPU8.slice(at, end)), ms };
+  }, day);
+  const unthrottled = {};
+  for (const [date, day] of kDailyDates) {
+    const nativeText = execFileSync(native, ['--daily-level', '--date', date], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    const made = await make(day);
+    unthrottled[date] = made.ms;
+    check(made.text.length > 0 && made.text === nativeText,
+          `the daily level of ${date} is the native one byte for byte (${made.text.length} bytes against ${nativeText.length})`);
+  }
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  for (const [date, day] of kDailyDates) {
+    const made = await make(day);
+    console.log(`daily ${date}: made in one go in ${made.ms.toFixed(0)} ms throttled 4x (${unthrottled[date].toFixed(0)} ms unthrottled)`);
+  }
+  await context.close();
+
+  // In the game: a fresh store, the real clock, the CPU throttled: made in the background a
+  // slice per frame while level 1 is played (its drag ends the first launch's tutorial, whose
+  // mask would keep the menu's other buttons), stored, and after a reload played from the
+  // menu's Daily button at once.
+  const game = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                          deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  // The middle date by cost: the heaviest takes four minutes of frames throttled.
+  const [date, day] = kDailyDates[1];
+  page = await game.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.addInitScript(pageHelpers);
+  const throttle = await game.newCDPSession(page);
+  await throttle.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(url + '?day=' + day);
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
+  const began = await page.evaluate(() => [performance.now(), Module._dockyard_frames()]);
+  const readCost = () => page.evaluate(() => {
+    const out = Module._malloc(32);
+    Module._dockyard_daily_cost(out);
+    const c = Array.from(Module.HEAPF64.subarray(out >> 3, (out >> 3) + 4));
+    Module._free(out);
+    return { slices: c[0], worst: c[1], total: c[2], made: c[3], now: performance.now(), frames: Module._dockyard_frames() };
+  });
+  await waitFrames(page, 5);
+  check(await tapUi(page, 'PlayButton'), 'level 1 is started while the daily level is made');
+  await waitFrames(page, 5);
+  // Level 1's one drag, as playLevelOne makes it.
+  const from = await toCss(page, await page.evaluate(() => window.__worldToScreen(3, 0.7, 2)));
+  const to = await toCss(page, await page.evaluate(() => window.__worldToScreen(1.7, 0.7, 2)));
+  const touch = async (type, p) => throttle.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0], y: p[1], id: 1 }] });
+  await touch('touchStart', from);
+  await waitFrames(page, 2);
+  for (let i = 1; i <= 6; i++) {
+    await touch('touchMove', [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6]);
+    await waitFrames(page, 1);
+  }
+  await touch('touchEnd', to);
+  await page.waitForFunction((d) => window.__pref('daily_day') === d, day, { timeout: 300000 })
+    .catch(() => {});
+  const cost = await readCost();
+  check(cost.made === 1, `the game made the daily level of ${date} in the background and stored it`);
+  console.log(`daily ${date} in the game, CPU throttled 4x: ${((cost.now - began[0]) / 1000).toFixed(1)} s over ` +
+              `${cost.frames - began[1]} frames, ${cost.slices} slices: worst slice ${cost.worst.toFixed(1)} ms, ` +
+              `mean ${(cost.total / Math.max(cost.slices, 1)).toFixed(1)} ms, ${(cost.total / 1000).toFixed(1)} s in all`);
+  await page.waitForFunction(() => Module.dockyardPage.syncs > 0 && !Module.dockyardPage.syncing);
+  const counter = await page.evaluate(() => window.__pref('SceneSaved'));
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
+  await waitFrames(page, 5);
+  check(await tapUi(page, 'DailyButton'), 'after a reload Daily is on the menu and tapped');
+  await waitFrames(page, 10);
+  const played = await page.evaluate(() => ({ level: window.__uiRect('LevelText') !== null,
+                                              menu: window.__uiRect('DailyButton') !== null,
+                                              counter: window.__pref('SceneSaved') }));
+  const again = await readCost();
+  check(played.level && !played.menu && played.counter === counter && again.slices === 0,
+        `the stored daily level plays at once (${again.slices} slices made after the reload), ` +
+        `the level counter untouched (${played.counter}, was ${counter})`);
+  await game.close();
+}
+
 const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
 const shot = join(prefs, 'native.png');
 try {
@@ -372,6 +469,7 @@ try {
     await playLevelOne(browser, url);
     await compareWithNative(browser, url, shot);
     await clickWithMouse(browser, url);
+    await dailyLevel(browser, url, nativeProgram);
   } finally {
     await browser.close();
     server.close();
