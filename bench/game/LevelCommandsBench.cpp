@@ -1,6 +1,6 @@
-// The main command's level tools, on the shipped levels: `--check-levels` over all forty (the
+// The main command's level tools, on the shipped levels: `--check-levels` over all of them (the
 // search, the measures with 2000 sampled plays per player, a search per boat removed, and the
-// solution played in the game), and `--autoplay` of levels 1 to 40 (each a whole level played
+// solution played in the game), and `--autoplay` of every level (each a whole level played
 // to its win, passengers and all), reported as simulated game seconds per wall-clock second.
 //
 //   TMPDIR=/dev/shm taskset -c 6 build-bench/dockyard_bench --benchmark_filter=LevelCommands
@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -68,6 +69,7 @@ BENCHMARK(BM_LevelCommands_CheckAllLevels)->Unit(benchmark::kMillisecond)->UseRe
 void BM_LevelCommands_AutoplayAllLevels(benchmark::State& state) {
     Setup setup;
     double simulated = 0;
+    int levels = 0;
     for (auto _ : state) {
         Captured out;
         if (dockyard::RunAutoplay(setup.resources, {}, out.file) != 0) {
@@ -78,12 +80,14 @@ void BM_LevelCommands_AutoplayAllLevels(benchmark::State& state) {
         std::istringstream lines(out.Close());
         for (std::string line; std::getline(lines, line);) {
             const std::size_t comma = line.rfind(", ");
-            if (comma != std::string::npos) simulated += std::stod(line.substr(comma + 2));
+            if (comma == std::string::npos) continue;
+            simulated += std::stod(line.substr(comma + 2));
+            ++levels;
         }
     }
     state.counters["simulated_s_per_wall_s"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["levels"] = 40;
+    state.counters["levels"] = levels / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LevelCommands_AutoplayAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

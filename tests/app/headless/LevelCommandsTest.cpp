@@ -75,15 +75,15 @@ struct Measures {
 };
 
 TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShould) {
-    // The checker's searches over forty levels take minutes in a sanitized debug build; the
-    // normal build runs this test, and CI runs the checker itself on it as well.
-    if (kSanitized) GTEST_SKIP() << "the forty levels are checked by the normal build";
+    // The checker's searches over the shipped levels take minutes in a sanitized debug build;
+    // the normal build runs this test, and CI runs the checker itself on it as well.
+    if (kSanitized) GTEST_SKIP() << "the shipped levels are checked by the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const Result r = RunProgram(folders.Folder(), "--check-levels");
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
     const int count = ShippedLevelCount();
-    ASSERT_EQ(count, 40);
-    EXPECT_EQ(r.lines.back(), "all 40 levels pass");
+    ASSERT_GE(count, 40);
+    EXPECT_EQ(r.lines.back(), "all " + std::to_string(count) + " levels pass");
 
     const std::regex head(R"(Level (\d+): solvable, par (\d+) \((\d+) positions\))");
     const std::regex net(R"(  net par (\d+), optimal first drags (\d+))");
@@ -113,9 +113,9 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
         noGates += l == "  gates facing off the board: none";
         EXPECT_EQ(l.find("fails:"), std::string::npos) << l;
     }
-    EXPECT_EQ(noTiles, 40u);
-    EXPECT_EQ(noGates, 40u);
-    ASSERT_EQ(levels.size(), 40u) << Joined(r.lines);
+    EXPECT_EQ(noTiles, std::size_t(count));
+    EXPECT_EQ(noGates, std::size_t(count));
+    ASSERT_EQ(levels.size(), std::size_t(count)) << Joined(r.lines);
     // Each board's size, from its file.
     for (auto& [n, m] : levels) {
         std::ifstream in(std::string(DOCKYARD_SOURCE_DIR) + "/assets/Resources/LevelData/Level " +
@@ -128,30 +128,29 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
             }
     }
 
-    int best31To40 = 0;
+    // The curve's own rules (relief in every block of ten, the depth at the end) are
+    // tests/game/levels/LevelCurveTest's.
     for (const auto& [n, m] : levels) {
         SCOPED_TRACE("Level " + std::to_string(n));
         EXPECT_GE(m.netPar, 1);
         EXPECT_GE(m.columns, 4);
-        EXPECT_LE(m.columns, 7);
+        EXPECT_LE(m.columns, 8);
         EXPECT_GE(m.rows, 4);
-        EXPECT_LE(m.rows, 7);
+        EXPECT_LE(m.rows, 8);
         EXPECT_GT(m.play, 0);
-        // A careful player has about 6 s a drag beyond the solution's own time.
-        EXPECT_GE(m.levelTime, m.play + 5 * m.par + 10);
+        // A new player has 10 s a drag and 20 s more beyond the solution's own time.
+        EXPECT_GE(m.levelTime, m.play + 10 * m.par + 20);
         if (n <= 3) {
+            EXPECT_GE(m.levelTime, 60);
             EXPECT_EQ(m.par, 1);
         }
-        if (n > 5) {
+        // Past the twelve lessons, which teach one idea each, no level falls to a careless
+        // player.
+        if (n > 12) {
             EXPECT_LE(m.greedy, 0.2);
             EXPECT_LE(m.random, 0.05);
         }
-        if (n > 30) best31To40 = std::max(best31To40, m.netPar);
-        // Never more than 3 below an earlier level of the same five.
-        for (int k = std::max(1, n - 4); k < n; ++k) EXPECT_LE(levels.at(k).netPar - m.netPar, 3);
     }
-    EXPECT_GE(best31To40, 15);
-    EXPECT_GE(levels.at(30).netPar, 12);
 }
 
 // A copy of the shipped levels, checked only up to `levels` (MaxLevel) to keep it short, with
@@ -284,14 +283,15 @@ TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndShowsOnlyWhat
 }
 
 TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "fresh";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
-    ASSERT_EQ(r.lines.size(), 40u) << Joined(r.lines);
+    const int count = ShippedLevelCount();
+    ASSERT_EQ(r.lines.size(), std::size_t(count)) << Joined(r.lines);
     const std::regex line(R"(Level (\d+): moves (\d+), par (\d+), (\d+\.\d\d) s)");
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= count; ++n) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.lines[std::size_t(n - 1)], m, line))
             << r.lines[std::size_t(n - 1)];
@@ -303,19 +303,21 @@ TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves)
     std::ifstream stored(prefs / "prefs.json");
     std::stringstream text;
     text << stored.rdbuf();
-    EXPECT_NE(text.str().find("\"SceneSaved\": 40"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"SceneSaved\": " + std::to_string(count)), std::string::npos)
+        << text.str();
 }
 
 TEST(LevelCommandsTest, AutoplayOnAFolderWithProgressStartsAtTheStoredLevel) {
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path prefs = folders.Folder() / "played";
     fs::create_directories(prefs);
-    std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": 38}\n";
+    const int from = ShippedLevelCount() - 2;
+    std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": " << from << "}\n";
     const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
     ASSERT_EQ(r.lines.size(), 3u) << Joined(r.lines);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(r.lines[std::size_t(k)].rfind("Level " + std::to_string(38 + k) + ": moves", 0),
+        EXPECT_EQ(r.lines[std::size_t(k)].rfind("Level " + std::to_string(from + k) + ": moves", 0),
                   0u)
             << r.lines[std::size_t(k)];
 }
@@ -341,7 +343,7 @@ TEST(LevelCommandsTest, AutoplaySaysWhyTheSolverGaveNoSolution) {
 // A piped run shows each level's line as it is won: the first arrives while the program is
 // still playing the rest.
 TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     ScriptedRun folders(/*authoredLevels=*/true);
     const fs::path pid = folders.Folder() / "pid", seen = folders.Folder() / "seen";
     const std::string command =

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Sanitized.h"
+#include "game/levels/ShippedLevels.h"
 
 namespace {
 
@@ -39,14 +40,16 @@ int RunWithoutDisplay(const std::string& arguments, std::string& out, std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheFortyLevelsHeadless) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the forty levels runs in the normal build";
+TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheShippedLevelsHeadless) {
+    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     std::string out, err;
     EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
     const std::size_t first = err.find("no display");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
-    for (int level = 1; level <= 40; ++level)
+    const int count = shipped::MaxLevel();
+    EXPECT_GE(count, 40);
+    for (int level = 1; level <= count; ++level)
         EXPECT_NE(out.find("Level " + std::to_string(level) + ": moves"), std::string::npos) << out;
 }
 
