@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -57,13 +58,8 @@ void BM_LevelCommands_CheckAllLevels(benchmark::State& state) {
     Setup setup;
     for (auto _ : state) {
         Captured out;
-        // A level that fails a rule is checked as fully as one that passes: only a run that
-        // ends without its verdict is no measurement.
-        dockyard::RunCheckLevels(setup.resources, out.file);
-        const std::string text = out.Close();
-        if (text.find("levels pass\n") == std::string::npos &&
-            text.find("levels that fail the check: ") == std::string::npos) {
-            state.SkipWithError(text.c_str());
+        if (dockyard::RunCheckLevels(setup.resources, out.file) != 0) {
+            state.SkipWithError(out.Close().c_str());
             break;
         }
     }
@@ -75,7 +71,6 @@ void BM_LevelCommands_AutoplayAllLevels(benchmark::State& state) {
     double simulated = 0;
     int levels = 0;
     for (auto _ : state) {
-        levels = 0;
         Captured out;
         if (dockyard::RunAutoplay(setup.resources, {}, out.file) != 0) {
             state.SkipWithError(out.Close().c_str());
@@ -85,13 +80,14 @@ void BM_LevelCommands_AutoplayAllLevels(benchmark::State& state) {
         std::istringstream lines(out.Close());
         for (std::string line; std::getline(lines, line);) {
             const std::size_t comma = line.rfind(", ");
-            if (comma != std::string::npos) simulated += std::stod(line.substr(comma + 2));
+            if (comma == std::string::npos) continue;
+            simulated += std::stod(line.substr(comma + 2));
             ++levels;
         }
     }
     state.counters["simulated_s_per_wall_s"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["levels"] = levels;
+    state.counters["levels"] = levels / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LevelCommands_AutoplayAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

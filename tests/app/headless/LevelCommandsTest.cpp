@@ -134,14 +134,15 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
             }
     }
 
-    int best31To40 = 0;
+    // The curve's own rules (relief in every block of ten, the depth at the end) are
+    // tests/game/levels/LevelCurveTest's.
     for (const auto& [n, m] : levels) {
         SCOPED_TRACE("Level " + std::to_string(n));
         EXPECT_GE(m.netPar, 1);
         EXPECT_GE(m.columns, 4);
-        EXPECT_LE(m.columns, 7);
+        EXPECT_LE(m.columns, 8);
         EXPECT_GE(m.rows, 4);
-        EXPECT_LE(m.rows, 7);
+        EXPECT_LE(m.rows, 8);
         EXPECT_GT(m.play, 0);
         // A new player has 10 s a drag and 20 s beyond the solution's own time, and a minute
         // at least on the first three levels.
@@ -150,18 +151,16 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
             EXPECT_GE(m.levelTime, 60);
         }
         if (n <= 3) {
+            EXPECT_GE(m.levelTime, 60);
             EXPECT_EQ(m.par, 1);
         }
-        if (n > 5) {
+        // Past the twelve lessons, which teach one idea each, no level falls to a careless
+        // player.
+        if (n > 12) {
             EXPECT_LE(m.greedy, 0.2);
             EXPECT_LE(m.random, 0.05);
         }
-        if (n > 30) best31To40 = std::max(best31To40, m.netPar);
-        // Never more than 3 below an earlier level of the same five.
-        for (int k = std::max(1, n - 4); k < n; ++k) EXPECT_LE(levels.at(k).netPar - m.netPar, 3);
     }
-    EXPECT_GE(best31To40, 15);
-    EXPECT_GE(levels.at(30).netPar, 12);
 }
 
 // A copy of the shipped levels, checked only up to `levels` (MaxLevel) to keep it short, with

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Sanitized.h"
+#include "game/levels/ShippedLevels.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 std::string Read(const fs::path& p) {
     std::ifstream in(p);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The shipped levels, numbered 1 up, as many as there are files.
-int ShippedLevelFiles() {
-    const fs::path data = fs::path(DOCKYARD_SOURCE_DIR) / "assets" / "Resources" / "LevelData";
-    int n = 0;
-    while (fs::exists(data / ("Level " + std::to_string(n + 1) + ".json"))) ++n;
-    return n;
 }
 
 // Runs the program without a display; returns its exit status, standard output and error.
@@ -47,15 +40,15 @@ int RunWithoutDisplay(const std::string& arguments, std::string& out, std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheFortyLevelsHeadless) {
+TEST(MainCommandTest, APlainStartWithoutADisplayPlaysTheShippedLevelsHeadless) {
     if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
     std::string out, err;
     EXPECT_EQ(RunWithoutDisplay("", out, err), 0) << err;
     const std::size_t first = err.find("no display");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("no display", first + 1), std::string::npos) << err;
-    const int count = ShippedLevelFiles();
-    ASSERT_GE(count, 40);
+    const int count = shipped::MaxLevel();
+    EXPECT_GE(count, 40);
     for (int level = 1; level <= count; ++level)
         EXPECT_NE(out.find("Level " + std::to_string(level) + ": moves"), std::string::npos) << out;
 }

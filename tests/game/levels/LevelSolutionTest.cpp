@@ -1,4 +1,4 @@
-// Each hand-made level (the first three lessons), played from its stored counter with its
+// Each hand-made level (the twelve lessons), played from its stored counter with its
 // solution in tests/game/levels/Level N.input (world-point pointer events), reaches Win in the
 // real game; so does the solver's solution, found on the level as the game initialises it and
 // replayed as a fixed input script. The generated levels are played by the autoplay test.
@@ -140,7 +140,7 @@ TEST_P(LevelSolutionTest, SolversSolutionReplayedReachesWinInNoMoreMovesThanTheH
     EXPECT_LE(std::size_t(found.report.par), handMoves);
     EXPECT_GE(found.report.par, 1);
     std::string logs;
-    EXPECT_EQ(Play(level, found.script, 40, logs), GameStatus::Win) << found.script << logs;
+    EXPECT_EQ(Play(level, found.script, 60, logs), GameStatus::Win) << found.script << logs;
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 }
 
@@ -192,6 +192,9 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     std::set<std::size_t> seats;
     bool alongX = false, alongZ = false, turned = false, rocks = false;
     std::set<float> times;
+    std::set<std::size_t> colourCounts;
+    // Boats of four tiles, with gates on two tiles, with seats other than their tiles.
+    bool long4 = false, twoGates = false, oddSeats = false;
     const int count = shipped::LevelFiles();
     ASSERT_GE(count, 40);
     for (int n = 1; n <= count; ++n) {
@@ -211,6 +214,17 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
                 if (c["type"] == "ItemMover") {
                     seats.insert(f["seatPoses"].size());
                     (f["directionX"].get<bool>() ? alongX : alongZ) = true;
+                    std::size_t tiles = 0, gates = 0;
+                    for (const gamerun::Json& t : o["children"])
+                        for (const gamerun::Json& tc :
+                             t.value("components", gamerun::Json::array()))
+                            if (tc["type"] == "Item") {
+                                ++tiles;
+                                gates += tc["fields"].value("isDoorPart", false);
+                            }
+                    long4 = long4 || tiles == 4;
+                    twoGates = twoGates || gates == 2;
+                    oddSeats = oddSeats || tiles != f["seatPoses"].size();
                 }
                 if (c["type"] == "Item" && f.value("isDoorPart", false)) ways.insert(f["myWay"]);
                 if (c["type"] == "WaterDrop") colours.insert(f["Color"]);
@@ -219,9 +233,7 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
                 walk(child);
         };
         walk(level["root"]);
-        if (n >= 6) {
-            EXPECT_GE(colours.size(), 3u) << "level " << n;
-        }
+        colourCounts.insert(colours.size());
     }
     EXPECT_GE(count, 40);
     EXPECT_EQ(ways, (std::set<std::string>{"right", "left", "forward", "backward"}));
@@ -230,6 +242,12 @@ TEST(LevelContentTest, LevelsCoverTheAuthoredVariety) {
     sizes.erase("[5,5]");
     EXPECT_GE(sizes.size(), 2u);
     EXPECT_GE(times.size(), 3u);
+    EXPECT_TRUE(long4 && twoGates && oddSeats);
+    // From one colour in the first lesson to six.
+    EXPECT_EQ(*colourCounts.begin(), 1u);
+    EXPECT_EQ(*colourCounts.rbegin(), 6u);
+    EXPECT_TRUE(colourCounts.count(2) && colourCounts.count(3) && colourCounts.count(4) &&
+                colourCounts.count(5));
 }
 
 // The README's animation is drawn from this script (tools/make_animation.sh 14): a change
@@ -242,7 +260,7 @@ TEST(AnimationScriptTest, Level14ScriptWins) {
     EXPECT_EQ(logs.find("\"error\""), std::string::npos) << logs;
 }
 
-INSTANTIATE_TEST_SUITE_P(HandMadeLevels, LevelSolutionTest, ::testing::Range(1, 4),
+INSTANTIATE_TEST_SUITE_P(HandMadeLevels, LevelSolutionTest, ::testing::Range(1, 13),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -10,6 +10,7 @@
 
 #include "game/ScriptedRun.h"
 #include "game/base/Manager.h"
+#include "game/levels/ShippedLevels.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "platform/core/TweenSystem.h"
@@ -130,6 +131,7 @@ struct CounterCase {
     std::optional<int> saved;  // "SceneSaved" before the run, missing when empty
     const char* level;         // the level resource instantiated
     int counter;               // what the label and the reports carry
+    bool pastMax = false;      // saved and counter count on from the shipped MaxLevel
 };
 void PrintTo(const CounterCase& c, std::ostream* os) {
     *os << c.name;
@@ -138,7 +140,11 @@ void PrintTo(const CounterCase& c, std::ostream* os) {
 class LevelCounterTest : public ::testing::TestWithParam<CounterCase> {};
 
 TEST_P(LevelCounterTest, PicksTheLevelAndNamesLabelAndReportsByTheCounter) {
-    const CounterCase& c = GetParam();
+    CounterCase c = GetParam();
+    if (c.pastMax) {
+        c.saved = shipped::MaxLevel() + *c.saved;
+        c.counter = *c.saved;
+    }
     ScriptedRun run;
     run.Start("0.5 click PlayButton");
     if (c.saved) run.Prefs().SetInt("SceneSaved", *c.saved);
@@ -153,8 +159,8 @@ TEST_P(LevelCounterTest, PicksTheLevelAndNamesLabelAndReportsByTheCounter) {
 INSTANTIATE_TEST_SUITE_P(GameFlowTest, LevelCounterTest,
                          ::testing::Values(CounterCase{"FirstRun", std::nullopt, "Level 1", 1},
                                            CounterCase{"SecondLevel", 2, "Level 2", 2},
-                                           // MaxLevel 40: past it the levels loop, skipping 1
-                                           CounterCase{"Looped", 42, "Level 3", 42}),
+                                           // Past MaxLevel the levels loop, skipping 1
+                                           CounterCase{"Looped", 2, "Level 3", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndingCase {
