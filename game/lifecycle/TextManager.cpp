@@ -15,8 +15,7 @@ void TextManager::Start() {
     levelText->text =
         scenes && scenes->OutsideCounter()
             ? scenes->OutsideLabel()
-            : "Level " +
-                  std::to_string(replayed > 0 ? replayed : SceneManagement::loadLastIndex());
+            : "Level " + std::to_string(replayed > 0 ? replayed : SceneManagement::loadLastIndex());
 }
 
 void TextManager::Describe(platform::ClassBuilder<TextManager>& c) {

@@ -13,6 +13,7 @@
 
 #include "app/RenderSettings.h"
 #include "game/BoardRun.h"
+#include "game/KeptBoards.h"
 #include "game/board/ItemMover.h"
 #include "game/look/Palette.h"
 #include "platform/core/SceneObject.h"
@@ -163,6 +164,7 @@ TEST_F(BoatRenderTest, SeatMarksOnRealLevels) {
     for (Case c : {Case{6, "Blue Boat", 1}, Case{40, "Red Boat 2", 3}, Case{6, "Blue Boat 2", 3}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", " + c.boat);
         gamerun::ScriptedRun run(/*authoredLevels=*/true);
+        gamerun::KeepBoardAs(run, c.level);
         {
             platform::PreferenceStore store(run.PrefsFolder());
             store.SetInt("SceneSaved", c.level);

@@ -17,6 +17,7 @@
 
 #include "app/RenderSettings.h"
 #include "game/BoardRun.h"
+#include "game/KeptBoards.h"
 #include "game/ScriptedRun.h"
 #include "game/board/Grid.h"
 #include "game/board/Item.h"
@@ -54,6 +55,7 @@ protected:
     void PlayLevel(int level, const std::string& script, int width = 1080, int height = 1920,
                    bool colorBlind = false) {
         shipped_ = std::make_unique<gamerun::ScriptedRun>(/*authoredLevels=*/true);
+        gamerun::KeepBoardAs(*shipped_, level);
         {
             platform::PreferenceStore store(shipped_->PrefsFolder());
             store.SetInt("SceneSaved", level);

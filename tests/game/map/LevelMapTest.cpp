@@ -76,11 +76,20 @@ void PrintTo(const FurthestCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// These cases are written for forty levels, whatever the shipped count.
+void FortyLevels(ScriptedRun& run) {
+    run.EditScene("Game", [](gamerun::SceneJson& scene) {
+        ScriptedRun::Fields(*ScriptedRun::FindObject(scene, "Services"),
+                            "SceneManagement")["MaxLevel"] = 40;
+    });
+}
+
 class FurthestLevelTest : public ::testing::TestWithParam<FurthestCase> {};
 
 TEST_P(FurthestLevelTest, IsWorkedOutFromTheStoreAndKeptUnderItsOwnKey) {
     const FurthestCase& c = GetParam();
     ScriptedRun run;
+    FortyLevels(run);
     run.SeedPrefs(c.prefs);
     run.Start();
     run.Frames(2);
@@ -108,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelMapTest, LevelsPastTheFurthestAreLockedAndReachedOnesShowTheirBestStars) {
     ScriptedRun run;
+    FortyLevels(run);
     run.SeedPrefs({{"SceneSaved", 6},
                    {"stars_1", 3},
                    {"stars_2", 2},
@@ -157,6 +167,7 @@ TEST(LevelMapTest, LevelsPastTheFurthestAreLockedAndReachedOnesShowTheirBestStar
 
 TEST(LevelMapTest, TheMapOpensOnThePageOfTheFurthestLevelAndClosesBackToTheMenu) {
     ScriptedRun run;
+    FortyLevels(run);
     run.SeedPrefs({{"SceneSaved", 27}, {"vk_tutorialManagerCompleted_", 1}});
     run.Start("0.3 click LevelsButton\n0.6 click CloseMapButton\n");
     run.Frames(25);
@@ -223,6 +234,7 @@ TEST(LevelMapTest, AReachedLevelReplaysWithoutMovingTheCounterAndNextCarriesOn) 
 // Retry of a replayed level replays it again; choosing the counter's own level is no replay.
 TEST(LevelMapTest, RetryKeepsTheReplayAndTheCountersOwnLevelIsPlayedAsPlayPlaysIt) {
     ScriptedRun run;
+    FortyLevels(run);
     run.SeedPrefs({{"SceneSaved", 5}, {"vk_tutorialManagerCompleted_", 1}});
     run.Start("0.3 click LevelsButton\n0.5 click Map Level 2\n");
     run.Frames(40);
@@ -252,6 +264,7 @@ TEST(LevelMapTest, RetryKeepsTheReplayAndTheCountersOwnLevelIsPlayedAsPlayPlaysI
 // of the counter (41 plays level 2).
 TEST(LevelMapTest, AfterTheLastLevelItShowsAllDoneAndPlayKeepsTheWrap) {
     ScriptedRun run;
+    FortyLevels(run);
     run.SeedPrefs({{"SceneSaved", 41}, {"vk_tutorialManagerCompleted_", 1}});
     run.Start("0.3 click LevelsButton\n0.6 click CloseMapButton\n0.8 click PlayButton\n");
     run.Frames(25);
