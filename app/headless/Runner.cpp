@@ -104,6 +104,7 @@ int RunDockyard(const std::vector<std::string>& args) {
         return 1;
     }
     Engine& engine = run.Engine();
+    if (options.size) engine.Screen() = {options.size->first, options.size->second};
     const Resources& resources = *Resources::Current();  // the session's, for the run's length
 
     if (input) engine.onInput = [&] { input->QueueDue(engine); };

@@ -29,6 +29,7 @@ std::string RunnerUsage() {
            "                    fresh one), one line per level, and exit\n"
            "  --screenshot FILE write the frame at --at (or the run's last) to a PNG file\n"
            "  --at SECONDS      game time of the screenshot; the run ends there\n"
+           "  --size WxH        headless screen size in pixels (default 1080x1920)\n"
            "  --date YYYY-MM-DD the day the run takes for today (the daily level's);\n"
            "                    headless, without it a run has no date\n"
            "  --daily-level     write the daily level of --date (the level file the game\n"
@@ -77,6 +78,15 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--date needs a day as YYYY-MM-DD");
             o.day = platform::Calendar::DayFromText(v);
             if (!o.day) return fail("--date: '" + v + "' is not a day as YYYY-MM-DD from 1970");
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs a screen size as WIDTHxHEIGHT");
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                return fail("--size: '" + v +
+                            "' is not WIDTHxHEIGHT with each side from 16 to 8192 pixels");
+            o.size = std::make_pair(w, h);
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             if (!ParseNumber(v, o.seed))

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dockyard {
@@ -26,6 +27,8 @@ struct RunnerOptions {
     std::string screenshotPath;  // empty: no picture
     std::optional<double> screenshotAt;  // game seconds; empty: the run's last frame
     std::optional<int> day;              // --date, as days since 1970-01-01; empty: no date
+    // --size: the headless screen in pixels (default 1080 x 1920), for pictures of other shapes.
+    std::optional<std::pair<int, int>> size;
 };
 
 struct ParseResult {

@@ -111,6 +111,23 @@ TEST_F(ScreenshotTest, MenuPanelAndThenTheHudTimerAfterPlay) {
     EXPECT_GT(game.At(540, 1000)[2], menu.At(540, 1000)[2] + 60);
 }
 
+// --size draws another screen shape: a landscape frame of that size, the HUD laid out for it
+// (the timer in the left column).
+TEST_F(ScreenshotTest, SizeDrawsALandscapeScreen) {
+    fs::create_directories(dir_ / "prefs");
+    std::ofstream(dir_ / "prefs" / "prefs.json") << R"({"vk_tutorialManagerCompleted_": 1})";
+    std::ofstream(dir_ / "play.txt") << "0.5 click PlayButton\n";
+    ASSERT_EQ(Run("--size 1920x1080 --input '" + Path("play.txt") + "' --screenshot '" +
+                  Path("wide.png") + "' --at 1.5"),
+              0)
+        << err_;
+    Picture wide = Load(Path("wide.png"));
+    ASSERT_EQ(wide.width, 1920);
+    ASSERT_EQ(wide.height, 1080);
+    // The timer's white digits stand in the left column.
+    EXPECT_GT(wide.Count(20, 760, 460, 940, White), 200);
+}
+
 TEST_F(ScreenshotTest, AMomentAfterTheRunOrAnUnwritableFileIsOneMessage) {
     EXPECT_EQ(Run("--seconds 1 --screenshot '" + Path("late.png") + "' --at 2"), 2);
     EXPECT_NE(err_.find("--at"), std::string::npos) << err_;
