@@ -223,7 +223,8 @@ async function playLevelOne(browser, url) {
     return { atGoal: window.__share(image, t[0], t[1], c / 2, boat, 40),
              atStart: window.__share(image, f[0], f[1], c / 2, boat, 40) };
   }, [rear, goal, cell, before.boat]);
-  check(after.atGoal > 0.5 && after.atStart < 0.2,
+  // The deck's seat ring takes part of the cell: a third of it in the boat's colour is the boat.
+  check(after.atGoal > 0.33 && after.atStart < 0.2,
         `the boat moved: its colour now covers ${(after.atGoal * 100).toFixed(0)}% of the cell it moved onto, ${(after.atStart * 100).toFixed(0)}% of the cell it left`);
 
   await page.waitForFunction(() => window.__uiRect('WinPanel') !== null, null, { timeout: 90000 })
