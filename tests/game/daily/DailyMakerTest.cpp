@@ -43,6 +43,27 @@ const DailyPuzzle& Made() {
     return made ? *made : none;
 }
 
+// Any small level, for the tests of the packed form: making the day's level takes minutes
+// under the sanitizers, and each test runs in a process of its own.
+const DailyPuzzle& Small() {
+    static const DailyPuzzle small = [] {
+        dockyard::solver::GeneratorSettings s;
+        s.sizeX = s.sizeY = 4;
+        s.boats = 3;
+        s.colours = 2;
+        s.netPar = 2;
+        s.rocks = 1;
+        s.seed = 4;
+        s.greedyMax = s.randomMax = 1;
+        s.samples = 10;
+        s.evaluations = 200;
+        const dockyard::solver::GeneratedLevel g = dockyard::solver::GenerateLevel(s);
+        EXPECT_TRUE(g.report.solvable);
+        return DailyPuzzle{g.model, g.report.par, g.netPar};
+    }();
+    return small;
+}
+
 class DailyDateTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DailyDateTest, TwoRunsMakeTheSameBytesAndTheLevelIsWonInItsBand) {
@@ -90,14 +111,14 @@ TEST(DailyMakerTest, TheDaysSettingsStayWithinTheBudget) {
 }
 
 TEST(DailyPuzzleTest, PackedWordsGiveThePuzzleBack) {
-    const std::optional<DailyPuzzle> made = Made();
+    const DailyPuzzle& made = Small();
     std::string error;
-    const std::optional<DailyPuzzle> back = DailyPuzzle::Unpack(made->Pack(), error);
+    const std::optional<DailyPuzzle> back = DailyPuzzle::Unpack(made.Pack(), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(dockyard::solver::LevelRecipe(back->model, back->par),
-              dockyard::solver::LevelRecipe(made->model, made->par));
-    EXPECT_EQ(back->netPar, made->netPar);
-    EXPECT_EQ(DailyLevel::LevelText(20821, *back), DailyLevel::LevelText(20821, *made));
+              dockyard::solver::LevelRecipe(made.model, made.par));
+    EXPECT_EQ(back->netPar, made.netPar);
+    EXPECT_EQ(DailyLevel::LevelText(20821, *back), DailyLevel::LevelText(20821, made));
 }
 
 struct Damage {
@@ -109,8 +130,7 @@ struct Damage {
 class DamagedWordsTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedWordsTest, AreRefusedWithAReason) {
-    const std::optional<DailyPuzzle> made = Made();
-    std::vector<std::int32_t> words = made->Pack();
+    std::vector<std::int32_t> words = Small().Pack();
     GetParam().apply(words);
     std::string error;
     EXPECT_FALSE(DailyPuzzle::Unpack(words, error));
