@@ -510,6 +510,8 @@ async function failedStarts(browser, url, webDir, noWebgl2) {
     ['data-404', 'the .data request answers 404', browser,
      ['**/index.data', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.data/],
     ['wasm-fails', 'the .wasm request fails', browser, ['**/index.wasm', (r) => r.abort()], 'download', null],
+    ['script-404', 'the .js request answers 404', browser,
+     ['**/index.js', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.js/],
     ['broken-scene', 'a scene file that does not parse', browser,
      ['**/index.data', (r) => r.fulfill({ status: 200, body: broken, contentType: 'application/octet-stream' })],
      'start', /Boot/],
