@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,9 +35,9 @@ EM_JS(double, PageParameter, (const char* name), {
     const number = value ? Number(value) : NaN;
     return isFinite(number) ? number : -1;
 });
-EM_JS(void, ShowStatus, (const char* text), {
-    const status = document.getElementById('status');
-    if (status) status.textContent = UTF8ToString(text);
+// The shell's failure screen: a reason and a hint by kind, the detail under them.
+EM_JS(void, ShowFailure, (const char* kind, const char* detail), {
+    Module['dockyardFail'](UTF8ToString(kind), UTF8ToString(detail));
 });
 EM_JS(void, SyncPreferences, (), { Module['dockyardPage'].syncPrefs(); });
 EM_JS(void, NoteFirstFrame, (), {
@@ -71,6 +70,11 @@ Page& ThePage() {
 }
 
 }  // namespace
+
+void ShowStartFailure(const char* reason) {
+    ThePage().run.reset();
+    ShowFailure("start", reason);
+}
 
 long long PageFramesAdvanced() {
     return ThePage().frames;
@@ -128,8 +132,7 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
     Page& page = *static_cast<Page*>(user);
     std::string error;
     if (!MakeRenderer(page, error)) {
-        std::fprintf(stderr, "dockyard: after the WebGL context came back: %s\n", error.c_str());
-        ShowStatus(("Dockyard cannot draw: " + error).c_str());
+        ShowFailure("webgl", ("after the WebGL context came back: " + error).c_str());
         return EM_TRUE;
     }
     page.contextLost = false;
@@ -191,6 +194,7 @@ int RunPage() {
     if (const double day = PageParameter("day"); day >= 0 && day < 3e6) options.day = int(day);
     page.run = std::make_unique<RunSession>(options);
     std::string error;
+    const char* kind = "start";
     if (!page.run->Started()) {
         error = page.run->Error();
     } else if (auto font = Resources::Current()->ResolveAsset(kFontAsset, error)) {
@@ -207,15 +211,17 @@ int RunPage() {
         attributes.antialias = EM_TRUE;
         attributes.preserveDrawingBuffer = page.fixedStep > 0 ? EM_TRUE : EM_FALSE;
         page.context = emscripten_webgl_create_context(kCanvas, &attributes);
-        if (page.context <= 0) error = "this browser gives no WebGL 2 context";
+        if (page.context <= 0) {
+            error = "this browser gives no WebGL 2 context";
+            kind = "webgl";
+        }
     }
     if (error.empty()) {
         Relayout(page);
         MakeRenderer(page, error);
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "dockyard: %s\n", error.c_str());
-        ShowStatus(("Dockyard could not start: " + error).c_str());
+        ShowFailure(kind, error.c_str());
         page.run.reset();
         return 1;
     }

@@ -18,6 +18,8 @@ namespace dockyard {
 // at /prefs) and the frame loop; returns the exit code of a start that failed (1), else 0
 // with the loop running after main returns.
 int RunPage();
+// Shows a start that failed outside RunPage's own checks (an exception), with its reason.
+void ShowStartFailure(const char* reason);
 // Frames the page has advanced so far (for the page's probes).
 long long PageFramesAdvanced();
 

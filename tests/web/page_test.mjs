@@ -5,11 +5,15 @@
 //      time, then loses and restores the WebGL context and finds the same frame again;
 //   3. re-lays the canvas on resize and rotation; coalesces overlapping store syncs;
 //   4. makes the daily level of three dates byte for byte as the native build does, and times
-//      its making with the CPU throttled four times, in one go and in the game's slices.
+//      its making with the CPU throttled four times, in one go and in the game's slices;
+//   5. loads with no failed request, with an icon of its own (no /favicon.ico asked for);
+//   6. keeps a failed start on screen with its reason and a hint: no WebGL 2, a .data or .wasm
+//      download that fails, a broken scene file (screenshots of each in BUILD_WEB_DIR).
 // Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
 // a fixed look, so a new look keeps them valid.
 //
 //   node page_test.mjs BUILD_WEB_DIR NATIVE_PROGRAM ASSETS_DIR
+// DOCKYARD_WEB_CHECKS=name,... runs only those checks (the functions' names below).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -459,6 +463,86 @@ async function dailyLevel(browser, url, native) {
   await game.close();
 }
 
+// A plain load asks for nothing the build does not have (the browser's icon included).
+async function noFailedRequests(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const failed = [];
+  page.on('response', (r) => { if (r.status() >= 400) failed.push(`${r.status()} ${new URL(r.url()).pathname}`); });
+  page.on('requestfailed', (r) => failed.push(`failed ${new URL(r.url()).pathname}`));
+  await page.addInitScript(pageHelpers);
+  await page.goto(url + '?fps=60');
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 30000 });
+  await waitFrames(page, 10);
+  check(failed.length === 0, `a load of the page has no failed request (${failed.join(', ') || 'none'})`);
+  // Headless chromium asks for no icon, so the page's own is decoded here: without one a
+  // browser asks for /favicon.ico, which the build does not have.
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel~="icon"]');
+    if (!link) return 'no icon link';
+    const image = new Image();
+    image.src = link.href;
+    try { await image.decode(); } catch (e) { return `the icon does not decode (${e})`; }
+    return image.naturalWidth > 0 ? '' : 'the icon is empty';
+  });
+  check(icon === '', `the page names an icon that loads${icon ? ` (${icon})` : ''}`);
+  await context.close();
+}
+
+// A failed start: the reason and the hint stay on screen after the runtime has run its own
+// status calls (it clears the status just after main), and the canvas shows no game.
+const kFailureWords = {
+  webgl: [/WebGL 2 is off or missing/, /another browser.*hardware acceleration/],
+  download: [/files did not download/, /Check the connection and reload/],
+  start: [/stopped while starting/, /Reload the page/],
+};
+async function failedStarts(browser, url, webDir, noWebgl2) {
+  const data = readFileSync(join(webDir, 'index.data'));
+  // A scene file inside the .data, cut short: its JSON no longer parses.
+  const script = readFileSync(join(webDir, 'index.js'), 'utf8');
+  const boot = script.match(/"filename":"\/assets\/Scenes\/Boot\.json","start":(\d+),"end":(\d+)/);
+  const broken = Buffer.from(data);
+  if (boot) broken.fill(0x20, Number(boot[1]) + 1, Number(boot[2]));
+  const cases = [
+    ['no-webgl2', 'a browser without WebGL 2', noWebgl2, null, 'webgl', /WebGL 2 context/],
+    ['data-fails', 'the .data request fails', browser, ['**/index.data', (r) => r.abort()], 'download', null],
+    ['data-404', 'the .data request answers 404', browser,
+     ['**/index.data', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.data/],
+    ['wasm-fails', 'the .wasm request fails', browser, ['**/index.wasm', (r) => r.abort()], 'download', null],
+    ['script-404', 'the .js request answers 404', browser,
+     ['**/index.js', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.js/],
+    ['broken-scene', 'a scene file that does not parse', browser,
+     ['**/index.data', (r) => r.fulfill({ status: 200, body: broken, contentType: 'application/octet-stream' })],
+     'start', /Boot/],
+  ];
+  for (const [name, what, which, route, kind, detail] of cases) {
+    const context = await which.newContext({ viewport: { width: 390, height: 844 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    if (route) await page.route(...route);
+    await page.goto(url + '?fps=60');
+    const shown = await page.waitForFunction(() => window.Module && Module.failed, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    // Timers run in the order they fall due: these run after the runtime's 1 ms ones.
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+    await animationFrames(page, 3);
+    const seen = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      const r = status.getBoundingClientRect();
+      return { kind: window.Module && Module.failed, text: status.innerText,
+               onScreen: r.width > 0 && r.height > 0 && r.top >= 0 && r.bottom <= innerHeight,
+               frames: Module.dockyardPage ? Module.dockyardPage.firstFrameMs : -1 };
+    });
+    const [reason, hint] = kFailureWords[kind];
+    await page.screenshot({ path: join(webDir, `failed-start-${name}.png`) });
+    check(shown && seen.kind === kind && reason.test(seen.text) && hint.test(seen.text) &&
+          (!detail || detail.test(seen.text)) && seen.onScreen && !(seen.frames > 0),
+          `${what}: the page keeps "${seen.text.replace(/\s+/g, ' ').trim()}" on screen (${seen.kind || 'no failure'})`);
+    await context.close();
+  }
+}
+
 const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
 const shot = join(prefs, 'native.png');
 try {
@@ -466,12 +550,24 @@ try {
   const { server, url } = await serve(webDir, { '/native.png': readFileSync(shot) });
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  const noWebgl2 = await chromium.launch({ executablePath: chromiumPath(), headless: true,
+                                           args: [...args, '--disable-webgl2'] });
+  const only = process.env.DOCKYARD_WEB_CHECKS ? process.env.DOCKYARD_WEB_CHECKS.split(',') : null;
+  const checks = {
+    playLevelOne: () => playLevelOne(browser, url),
+    compareWithNative: () => compareWithNative(browser, url, shot),
+    clickWithMouse: () => clickWithMouse(browser, url),
+    dailyLevel: () => dailyLevel(browser, url, nativeProgram),
+    noFailedRequests: () => noFailedRequests(browser, url),
+    failedStarts: () => failedStarts(browser, url, webDir, noWebgl2),
+  };
   try {
-    await playLevelOne(browser, url);
-    await compareWithNative(browser, url, shot);
-    await clickWithMouse(browser, url);
-    await dailyLevel(browser, url, nativeProgram);
+    for (const name of only || Object.keys(checks)) {
+      if (!checks[name]) throw new Error(`no check named ${name}`);
+      await checks[name]();
+    }
   } finally {
+    await noWebgl2.close();
     await browser.close();
     server.close();
   }
