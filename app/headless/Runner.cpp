@@ -13,6 +13,7 @@
 #include "app/session/RunSession.h"
 #include "app/session/RunnerOptions.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
@@ -51,6 +52,7 @@ int RunDockyard(const std::vector<std::string>& args) {
         return 2;
     }
     const RunnerOptions& options = *parsed.options;
+    Log::SetStderrThreshold(options.verbose ? LogLevel::Info : LogLevel::Warning);
     if (options.help) {
         std::fputs(RunnerUsage().c_str(), stdout);
         return 0;

@@ -34,6 +34,8 @@ std::string RunnerUsage() {
            "                    headless, without it a run has no date\n"
            "  --daily-level     write the daily level of --date (the level file the game\n"
            "                    loads) to standard output, what it took to standard error\n"
+           "  --verbose         show the log's info lines on standard error too (without\n"
+           "                    it only warnings and errors; the trace has every line)\n"
            "  --help            show this help\n";
 }
 
@@ -58,6 +60,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--daily-level") {
             o.dailyLevel = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--fps") {
             if (!value(v)) return fail("--fps needs a number of frames per second");
             if (!ParseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)

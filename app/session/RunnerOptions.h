@@ -15,6 +15,7 @@ struct RunnerOptions {
     bool checkLevels = false;  // check every level with the solver, then exit
     bool autoplay = false;     // play every level with the solver's moves, then exit
     bool dailyLevel = false;   // write the daily level of --date, then exit
+    bool verbose = false;      // info log lines to standard error too, not only warnings
     int fps = 60;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;

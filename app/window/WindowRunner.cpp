@@ -19,6 +19,7 @@
 #include "app/window/EventPump.h"
 #include "app/window/FramePacer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
@@ -135,6 +136,7 @@ bool DisplayAvailable(std::string& why) {
 }
 
 int RunWindow(const RunnerOptions& options) {
+    Log::SetStderrThreshold(options.verbose ? LogLevel::Info : LogLevel::Warning);
     // Our GL calls go through libGLESv2 and EGL, so the window's context must be EGL's too.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

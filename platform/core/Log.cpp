@@ -18,6 +18,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool toStderr = true;
+    LogLevel stderrThreshold = LogLevel::Warning;
 };
 
 LogState& State() {
@@ -51,7 +52,7 @@ void Log::Error(std::string_view text, const SceneObject* context) {
 void Log::Write(LogLevel level, std::string_view text, const SceneObject* context) {
     LogLine line{level, std::string(text), context ? context->name : std::string()};
     LogState& state = State();
-    if (state.toStderr) {
+    if (state.toStderr && level >= state.stderrThreshold) {
         std::string ctx = line.context.empty() ? "" : " (" + line.context + ")";
         std::fprintf(stderr, "[%s] %s%s\n", LogLevelName(level).data(), line.text.c_str(),
                      ctx.c_str());
@@ -75,6 +76,14 @@ void Log::RemoveSink(int id) {
 
 void Log::SetStderr(bool on) {
     State().toStderr = on;
+}
+
+void Log::SetStderrThreshold(LogLevel lowest) {
+    State().stderrThreshold = lowest;
+}
+
+LogLevel Log::StderrThreshold() {
+    return State().stderrThreshold;
 }
 
 LogCapture::LogCapture() : id_(Log::AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}

@@ -1,5 +1,7 @@
 // The debug log: lines with a level and an optional context object. Sinks (standard error,
-// the trace, a test's capture) subscribe; the log itself keeps no history.
+// the trace, a test's capture) subscribe; the log itself keeps no history. Every sink gets
+// every line; standard error only those at or above its threshold (warnings by default), so
+// that a terminal shows what needs attention and the trace keeps the rest.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,9 @@ public:
     static void RemoveSink(int id);
     // Standard error is a sink like any other, on by default; tests that capture turn it off.
     static void SetStderr(bool on);
+    // The lowest level standard error shows: Warning unless set (a verbose run sets Info).
+    static void SetStderrThreshold(LogLevel lowest);
+    static LogLevel StderrThreshold();
 };
 
 // Adds a sink for its lifetime; tests use it to read what was logged.

@@ -39,9 +39,12 @@ std::string Quote(const std::string& s) {
     return out + "'";
 }
 
-Result RunProgram(const fs::path& folder, const std::string& arguments) {
+// `environment`: words before the program, for `env`.
+Result RunProgram(const fs::path& folder, const std::string& arguments,
+                  const std::string& environment = "") {
     const fs::path out = folder / "out.txt", err = folder / "err.txt";
-    const std::string command = Quote(DOCKYARD_BINARY) + " " + arguments + " >" +
+    const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                                Quote(DOCKYARD_BINARY) + " " + arguments + " >" +
                                 Quote(out.string()) + " 2>" + Quote(err.string());
     const int status = std::system(command.c_str());
     Result r;
@@ -203,10 +206,11 @@ public:
         edit(data["root"]);
         std::ofstream(file) << data.dump(2);
     }
-    Result Run(const std::string& command) {
+    Result Run(const std::string& command, const std::string& environment = "") {
         return RunProgram(folders_.Folder(),
-                          command + " --assets " + Quote(folders_.Assets().string()));
+                          command + " --assets " + Quote(folders_.Assets().string()), environment);
     }
+    fs::path Folder() const { return folders_.Folder(); }
 
 private:
     ScriptedRun folders_;
@@ -493,6 +497,61 @@ TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
     std::getline(in, first);
     EXPECT_EQ(state, "running");
     EXPECT_EQ(first.rfind("Level 1: moves 1, par 1", 0), 0u) << first;
+}
+
+// The terminal of a level run: one line per level on standard output and nothing of the log
+// below a warning on standard error, whether autoplay was asked for or a plain start found no
+// display; --verbose brings the info lines back. Level 10 is played alone: its solution drags
+// past gates that no path reaches, which the game logs at info level.
+TEST(LevelCommandsTest, LevelRunsPrintOneLinePerLevelAndInfoLinesOnlyWhenVerbose) {
+    const std::string noDisplay =
+        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u " + std::string("DOCKYARD_NO_DISPLAY");
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string environment;
+        bool verbose;
+        std::string firstErrLine;  // the one line standard error starts with, if any
+    };
+    const std::vector<Case> cases = {
+        {"autoplay", "--autoplay", "", false, ""},
+        {"autoplay verbose", "--autoplay --verbose", "", true, ""},
+        {"plain start without a display", "", noDisplay, false,
+         "dockyard: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), playing the "
+         "levels headless"},
+        {"plain start verbose", "--verbose", noDisplay, true,
+         "dockyard: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), playing the "
+         "levels headless"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedLevels levels(10);
+        const fs::path prefs = levels.Folder() / "at ten";
+        fs::create_directories(prefs);
+        std::ofstream(prefs / "prefs.json")
+            << R"({"SceneSaved": 10, "vk_tutorialManagerCompleted_": 1})"
+            << "\n";
+        const Result r =
+            levels.Run(c.arguments + " --prefs " + Quote(prefs.string()), c.environment);
+        ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
+        ASSERT_EQ(r.lines.size(), 1u) << Joined(r.lines);
+        EXPECT_EQ(r.lines[0].rfind("Level 10: moves ", 0), 0u) << r.lines[0];
+        std::istringstream err(r.err);
+        std::vector<std::string> errLines;
+        for (std::string line; std::getline(err, line);) errLines.push_back(line);
+        if (!c.firstErrLine.empty()) {
+            ASSERT_FALSE(errLines.empty());
+            EXPECT_EQ(errLines[0], c.firstErrLine);
+            errLines.erase(errLines.begin());
+        }
+        if (c.verbose) {
+            EXPECT_NE(r.err.find("[info] wau\n"), std::string::npos) << r.err;
+            for (const std::string& line : errLines)
+                EXPECT_EQ(line.rfind("[info] ", 0), 0u) << line;
+        } else {
+            EXPECT_TRUE(errLines.empty()) << r.err;
+        }
+    }
 }
 
 TEST(LevelCommandsTest, TheCommandsTakeNoRunOptions) {

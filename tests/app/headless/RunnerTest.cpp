@@ -215,6 +215,11 @@ TEST(RunnerOptionsTest, ReadsEveryValue) {
     EXPECT_EQ(r.options->seconds, 2.5);
     EXPECT_FALSE(r.options->frames.has_value());
     EXPECT_EQ(r.options->fps, 60);
+    EXPECT_FALSE(r.options->verbose);
+
+    r = ParseRunnerOptions({"--autoplay", "--verbose"});
+    ASSERT_TRUE(r.options.has_value()) << r.error;
+    EXPECT_TRUE(r.options->verbose);
 }
 
 // A run longer than any frame count cannot be played: converting it to a frame count would
@@ -525,11 +530,21 @@ TEST_F(RunnerTest, WithPrefsTheTraceBeginsWithTheStoresStartingContents) {
     for (std::size_t i = 2; i < events.size(); ++i) EXPECT_NE(events[i]["event"], "pref_loaded");
 }
 
-TEST_F(RunnerTest, LogLinesAlsoGoToStandardError) {
-    RunResult r = Run({"--headless", "--scene", "Demo", "--frames", "1"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("bell rings 1"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+// Info lines reach standard error only with --verbose; the trace has them either way, the
+// same byte for byte.
+TEST_F(RunnerTest, InfoLogLinesGoToStandardErrorOnlyWhenVerbose) {
+    RunResult quiet = Run({"--headless", "--scene", "Demo", "--frames", "1"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "");
+    RunResult verbose = Run({"--headless", "--scene", "Demo", "--frames", "1", "--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[info] bell rings 1"), std::string::npos) << verbose.err;
+    EXPECT_EQ(verbose.out, "");
+
+    const std::string plain = Trace("plain.jsonl", {"--frames", "120"});
+    EXPECT_NE(FindLog(ParseTrace(plain), "bell rings 1"), nullptr);
+    EXPECT_EQ(Trace("verbose.jsonl", {"--frames", "120", "--verbose"}), plain);
 }
 
 }  // namespace
