@@ -10,7 +10,7 @@
 
 // With a display the game opens its window; without one (or with --headless, --help, a
 // screenshot to take, or the level checker or autoplay) it runs headless. Falling back to
-// headless says so in one line; a plain start then plays the forty levels as a player would (one
+// headless says so in one line; a plain start then plays every level as a player would (one
 // line per level), so the first command shows the game at work on any machine, while a start
 // that names a scene, an input script, a length or a trace runs that headless with its trace.
 //

@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target dockyard
-# With a display the game opens its window; without one it says so and plays the forty levels
+# With a display the game opens its window; without one it says so and plays every level
 # headless, one line per level.
 exec build/dockyard "$@"
