@@ -16,6 +16,11 @@ class LogTest : public ::testing::Test {
 protected:
     LogTest() { Runtime::Reset(); }
     ~LogTest() override { Runtime::Reset(); }
+    void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "standard error is not a descriptor the test can capture under WebAssembly";
+#endif
+    }
 
     // What standard error shows for one line written at `level`.
     static std::string Shown(LogLevel level, const std::string& text,
