@@ -8,6 +8,7 @@
 
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
+#include "game/look/LookParts.h"
 #include "game/look/Palette.h"
 #include "game/passengers/WaterDrop.h"
 #include "game/services/Settings.h"
@@ -27,6 +28,11 @@ using platform::Vec3;
 
 namespace {
 
+using look::Child;
+using look::MaterialOf;
+using look::Show;
+using look::YawTowards;
+
 // Heights over the hull's deck: the deck tiles' top, then the ring and its centre on it.
 constexpr float kRingHeight = platform::kHullDeck + 0.055f;
 constexpr float kCentreHeight = platform::kHullDeck + 0.064f;
@@ -34,44 +40,13 @@ constexpr float kCentreShare = 0.62f;  // of the ring's width
 // The water's plane lies just under this; the cell lines and shadows under that.
 constexpr float kChevronHeight = -0.07f;
 
-platform::AssetRef<platform::Material> MaterialOf(Color color, std::string name) {
-    auto m = std::make_shared<platform::Material>();
-    m->name = std::move(name);
-    m->color = color;
-    return m;
-}
-
 Color Darker(Color c, float keep) {
     return {c.r * keep, c.g * keep, c.b * keep, c.a};
-}
-
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetScene()->CreateObject(std::move(name), &parent);
-}
-
-platform::MeshRenderer& Show(SceneObject& o, MeshKind mesh,
-                             platform::AssetRef<platform::Material> m) {
-    auto* r = o.AddComponent<platform::MeshRenderer>();
-    r->mesh = mesh;
-    r->material = std::move(m);
-    return *r;
 }
 
 bool IsHull(MeshKind k) {
     return k == MeshKind::Hull1 || k == MeshKind::Hull2 || k == MeshKind::Hull3 ||
            k == MeshKind::Hull4;
-}
-
-// The quarter turn about Y that takes local +X nearest to `direction`.
-platform::Quat YawTowards(Vec3 direction) {
-    platform::Quat best;
-    float bestDot = -2;
-    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
-        const platform::Quat q = platform::Quat::Euler({0, yaw, 0});
-        const float d = Dot(q * Vec3::Right(), direction);
-        if (d > bestDot) bestDot = d, best = q;
-    }
-    return best;
 }
 
 // The colour-blind symbol is drawn over its mesh's middle, and a one-seat or one-tile boat

@@ -7,6 +7,7 @@
 #include "game/board/Item.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/look/LookParts.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -19,12 +20,7 @@ using platform::Vec3;
 
 namespace {
 
-platform::AssetRef<platform::Material> Plain(platform::Color color, const char* name) {
-    auto m = std::make_shared<platform::Material>();
-    m->name = name;
-    m->color = color;
-    return m;
-}
+using look::MaterialOf;
 
 platform::MeshRenderer& Box(SceneObject& parent, const char* name, Vec3 at, Vec3 size,
                             platform::AssetRef<platform::Material> material) {
@@ -65,8 +61,8 @@ void EntryLook::Build(LevelProperties& level) {
     SceneObject& root = scene.CreateObject("Entry", &level.Object());
     const Vec3 cell = entry->Object().Position();
     root.SetPosition({cell.x, 0, cell.z});
-    openMaterial_ = Plain(open, "Entry Frame");
-    shutMaterial_ = Plain(shut, "Entry Frame Shut");
+    openMaterial_ = MaterialOf(open, "Entry Frame");
+    shutMaterial_ = MaterialOf(shut, "Entry Frame Shut");
 
     // The frame on the water at the cell's edges, where a boat on the cell leaves it showing.
     const float w = frameWidth, h = 0.02f, y = -0.085f, e = 0.5f - w * 0.5f;
@@ -80,7 +76,7 @@ void EntryLook::Build(LevelProperties& level) {
     SceneObject& sign = scene.CreateObject("Entry No Entry", &root);
     sign.SetLocalPosition({0, 0.32f, 0.4f});
     Box(sign, "No Entry Bar", {0, 0.02f, 0}, {0.26f, 0.02f, 0.07f},
-        Plain({0.97f, 0.95f, 0.92f, 1}, "No Entry Bar"));
+        MaterialOf({0.97f, 0.95f, 0.92f, 1}, "No Entry Bar"));
     SceneObject& plate = scene.CreateObject("No Entry Disc", &sign);
     plate.SetLocalScale({0.4f, 0.01f, 0.4f});
     auto* disc = plate.AddComponent<platform::MeshRenderer>();
@@ -106,8 +102,8 @@ void EntryLook::Build(LevelProperties& level) {
     SceneObject& deck = scene.CreateObject("Pier", &root);
     deck.SetLocalPosition((from + end) * 0.5f + Vec3{0, 0.03f, 0});
     deck.SetLocalRotation(platform::Quat::LookRotation(along, Vec3::Up()));
-    Box(deck, "Pier Deck", {}, {0.62f, 0.06f, length}, Plain(pier, "Pier"));
-    auto seam = Plain(plankLine, "Pier Seam");
+    Box(deck, "Pier Deck", {}, {0.62f, 0.06f, length}, MaterialOf(pier, "Pier"));
+    auto seam = MaterialOf(plankLine, "Pier Seam");
     for (float z = -length * 0.5f + 0.22f; z < length * 0.5f - 0.05f; z += 0.22f)
         Box(deck, "Pier Seam", {0, 0.035f, z}, {0.62f, 0.01f, 0.03f}, seam);
 }

@@ -5,6 +5,7 @@
 
 #include "game/board/Item.h"
 #include "game/board/VisualManager.h"
+#include "game/look/LookParts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -13,12 +14,7 @@
 namespace dockyard {
 namespace {
 
-platform::AssetRef<platform::Material> Plain(platform::Color color, const char* name) {
-    auto m = std::make_shared<platform::Material>();
-    m->name = name;
-    m->color = color;
-    return m;
-}
+using look::MaterialOf;
 
 }  // namespace
 
@@ -41,13 +37,13 @@ void GateLook::BuildMarks(platform::SceneObject& mark) {
     plate.SetLocalScale({1.3f, 0.01f, 1.3f});
     auto* round = plate.AddComponent<platform::MeshRenderer>();
     round->mesh = platform::MeshKind::Cylinder;
-    round->material = Plain(blockedColor, "No Entry");
+    round->material = MaterialOf(blockedColor, "No Entry");
     platform::SceneObject& bar = scene.CreateObject("No Entry Bar", &sign);
     bar.SetLocalPosition({0, 0.03f, 0});
     bar.SetLocalScale({0.9f, 0.03f, 0.2f});
     auto* stroke = bar.AddComponent<platform::MeshRenderer>();
     stroke->mesh = platform::MeshKind::Box;
-    stroke->material = Plain(barColor, "No Entry Bar");
+    stroke->material = MaterialOf(barColor, "No Entry Bar");
     sign.SetActive(false);
     noEntry_ = platform::Ref<platform::SceneObject>(&sign);
 

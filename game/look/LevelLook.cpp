@@ -18,6 +18,7 @@
 #include "game/look/EntryLook.h"
 #include "game/look/GateLook.h"
 #include "game/look/GateState.h"
+#include "game/look/LookParts.h"
 #include "game/look/Palette.h"
 #include "game/look/QueueStrip.h"
 #include "game/look/WaterLook.h"
@@ -40,39 +41,13 @@ using platform::Vec3;
 
 namespace {
 
-platform::AssetRef<platform::Material> MaterialOf(Color color, std::string name) {
-    auto m = std::make_shared<platform::Material>();
-    m->name = std::move(name);
-    m->color = color;
-    return m;
-}
+using look::Child;
+using look::MaterialOf;
+using look::Show;
+using look::YawTowards;
 
 Color ColorOf(const platform::MeshRenderer* r) {
     return r ? r->DrawColor() : Color{1, 1, 1, 1};
-}
-
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetScene()->CreateObject(std::move(name), &parent);
-}
-
-platform::MeshRenderer& Show(SceneObject& o, MeshKind mesh,
-                             platform::AssetRef<platform::Material> m) {
-    auto* r = o.AddComponent<platform::MeshRenderer>();
-    r->mesh = mesh;
-    r->material = std::move(m);
-    return *r;
-}
-
-// The quarter turn about Y that takes local +X nearest to `direction`.
-platform::Quat YawTowards(Vec3 direction) {
-    platform::Quat best;
-    float bestDot = -2;
-    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
-        platform::Quat q = platform::Quat::Euler({0, yaw, 0});
-        float d = Dot(q * Vec3::Right(), direction);
-        if (d > bestDot) bestDot = d, best = q;
-    }
-    return best;
 }
 
 void AddShadow(SceneObject& o, platform::Vec2 size, float ground, float opacity) {

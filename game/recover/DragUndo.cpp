@@ -46,18 +46,8 @@ void DragUndo::Start() {
 
 void DragUndo::Update() {
     if (platform::Text* t = Label.Get()) t->color.a = Undoable() ? 1.0f : 0.45f;
-    if (messageLeft <= 0) return;
-    messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
-    platform::Text* t = MessageText.Get();
-    if (!t) return;
-    // The line is shared: a newer one, here or in the other line's place, replaces this.
-    const platform::Text* other = SharedLine.Get();
-    if (t->text != said || (other && other->Object().ActiveInHierarchy())) {
-        messageLeft = 0;
-        if (t->text == said) t->Object().SetActive(false);
-        return;
-    }
-    if (messageLeft <= 0) t->Object().SetActive(false);
+    line.Step(MessageText.Get(), SharedLine.Get(),
+              platform::Engine::Current().GetClock().DeltaTime());
 }
 
 bool DragUndo::Undoable() const {
@@ -74,13 +64,7 @@ void DragUndo::Settled(const platform::Ref<ItemMover>& block) {
 
 void DragUndo::Refuse(const std::string& reason, const std::string& message) {
     platform::Trace::Event("undo", {{"result", "refused"}, {"reason", reason}});
-    if (platform::Text* t = MessageText.Get()) {
-        if (platform::Text* other = SharedLine.Get()) other->Object().SetActive(false);
-        t->text = message;
-        t->Object().SetActive(true);
-        said = message;
-        messageLeft = MessageSeconds;
-    }
+    line.Say(MessageText.Get(), SharedLine.Get(), message, MessageSeconds);
 }
 
 void DragUndo::Undo() {
@@ -109,8 +93,7 @@ void DragUndo::Undo() {
                                     {"block", block->Object().name},
                                     {"cells", static_cast<int>(std::lround(cells))}});
     last = {};
-    messageLeft = 0;
-    if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
+    line.Hide(MessageText.Get());
 }
 
 }  // namespace dockyard

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "game/recover/PanelLine.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -52,8 +53,7 @@ private:
     };
     Drag last;
     bool undoing = false;
-    float messageLeft = 0;
-    std::string said;  // the line this put up last
+    PanelLine line;
 };
 
 }  // namespace dockyard

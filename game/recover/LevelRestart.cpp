@@ -20,29 +20,13 @@ void LevelRestart::Describe(platform::ClassBuilder<LevelRestart>& c) {
 }
 
 void LevelRestart::Update() {
-    if (messageLeft <= 0) return;
-    messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
-    platform::Text* t = MessageText.Get();
-    if (!t) return;
-    // The line is shared: a newer one, here or in the other line's place, replaces this.
-    const platform::Text* other = SharedLine.Get();
-    if (t->text != said || (other && other->Object().ActiveInHierarchy())) {
-        messageLeft = 0;
-        if (t->text == said) t->Object().SetActive(false);
-        return;
-    }
-    if (messageLeft <= 0) t->Object().SetActive(false);
+    line.Step(MessageText.Get(), SharedLine.Get(),
+              platform::Engine::Current().GetClock().DeltaTime());
 }
 
 void LevelRestart::Refuse(const std::string& reason, const std::string& message) {
     platform::Trace::Event("restart", {{"result", "refused"}, {"reason", reason}});
-    if (platform::Text* t = MessageText.Get()) {
-        if (platform::Text* other = SharedLine.Get()) other->Object().SetActive(false);
-        t->text = message;
-        t->Object().SetActive(true);
-        said = message;
-        messageLeft = MessageSeconds;
-    }
+    line.Say(MessageText.Get(), SharedLine.Get(), message, MessageSeconds);
 }
 
 void LevelRestart::Restart() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/recover/PanelLine.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
@@ -29,8 +30,7 @@ protected:
 private:
     void Refuse(const std::string& reason, const std::string& message);
 
-    float messageLeft = 0;
-    std::string said;  // the line this put up last
+    PanelLine line;
 };
 
 }  // namespace dockyard
