@@ -3,9 +3,14 @@
 #include <stdlib.h>
 
 #include "game/Registration.h"
+#include "game/lifecycle/SceneManagement.h"
+#include "game/solver/LevelModel.h"
+#include "game/solver/LivePosition.h"
 #include "platform/Registration.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/media/Audio.h"
+#include "platform/media/Haptics.h"
 #include "platform/services/Services.h"
 #include "tutorial/Registration.h"
 
@@ -39,4 +44,24 @@ BenchGameScene::~BenchGameScene() {
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
     platform::Log::SetStderr(true);
+}
+
+std::vector<dockyard::solver::PuzzleModel> ShippedLevels(std::string& error) {
+    platform::Audio::SetRecording(false);
+    platform::Haptics::SetRecording(false);
+    std::vector<dockyard::solver::PuzzleModel> levels;
+    for (int n = 1, last = 1; n <= last; ++n) {
+        BenchGameScene game(0, [n](platform::PreferenceStore& s) { s.SetInt("SceneSaved", n); });
+        if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
+            last = s->LevelCount();
+        for (int f = 0; game.Loaded() && f < 60 && !dockyard::solver::LevelInitialised(); ++f)
+            game.Engine().Step(BenchGameScene::kStep);
+        const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
+        if (!game.Loaded() || !live.Ok()) {
+            error = "level " + std::to_string(n) + " did not load";
+            return {};
+        }
+        levels.push_back(live.model);
+    }
+    return levels;
 }

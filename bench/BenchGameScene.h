@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/solver/PuzzleModel.h"
 #include "platform/core/Engine.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
@@ -35,3 +37,7 @@ private:
     std::string error_;
     bool loaded_ = false;
 };
+
+// Every shipped level at its start, read from the game scene as the hint reads it; nothing,
+// with `error` set, when one does not load.
+std::vector<dockyard::solver::PuzzleModel> ShippedLevels(std::string& error);

@@ -41,28 +41,6 @@ constexpr std::size_t kDeepBudget = 1'000'000;  // as the game scene authors it
 constexpr std::size_t kDeepTimed = 5;
 constexpr std::size_t kSlice = 2000;  // positions per frame, as the game scene authors it
 
-// Every shipped level at its start, read from the game scene as the hint reads it; nothing,
-// with `error` set, when one does not load.
-std::vector<PuzzleModel> ShippedLevels(std::string& error) {
-    platform::Audio::SetRecording(false);
-    platform::Haptics::SetRecording(false);
-    std::vector<PuzzleModel> levels;
-    for (int n = 1, last = 1; n <= last; ++n) {
-        BenchGameScene game(0, [n](platform::PreferenceStore& s) { s.SetInt("SceneSaved", n); });
-        if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
-            last = s->LevelCount();
-        for (int f = 0; game.Loaded() && f < 60 && !dockyard::solver::LevelInitialised(); ++f)
-            game.Engine().Step(BenchGameScene::kStep);
-        const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
-        if (!game.Loaded() || !live.Ok()) {
-            error = "level " + std::to_string(n) + " did not load";
-            return {};
-        }
-        levels.push_back(live.model);
-    }
-    return levels;
-}
-
 // Positions met on `plays` random plays of up to `drags` drags each (a fixed seed).
 std::vector<PuzzleModel> Sampled(const PuzzleModel& start, int plays, int drags) {
     std::vector<PuzzleModel> out;

@@ -29,28 +29,6 @@ namespace {
 using dockyard::solver::PuzzleModel;
 using dockyard::solver::SearchBudget;
 
-// Every shipped level at its start, read from the game scene; nothing, with `error` set, when
-// one does not load.
-std::vector<PuzzleModel> ShippedLevels(std::string& error) {
-    platform::Audio::SetRecording(false);
-    platform::Haptics::SetRecording(false);
-    std::vector<PuzzleModel> levels;
-    for (int n = 1, last = 1; n <= last; ++n) {
-        BenchGameScene game(0, [n](platform::PreferenceStore& s) { s.SetInt("SceneSaved", n); });
-        if (dockyard::SceneManagement* s = dockyard::SceneManagement::Instance().Get())
-            last = s->LevelCount();
-        for (int f = 0; game.Loaded() && f < 60 && !dockyard::solver::LevelInitialised(); ++f)
-            game.Engine().Step(BenchGameScene::kStep);
-        const dockyard::solver::LivePosition live = dockyard::solver::ReadLivePosition();
-        if (!game.Loaded() || !live.Ok()) {
-            error = "level " + std::to_string(n) + " did not load";
-            return {};
-        }
-        levels.push_back(live.model);
-    }
-    return levels;
-}
-
 // As the checker searches.
 SearchBudget Budget() {
     SearchBudget b;
