@@ -4,8 +4,8 @@
 
 #include "game/Registration.h"
 #include "game/lifecycle/SceneManagement.h"
-#include "game/solver/LevelModel.h"
-#include "game/solver/LivePosition.h"
+#include "game/live/LevelModel.h"
+#include "game/live/LivePosition.h"
 #include "platform/Registration.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "game/base/BoardLimit.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/live/LevelModel.h"
+#include "game/solver/BoardLimit.h"
 #include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelCurve.h"
 #include "game/solver/LevelMeasures.h"
-#include "game/solver/LevelModel.h"
 #include "game/solver/OptimalLines.h"
 #include "game/solver/Solver.h"
 #include "platform/core/Engine.h"

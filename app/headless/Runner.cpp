@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/RunSetup.h"
 #include "app/headless/DailyCommand.h"
 #include "app/headless/LevelCommands.h"
 #include "app/headless/Screenshot.h"
 #include "app/session/RunSession.h"
+#include "app/session/RunSetup.h"
 #include "app/session/RunnerOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include "app/headless/Screenshot.h"
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/render/DrawList.h"

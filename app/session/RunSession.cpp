@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/RunSetup.h"
+#include "app/session/RunSetup.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

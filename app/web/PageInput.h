@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/PointerMapping.h"
+#include "app/session/PointerMapping.h"
 
 namespace platform {
 class Input;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "app/session/RunSession.h"
 #include "app/web/PageInput.h"
 #include "platform/core/Engine.h"

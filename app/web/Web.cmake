@@ -40,8 +40,7 @@ list(FILTER web_sources EXCLUDE REGEX ".*/platform/render/(EglContext|OffscreenR
 foreach(excluded ${DOCKYARD_WEB_EXCLUDE})
   list(FILTER web_sources EXCLUDE REGEX ".*/${excluded}$")
 endforeach()
-list(APPEND web_sources app/RunSetup.cpp app/RenderSettings.cpp app/PointerMapping.cpp
-                        app/web/StbImplementation.cpp)
+list(APPEND web_sources app/web/StbImplementation.cpp)
 
 add_library(dockyard_web_core STATIC ${web_sources})
 # Third-party code, compiled as it is.

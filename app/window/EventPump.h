@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/PointerMapping.h"
+#include "app/session/PointerMapping.h"
 
 union SDL_Event;
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "app/RenderSettings.h"
-#include "app/RunSetup.h"
 #include "app/launch/FrontEnd.h"
+#include "app/session/RenderSettings.h"
 #include "app/session/RunSession.h"
+#include "app/session/RunSetup.h"
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
 #include "app/window/FramePacer.h"

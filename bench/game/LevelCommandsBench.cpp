@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/RunSetup.h"
 #include "app/headless/LevelCommands.h"
+#include "app/session/RunSetup.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/media/Audio.h"

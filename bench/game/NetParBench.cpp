@@ -14,10 +14,10 @@
 
 #include "BenchGameScene.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/live/LevelModel.h"
+#include "game/live/LivePosition.h"
 #include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
-#include "game/solver/LevelModel.h"
-#include "game/solver/LivePosition.h"
 #include "game/solver/OptimalLines.h"
 #include "game/solver/Solver.h"
 #include "platform/data/PreferenceStore.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/base/BoardLimit.h"
 #include "game/board/Grid.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
+#include "game/solver/BoardLimit.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "game/base/BoardLimit.h"
+#include "game/solver/BoardLimit.h"
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/Solver.h"
 

@@ -1,6 +1,6 @@
 #include "game/hud/DragCount.h"
 
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
 #include "platform/core/ClassRegistry.h"
 
 namespace dockyard {

@@ -6,9 +6,9 @@
 
 #include "game/base/FirstLaunch.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/rewards/WinCelebration.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
-#include "game/services/WinCelebration.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "game/base/BoardLimit.h"
 #include "game/lifecycle/LevelProperties.h"
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
+#include "game/solver/BoardLimit.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

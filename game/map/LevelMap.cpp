@@ -6,7 +6,7 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/map/LevelMapButton.h"
 #include "game/map/LevelProgress.h"
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
 #include "platform/data/PreferenceStore.h"
 
 namespace dockyard {

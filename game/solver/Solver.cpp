@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "game/base/BoardLimit.h"
+#include "game/solver/BoardLimit.h"
 
 namespace dockyard::solver {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "game/BoardRun.h"
 #include "game/KeptBoards.h"
 #include "game/board/ItemMover.h"

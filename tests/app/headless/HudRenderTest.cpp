@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "game/BoardRun.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/DrawList.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "game/ScriptedRun.h"
 #include "game/look/Palette.h"
 #include "game/map/LevelMap.h"

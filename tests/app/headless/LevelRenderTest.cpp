@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 #include "game/ScriptedRun.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"

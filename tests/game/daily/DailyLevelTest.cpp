@@ -13,8 +13,8 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/lifecycle/TextManager.h"
+#include "game/live/LevelModel.h"
 #include "game/solver/LevelGenerator.h"
-#include "game/solver/LevelModel.h"
 #include "platform/core/Calendar.h"
 #include "platform/ui/Text.h"
 

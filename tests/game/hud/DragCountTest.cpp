@@ -6,7 +6,7 @@
 
 #include "game/BoardRun.h"
 #include "game/hud/DragCount.h"
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 

@@ -13,8 +13,8 @@
 
 #include "game/ScriptedRun.h"
 #include "game/levels/ShippedLevels.h"
+#include "game/live/LevelModel.h"
 #include "game/solver/LevelMeasures.h"
-#include "game/solver/LevelModel.h"
 #include "game/solver/Solver.h"
 #include "platform/data/PreferenceStore.h"
 

@@ -20,7 +20,7 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
-#include "game/solver/LevelModel.h"
+#include "game/live/LevelModel.h"
 #include "game/solver/Solver.h"
 #include "platform/data/PreferenceStore.h"
 

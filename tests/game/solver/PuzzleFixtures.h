@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/solver/LivePosition.h"
+#include "game/live/LivePosition.h"
 #include "game/solver/PuzzleModel.h"
 #include "game/solver/Solver.h"
 

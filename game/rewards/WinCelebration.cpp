@@ -1,4 +1,4 @@
-#include "game/services/WinCelebration.h"
+#include "game/rewards/WinCelebration.h"
 
 #include <algorithm>
 #include <cmath>

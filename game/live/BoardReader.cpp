@@ -1,4 +1,4 @@
-#include "game/solver/BoardReader.h"
+#include "game/live/BoardReader.h"
 
 #include "game/board/Grid.h"
 #include "game/board/GridManager.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/RunSetup.h"
+#include "app/session/RunSetup.h"
 
 namespace {
 

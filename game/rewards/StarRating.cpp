@@ -1,4 +1,4 @@
-#include "game/services/StarRating.h"
+#include "game/rewards/StarRating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/live/LevelModel.h"
+#include "game/live/LivePosition.h"
 #include "game/services/DataManager.h"
 #include "game/services/UIManager.h"
-#include "game/solver/LevelModel.h"
-#include "game/solver/LivePosition.h"
 #include "game/solver/Solver.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"

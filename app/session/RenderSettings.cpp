@@ -1,4 +1,4 @@
-#include "app/RenderSettings.h"
+#include "app/session/RenderSettings.h"
 
 #include "game/services/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "game/solver/LevelModel.h"
+#include "game/live/LevelModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "game/board/ItemManager.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/live/BoardReader.h"
 #include "game/passengers/Node.h"
-#include "game/solver/BoardReader.h"
 #include "platform/core/SceneObject.h"
 
 namespace dockyard::solver {

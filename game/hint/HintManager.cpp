@@ -1,12 +1,12 @@
-#include "game/services/HintManager.h"
+#include "game/hint/HintManager.h"
 
 #include <algorithm>
 
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameManager.h"
+#include "game/live/LivePosition.h"
 #include "game/services/DataManager.h"
-#include "game/solver/LivePosition.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PointerMapping.h"
+#include "app/session/PointerMapping.h"
 
 namespace {
 

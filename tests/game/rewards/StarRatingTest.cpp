@@ -10,8 +10,8 @@
 
 #include "game/BoardRun.h"
 #include "game/lifecycle/GameManager.h"
+#include "game/rewards/StarRating.h"
 #include "game/services/DataManager.h"
-#include "game/services/StarRating.h"
 #include "game/services/UIManager.h"
 #include "platform/ui/Text.h"
 

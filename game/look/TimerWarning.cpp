@@ -1,4 +1,4 @@
-#include "game/services/TimerWarning.h"
+#include "game/look/TimerWarning.h"
 
 #include <cmath>
 

@@ -16,7 +16,7 @@
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/passengers/WaterDrop.h"
-#include "game/services/WinCelebration.h"
+#include "game/rewards/WinCelebration.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"

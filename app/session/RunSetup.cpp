@@ -1,4 +1,4 @@
-#include "app/RunSetup.h"
+#include "app/session/RunSetup.h"
 
 #include <system_error>
 #include <vector>

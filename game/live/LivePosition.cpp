@@ -1,4 +1,4 @@
-#include "game/solver/LivePosition.h"
+#include "game/live/LivePosition.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/LevelProperties.h"
-#include "game/solver/BoardReader.h"
+#include "game/live/BoardReader.h"
 #include "game/solver/Solver.h"
 #include "platform/core/SceneObject.h"
 

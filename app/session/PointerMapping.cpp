@@ -1,4 +1,4 @@
-#include "app/PointerMapping.h"
+#include "app/session/PointerMapping.h"
 
 #include <algorithm>
 
