@@ -8,12 +8,12 @@ set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-folders=(tools assets tests/game/levels tests/game/fixtures)
+folders=(tools assets tests/game/levels tests/game/fixtures app/web/icons)
 for f in "${folders[@]}"; do
     mkdir -p "$work/$(dirname "$f")"
     cp -a "$root/$f" "$work/$f"
 done
-for writer in make_assets.py make_tutorial_sprites.py make_sample_scenes.py make_levels.py; do
+for writer in make_assets.py make_tutorial_sprites.py make_sample_scenes.py make_levels.py make_icons.py; do
     python3 "$work/tools/$writer" >/dev/null || { echo "$writer failed"; exit 1; }
 done
 status=0

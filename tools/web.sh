@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a web page, built with Debian's emscripten into build-web/: index.html,
 # index.js, index.wasm and index.data (the assets, with the font cut down to the glyphs the
-# game draws).
+# game draws and the JSON without whitespace), the app's manifest, icons and offline worker,
+# and a .gz and a .br copy of each file worth compressing (app/web/pack.mjs).
 #
 #   tools/web.sh                      build the page (and the libraries it needs, once, in
 #                                     ~/.cache/dockyard/web-libs or DOCKYARD_WEB_LIBS)
@@ -18,8 +19,8 @@ if [ "${1:-}" = serve ]; then
     port=${2:-8080}
     address=${3:-127.0.0.1}
     [ -f "$out/index.html" ] || { echo "web.sh: no page yet: run tools/web.sh first" >&2; exit 1; }
-    echo "Dockyard on http://$address:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind "$address" --directory "$out"
+    # Node's server, as the browser test's: it sends the build's .br and .gz copies.
+    exec node tests/web/serve.mjs "$out" "$port" "$address"
 fi
 if ! command -v em++ >/dev/null 2>&1; then
     echo "web.sh: emscripten is missing (tools/deps.sh emscripten installs it)" >&2
@@ -50,6 +51,22 @@ cp -a assets "$out/assets.new"
 pyftsubset assets/Fonts/DejaVuSans.ttf --unicodes="U+20-7E,U+A0-FF,$symbols" --no-hinting \
     --layout-features='' --output-file="$out/assets.new/Fonts/DejaVuSans.ttf" \
     2>"$out/pyftsubset.log" || { cat "$out/pyftsubset.log" >&2; exit 1; }
+# The JSON files (the hundred levels above all) without the whitespace between their tokens:
+# the same documents to the game's reader, less than half the bytes in the page's memory.
+python3 - "$out/assets.new" <<'PYTHON'
+import json, pathlib, re, sys
+token = re.compile(r'("(?:\\.|[^"\\])*")|\s+')
+for path in sorted(pathlib.Path(sys.argv[1]).rglob("*.json")):
+    text = path.read_text(encoding="utf-8")
+    compact = token.sub(lambda m: m.group(1) or "", text)
+    try:
+        same = json.loads(compact) == json.loads(text)
+    except ValueError as e:
+        sys.exit(f"web.sh: {path}: not JSON: {e}")
+    if not same:
+        sys.exit(f"web.sh: {path}: reads differently without its whitespace")
+    path.write_text(compact, encoding="utf-8")
+PYTHON
 # Only a changed folder makes the .data anew.
 if [ -d "$out/assets" ] && diff -rq "$out/assets" "$out/assets.new" >/dev/null; then
     rm -rf "$out/assets.new"
@@ -69,6 +86,11 @@ targets=(dockyard_web)
 [ $tests = ON ] && targets+=(dockyard_engine_tests)
 cmake --build "$out/cmake" -j"$jobs" --target "${targets[@]}"
 
-for f in index.html index.js index.wasm index.data; do
-    printf '%-11s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+# What a browser downloads: the build writes a gzip and a brotli copy of each file.
+total=(0 0 0)
+for f in index.html index.js index.wasm index.data sw.js manifest.webmanifest; do
+    sizes=("$(stat -c %s "$out/$f")" "$(stat -c %s "$out/$f.gz")" "$(stat -c %s "$out/$f.br")")
+    printf '%-20s %8d bytes, %8d gzip, %8d brotli\n' "$f" "${sizes[@]}"
+    for i in 0 1 2; do total[i]=$((total[i] + sizes[i])); done
 done
+printf '%-20s %8d bytes, %8d gzip, %8d brotli\n' "in all" "${total[@]}"

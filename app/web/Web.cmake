@@ -67,6 +67,17 @@ target_link_options(dockyard_web PRIVATE
   --shell-file "${shell}" --pre-js "${page_js}" --preload-file "${DOCKYARD_WEB_ASSETS}@/assets")
 set_property(TARGET dockyard_web APPEND PROPERTY LINK_DEPENDS "${shell};${page_js}")
 
+# The installable app: after each link the page is named after its build, the manifest, icons
+# (tools/make_icons.py) and offline worker go beside it, and each file gets .gz and .br copies.
+find_program(DOCKYARD_NODE node REQUIRED)
+file(GLOB web_app_files CONFIGURE_DEPENDS app/web/icons/* app/web/sw.js app/web/manifest.webmanifest
+     app/web/pack.mjs)
+set_property(TARGET dockyard_web APPEND PROPERTY LINK_DEPENDS "${web_app_files}")
+add_custom_command(TARGET dockyard_web POST_BUILD
+  COMMAND "${DOCKYARD_NODE}" "${CMAKE_SOURCE_DIR}/app/web/pack.mjs" "${DOCKYARD_WEB_OUTPUT}"
+          "${CMAKE_SOURCE_DIR}/app/web"
+  COMMENT "Packing the page: build name, app files, compressed copies" VERBATIM)
+
 if(DOCKYARD_WEB_TESTS)
   # googletest from Debian's source package (libgtest-dev ships it), without threads.
   set(gtest_root /usr/src/googletest/googletest)

@@ -8,16 +8,23 @@
 //      its making with the CPU throttled four times, in one go and in the game's slices;
 //   5. loads with no failed request, with an icon of its own (no /favicon.ico asked for);
 //   6. keeps a failed start on screen with its reason and a hint: no WebGL 2, a .data or .wasm
-//      download that fails, a broken scene file (screenshots of each in BUILD_WEB_DIR).
+//      download that fails, a broken scene file (screenshots of each in BUILD_WEB_DIR);
+//   7. is installable (chromium's own check), reloads and plays level 1 with the server gone,
+//      and plays a second build on the next visit, its worker then keeping only that build;
+//   8. downloads at most its byte budget on a first visit, each file once, none on the next,
+//      with a loading bar that follows the bytes; times the first frame cold and warm, with
+//      and without Slow 4G and the CPU throttled four times.
 // Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
 // a fixed look, so a new look keeps them valid.
 //
 //   node page_test.mjs BUILD_WEB_DIR NATIVE_PROGRAM ASSETS_DIR
 // DOCKYARD_WEB_CHECKS=name,... runs only those checks (the functions' names below).
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 
@@ -506,14 +513,14 @@ async function failedStarts(browser, url, webDir, noWebgl2) {
   if (boot) broken.fill(0x20, Number(boot[1]) + 1, Number(boot[2]));
   const cases = [
     ['no-webgl2', 'a browser without WebGL 2', noWebgl2, null, 'webgl', /WebGL 2 context/],
-    ['data-fails', 'the .data request fails', browser, ['**/index.data', (r) => r.abort()], 'download', null],
+    ['data-fails', 'the .data request fails', browser, [/\/index\.data(\?|$)/, (r) => r.abort()], 'download', null],
     ['data-404', 'the .data request answers 404', browser,
-     ['**/index.data', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.data/],
-    ['wasm-fails', 'the .wasm request fails', browser, ['**/index.wasm', (r) => r.abort()], 'download', null],
+     [/\/index\.data(\?|$)/, (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.data/],
+    ['wasm-fails', 'the .wasm request fails', browser, [/\/index\.wasm(\?|$)/, (r) => r.abort()], 'download', null],
     ['script-404', 'the .js request answers 404', browser,
-     ['**/index.js', (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.js/],
+     [/\/index\.js(\?|$)/, (r) => r.fulfill({ status: 404, body: 'gone' })], 'download', /index\.js/],
     ['broken-scene', 'a scene file that does not parse', browser,
-     ['**/index.data', (r) => r.fulfill({ status: 200, body: broken, contentType: 'application/octet-stream' })],
+     [/\/index\.data(\?|$)/, (r) => r.fulfill({ status: 200, body: broken, contentType: 'application/octet-stream' })],
      'start', /Boot/],
   ];
   for (const [name, what, which, route, kind, detail] of cases) {
@@ -543,6 +550,210 @@ async function failedStarts(browser, url, webDir, noWebgl2) {
   }
 }
 
+// The installable app and its loading: the page's files by their build's name, kept by the
+// offline worker; what a first visit downloads, and how fast it draws.
+const kAppSource = resolve(dirname(fileURLToPath(import.meta.url)), '../../app/web');
+// At most this many bytes, as the wire carries them, for a first visit.
+const kByteBudget = 900000;
+// Chromium's "Slow 4G" preset: 1.6 Mbit/s down, 750 kbit/s up, 150 ms latency.
+const kSlow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+                  uploadThroughput: 750e3 / 8 };
+const kPageFiles = ['/index.js', '/index.wasm', '/index.data'];
+
+const firstFrame = (page, timeout = 60000) => page.waitForFunction(
+  () => window.Module && Module.dockyardPage && Module.dockyardPage.firstFrameMs > 0, null, { timeout });
+// The offline worker is in charge once it has kept every file of the build.
+const workerInCharge = (page) => page.waitForFunction(
+  () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+
+// Cuts the connection for real: the server stops and drops the sockets it holds.
+function cut(server) {
+  server.closeAllConnections();
+  return new Promise((done) => server.close(done));
+}
+
+// Level 1 by touch on a fresh store: Play, its one drag, the win panel. True when it is won.
+async function winLevelOne(page) {
+  await page.waitForFunction(() => window.__uiRect('PlayButton') !== null, null, { timeout: 30000 });
+  if (!(await tapUi(page, 'PlayButton'))) return false;
+  await waitFrames(page, 20);
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p[0], y: p[1], id: 1 }] });
+  const from = await toCss(page, await page.evaluate(() => window.__worldToScreen(3, 0.7, 2)));
+  const to = await toCss(page, await page.evaluate(() => window.__worldToScreen(1.7, 0.7, 2)));
+  await touch('touchStart', from);
+  await waitFrames(page, 2);
+  for (let i = 1; i <= 6; i++) {
+    await touch('touchMove', [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6]);
+    await waitFrames(page, 1);
+  }
+  await touch('touchEnd', to);
+  return page.waitForFunction(() => window.__uiRect('WinPanel') !== null, null, { timeout: 90000 })
+    .then(() => true, () => false);
+}
+
+// Chromium's own installability check, on a real profile (a private one is never installable),
+// the manifest's fields and icons, and storage persistence asked for.
+async function installable(webDir, args) {
+  const { server, url } = await serve(webDir);
+  const profile = mkdtempSync(join(tmpdir(), 'dockyard-web-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(url + '?fps=60');
+    await firstFrame(page);
+    await workerInCharge(page);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors');
+    check(errors.length === 0, `chromium finds the page installable (${errors.map((e) => e.errorId).join(', ') || 'no errors'})`);
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+      const icons = [];
+      for (const icon of m.icons || []) {
+        const image = new Image();
+        image.src = new URL(icon.src, document.baseURI).href;
+        await image.decode().catch(() => {});
+        icons.push({ ...icon, drawn: `${image.naturalWidth}x${image.naturalHeight}` });
+      }
+      const touchIcon = new Image();
+      touchIcon.src = document.querySelector('link[rel="apple-touch-icon"]').href;
+      await touchIcon.decode().catch(() => {});
+      return { ...m, icons, touchIcon: touchIcon.naturalWidth, persisted: Module.dockyardPersisted };
+    });
+    const icon = (size, purpose) => manifest.icons.some((i) => i.sizes === `${size}x${size}` &&
+      i.drawn === i.sizes && (i.purpose || 'any').split(' ').includes(purpose));
+    check(manifest.display === 'standalone' && manifest.orientation === 'portrait' &&
+          manifest.name && manifest.short_name && manifest.start_url && manifest.theme_color &&
+          manifest.background_color,
+          `the manifest names the app "${manifest.name}" (${manifest.short_name}), ${manifest.display}, ${manifest.orientation}, from ${manifest.start_url}`);
+    check(icon(192, 'any') && icon(512, 'any') && icon(512, 'maskable') && manifest.touchIcon === 180,
+          `its icons load at their stated sizes (${manifest.icons.map((i) => `${i.drawn} ${i.purpose}`).join(', ')}; touch icon ${manifest.touchIcon} px)`);
+    check(typeof manifest.persisted === 'boolean', `the page asked to keep its storage (granted: ${manifest.persisted})`);
+    // The app as a phone shows it once installed: the page alone, no browser around it.
+    await page.screenshot({ path: join(webDir, 'standalone.png') });
+  } finally {
+    await context.close();
+    await new Promise((done) => server.close(done));
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The network cut after a first visit: the page reloads from the worker's copies and level 1
+// plays. Then a second build on the server: the next visit plays it, the worker keeps only its
+// files, and it too plays without a connection.
+async function offlineAndUpdate(browser, webDir) {
+  let { server, url } = await serve(webDir);
+  const port = server.address().port;
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const second = mkdtempSync(join(tmpdir(), 'dockyard-web-second-'));
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    await page.addInitScript(pageHelpers);
+    await page.goto(url + '?fps=60');
+    await firstFrame(page);
+    await workerInCharge(page);
+    const first = await page.evaluate(() => dockyardBuild.id);
+    await cut(server);
+    const down = await page.evaluate(() => fetch('index.html?probe', { cache: 'no-store' }).then(() => 'reachable', () => 'unreachable'));
+    await page.reload();
+    const loaded = await firstFrame(page, 30000).then(() => true, () => false);
+    check(down === 'unreachable' && loaded && await page.evaluate(() => dockyardBuild.id) === first,
+          `with the server ${down}, a reload starts build ${first} from the worker's copies`);
+    check(loaded && await winLevelOne(page), 'without a connection level 1 plays to its win');
+
+    // The second build: the same files with a changed page, packed as the build packs it.
+    for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest', 'favicon.ico'])
+      copyFileSync(join(webDir, f), join(second, f));
+    mkdirSync(join(second, 'icons'));
+    for (const f of readdirSync(join(webDir, 'icons'))) copyFileSync(join(webDir, 'icons', f), join(second, 'icons', f));
+    writeFileSync(join(second, 'index.html'),
+                  readFileSync(join(second, 'index.html'), 'utf8').replace('</body>', '<!-- the second build -->\n</body>'));
+    execFileSync('node', [join(kAppSource, 'pack.mjs'), second, kAppSource], { stdio: 'ignore' });
+    const next = readFileSync(join(second, 'index.html'), 'utf8').match(/"id":"([0-9a-f]+)"/)[1];
+    ({ server } = await serve(second, {}, { port }));
+    await page.goto(url + '?fps=60');
+    await firstFrame(page);
+    const visited = await page.evaluate(() => dockyardBuild.id);
+    // The new build's worker installs beside the page and then drops the old build's cache.
+    // Headless chromium lets it take over only about a minute later: waited for up to three.
+    const kept = await page.evaluate(async (id) => {
+      for (let i = 0; i < 3600; i++) {
+        const names = (await caches.keys()).sort();
+        if (names.join() === 'dockyard-' + id && navigator.serviceWorker.controller) return names;
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return (await caches.keys()).sort();
+    }, next);
+    check(next !== first && visited === next && kept.join() === `dockyard-${next}`,
+          `the next visit after a new build plays it (${visited}, the server's ${next}, was ${first}); the worker keeps ${kept.join(', ')}`);
+    await cut(server);
+    await page.reload();
+    check(await firstFrame(page, 30000).then(() => true, () => false) &&
+          await page.evaluate(() => dockyardBuild.id) === next,
+          'the new build starts without a connection too');
+  } finally {
+    await context.close();
+    if (server.listening) await cut(server);
+    rmSync(second, { recursive: true, force: true });
+  }
+}
+
+// A first visit and the next one, with or without Slow 4G and the CPU throttled four times:
+// the first frame's time, what went over the wire, the loading bar on the way.
+async function loadTimes(browser, webDir, throttled) {
+  const sent = [];
+  const { server, url } = await serve(webDir, {}, { onSent: (s) => sent.push(s) });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    if (throttled) {
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', kSlow4g);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    }
+    const what = throttled ? 'Slow 4G, CPU 4x' : 'no throttle';
+    await page.goto(url);
+    if (throttled) {
+      // The bar part way, for the eye.
+      await page.waitForFunction(() => dockyardLoading.shown.some((p) => p >= 40), null, { timeout: 60000 })
+        .then(() => page.screenshot({ path: join(webDir, 'loading.png') }), () => {});
+    }
+    await firstFrame(page, 120000);
+    const cold = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    const shown = await page.evaluate(() => ({ steps: dockyardLoading.shown, bar: document.getElementById('loading').className,
+                                               status: document.getElementById('status').textContent }));
+    await workerInCharge(page);
+    const wire = sent.reduce((n, s) => n + s.bytes, 0);
+    const twice = kPageFiles.filter((f) => sent.filter((s) => s.path === f).length !== 1);
+    const encodings = kPageFiles.map((f) => `${f.slice(1)} ${(sent.find((s) => s.path === f) || {}).encoding}`);
+    sent.length = 0;
+    await page.reload();
+    await firstFrame(page, 120000);
+    const warm = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    const warmFiles = sent.filter((s) => kPageFiles.includes(s.path)).map((s) => s.path);
+    console.log(`first frame, ${what}: ${cold.toFixed(0)} ms on a first visit, ${warm.toFixed(0)} ms on the next (from the worker's copies)`);
+    if (!throttled) return;
+    check(wire <= kByteBudget && twice.length === 0,
+          `a first visit takes ${wire} bytes over the wire in all (at most ${kByteBudget}; ${encodings.join(', ')}), ` +
+          `each of the game's files once${twice.length ? `, not ${twice.join(', ')}` : ''}`);
+    check(warmFiles.length === 0, `the next visit downloads none of the game's files (${warmFiles.join(', ') || 'none'})`);
+    const rising = shown.steps.every((p, i) => i === 0 || p >= shown.steps[i - 1]);
+    const between = shown.steps.filter((p) => p > 0 && p < 100).length;
+    check(rising && between >= 3 && shown.steps[shown.steps.length - 1] === 100 && shown.bar === 'done' && shown.status === '',
+          `the loading bar rises with the download (${shown.steps.join(' ')} %) and is gone once the game draws`);
+  } finally {
+    await context.close();
+    await cut(server);
+  }
+}
+
 const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
 const shot = join(prefs, 'native.png');
 try {
@@ -560,6 +771,9 @@ try {
     dailyLevel: () => dailyLevel(browser, url, nativeProgram),
     noFailedRequests: () => noFailedRequests(browser, url),
     failedStarts: () => failedStarts(browser, url, webDir, noWebgl2),
+    installable: () => installable(webDir, args),
+    offlineAndUpdate: () => offlineAndUpdate(browser, webDir),
+    loadTimes: async () => { await loadTimes(browser, webDir, false); await loadTimes(browser, webDir, true); },
   };
   try {
     for (const name of only || Object.keys(checks)) {
