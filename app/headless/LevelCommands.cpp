@@ -552,8 +552,13 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
         return 1;
     };
     // A folder that holds progress starts where the player stands.
+    // A level the game refused says why, in the panel's words.
+    const auto refusedOr = [](const std::string& why) {
+        const SceneManagement* scenes = SceneManagement::Instance().Get();
+        return scenes && !scenes->Refusal().empty() ? scenes->Refusal() : why;
+    };
     if (!run.Until([] { return !LevelName().empty() && solver::LevelInitialised(); }, 10))
-        return fail("Level ?", "the game brought up no level");
+        return fail("Level ?", refusedOr("the game brought up no level"));
     const std::string first = LevelName();
     int n = 0;
     if (std::sscanf(first.c_str(), "Level %d", &n) != 1 || n < 1)
@@ -567,8 +572,8 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
                            solver::LevelInitialised();
                 },
                 10))
-            return fail(name,
-                        "the game did not bring the level up; it shows \"" + LevelName() + "\"");
+            return fail(name, refusedOr("the game did not bring the level up; it shows \"" +
+                                        LevelName() + "\""));
         const double begin = run.Time();
         const solver::LevelReading reading = solver::ReadLevel();
         if (!reading.model) return fail(name, reading.error);

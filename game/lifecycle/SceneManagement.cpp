@@ -149,7 +149,13 @@ std::string SceneManagement::LevelProblem(const std::string& path,
         if (!std::filesystem::exists(status)) return file + ": the file is missing";
     }
     platform::SceneObject* root = resources->LoadTemplate(path, error);
-    if (!root) return error;
+    if (!root) {
+        // The loader names the file from the assets folder's own name ("assets/Resources/...");
+        // the file as every other reason names it reads the same on any machine.
+        const std::size_t at = error.find(file);
+        if (at != std::string::npos && error.find(' ') > at) error.erase(0, at);
+        return error;
+    }
     const std::vector<std::string> problems = AuthoredLevelProblems(*root);
     if (!problems.empty()) {
         std::string text = file + ": ";
