@@ -15,6 +15,7 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/recover/BrokenLevel.h"
 #include "platform/core/SceneObject.h"
+#include "platform/services/EventLog.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -182,6 +183,9 @@ TEST(BrokenLevelTest, EachRefusedLevelShowsWhyWithTheWayOnAndRecordsNothing) {
         run.Frames(60);  // two seconds with the panel
         EXPECT_TRUE(Active(run, "BrokenLevelPanel"));
         EXPECT_EQ(Reports(run), 0) << "a start, loss or win was reported";
+        for (const std::string& line : platform::EventLog::Lines())
+            EXPECT_EQ(line.find("progression_event"), std::string::npos) << line;
+        EXPECT_FALSE(Active(run, "Drag Hand"));
         EXPECT_EQ(run.Prefs().GetInt("SceneSaved", 0), 5);
         EXPECT_EQ(run.Prefs().GetInt("stars_5", 0), 0);
 
