@@ -36,6 +36,7 @@
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
+#include "game/recover/BrokenLevel.h"
 #include "game/recover/DragUndo.h"
 #include "game/recover/LevelRestart.h"
 #include "game/rewards/StarRating.h"
@@ -94,6 +95,7 @@ void RegisterGameComponents() {
     r.Register<EntryLook>("EntryLook");
     r.Register<DragCount>("DragCount");
     r.Register<DragUndo>("DragUndo");
+    r.Register<BrokenLevel>("BrokenLevel");
     r.Register<LevelRestart>("LevelRestart");
     r.Register<DailyLevel>("DailyLevel");
 }

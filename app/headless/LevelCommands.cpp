@@ -14,6 +14,7 @@
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/LevelRules.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/live/LevelModel.h"
 #include "game/solver/BoardLimit.h"
@@ -30,7 +31,6 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
-#include "platform/physics/BoxCollider.h"
 
 namespace dockyard {
 namespace {
@@ -229,56 +229,6 @@ solver::SearchBudget RemovalBudget() {
     return b;
 }
 
-// Authored values no level can mean, each a place in the file: a number that is not finite or
-// is beyond what a board of kMaxBoardSide could use. The game's own readers would take them and
-// misbehave later (a cell index that wraps, a timer text past the range of int).
-constexpr float kMaxCoordinate = 1000;
-constexpr float kMaxLevelTime = 3600;
-
-std::string Number(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", double(v));
-    return text;
-}
-
-void CheckAuthored(const SceneObject& o, const std::string& where, std::vector<std::string>& out) {
-    const std::string at = where.empty() ? "\"" + o.name + "\"" : where + " > \"" + o.name + "\"";
-    const auto vec = [&](const char* field, Vec3 v, float low, float high) {
-        for (const float c : {v.x, v.y, v.z})
-            if (!std::isfinite(c) || c < low || c > high) {
-                char text[160];
-                std::snprintf(text, sizeof text, "%s %g %g %g is outside %g to %g", field,
-                              double(v.x), double(v.y), double(v.z), double(low), double(high));
-                out.push_back(at + ": " + text);
-                return;
-            }
-    };
-    vec("position", o.LocalPosition(), -kMaxCoordinate, kMaxCoordinate);
-    vec("scale", o.LocalScale(), -kMaxCoordinate, kMaxCoordinate);
-    const Quat q = o.LocalRotation();
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        out.push_back(at + ": rotation is not finite");
-    for (const BoxCollider* box : o.GetComponents<BoxCollider>()) {
-        vec("BoxCollider center", box->Center(), -kMaxCoordinate, kMaxCoordinate);
-        vec("BoxCollider size", box->Size(), -kMaxCoordinate, kMaxCoordinate);
-    }
-    if (const LevelProperties* level = o.GetComponent<LevelProperties>()) {
-        if (!std::isfinite(level->LevelTime) || level->LevelTime <= 0 ||
-            level->LevelTime > kMaxLevelTime)
-            out.push_back(at + ": LevelTime " + Number(level->LevelTime) +
-                          " is outside 0 (excluded) to " + Number(kMaxLevelTime));
-        if (!BoardSizeAllowed(level->GridSize.x, level->GridSize.y))
-            out.push_back(at + ": " + BoardSizeProblem(level->GridSize.x, level->GridSize.y));
-        vec("camPos", level->camPos, -kMaxCoordinate, kMaxCoordinate);
-        if (!std::isfinite(level->camPov) || level->camPov <= 0 || level->camPov > kMaxCoordinate)
-            out.push_back(at + ": camPov " + Number(level->camPov) +
-                          " is outside 0 (excluded) to " + Number(kMaxCoordinate));
-        if (level->Par < 0)
-            out.push_back(at + ": Par " + std::to_string(level->Par) + " is below 0");
-    }
-    for (const SceneObject* child : o.Children()) CheckAuthored(*child, at, out);
-}
-
 // Plays the solver's solution of the level on screen from its start (the menu or play),
 // checking after each drag that the passengers the solver expects have left. The seconds from
 // `begin` to the win, or nothing with `error` set.
@@ -410,7 +360,9 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         // The authored values first: a level the game cannot play is not played.
         std::vector<std::string> absurd;
         if (const SceneObject* prototype = resources.LoadTemplate("LevelData/" + name, error))
-            CheckAuthored(*prototype, "", absurd);
+            absurd = AuthoredLevelProblems(*prototype);
+        else
+            absurd.push_back(error);  // the game refuses it too, for the same reason
         // One game run at a time: each takes the preference store for its own.
         std::string startError;
         std::optional<std::size_t> left;
@@ -601,8 +553,13 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
         return 1;
     };
     // A folder that holds progress starts where the player stands.
+    // A level the game refused says why, in the panel's words.
+    const auto refusedOr = [](const std::string& why) {
+        const SceneManagement* scenes = SceneManagement::Instance().Get();
+        return scenes && !scenes->Refusal().empty() ? scenes->Refusal() : why;
+    };
     if (!run.Until([] { return !LevelName().empty() && solver::LevelInitialised(); }, 10))
-        return fail("Level ?", "the game brought up no level");
+        return fail("Level ?", refusedOr("the game brought up no level"));
     const std::string first = LevelName();
     int n = 0;
     if (std::sscanf(first.c_str(), "Level %d", &n) != 1 || n < 1)
@@ -616,8 +573,8 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
                            solver::LevelInitialised();
                 },
                 10))
-            return fail(name,
-                        "the game did not bring the level up; it shows \"" + LevelName() + "\"");
+            return fail(name, refusedOr("the game did not bring the level up; it shows \"" +
+                                        LevelName() + "\""));
         const double begin = run.Time();
         const solver::LevelReading reading = solver::ReadLevel();
         if (!reading.model) return fail(name, reading.error);

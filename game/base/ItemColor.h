@@ -29,4 +29,6 @@ struct platform::EnumNames<dockyard::ItemColor> {
     static constexpr std::pair<const char*, int> values[] = {
         {"Default", 0}, {"Blue", 1},   {"Red", 2},      {"Orange", 3}, {"Purple", 4},
         {"Green", 5},   {"Yellow", 6}, {"DarkBlue", 7}, {"Brown", 8}};
+    // A colour's number is easily taken for another's: a level names its colours.
+    static constexpr bool namesOnly = true;
 };

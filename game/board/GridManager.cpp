@@ -5,6 +5,7 @@
 #include "game/board/Grid.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/SceneManagement.h"
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "game/solver/BoardLimit.h"
@@ -14,6 +15,14 @@
 #include "platform/core/SceneObject.h"
 
 namespace dockyard {
+namespace {
+
+// " for Resources/LevelData/Level 3.json", or nothing when no level file is known.
+std::string LevelFileOf(const SceneManagement* scenes) {
+    return scenes && !scenes->LevelFile().empty() ? " for " + scenes->LevelFile() : "";
+}
+
+}  // namespace
 
 void GridManager::Describe(platform::ClassBuilder<GridManager>& c) {
     c.Field("GridTemplate", &GridManager::GridTemplate);
@@ -28,8 +37,12 @@ void GridManager::CreateGrids() {
     PathFindManager* pathFinder = PathFindManager::Instance().Get();
     GameLoop* loop = GameLoop::Instance().Get();
     LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
+    const SceneManagement* scenes = SceneManagement::Instance().Get();
+    // A level refused at its loading has been reported there, with its file.
+    if (!level && scenes && !scenes->Refusal().empty()) return;
     if (!pathFinder || !level || !GridTemplate || !level->GridSpawnPoint) {
-        platform::Log::Error(std::string("GridManager: no board built: ") +
+        platform::Log::Error(std::string("GridManager: no board built") + LevelFileOf(scenes) +
+                                 ": " +
                                  (!pathFinder     ? "the scene has no PathFindManager"
                                   : !loop         ? "the scene has no GameLoop"
                                   : !level        ? "the level has no LevelProperties"
@@ -42,8 +55,9 @@ void GridManager::CreateGrids() {
     const int columns = level->GridSize.x;
     const int rows = level->GridSize.y;
     if (!BoardSizeAllowed(columns, rows)) {
-        platform::Log::Error("GridManager: level \"" + level->Object().name +
-                                 "\": " + BoardSizeProblem(columns, rows) + "; no board built",
+        platform::Log::Error("GridManager: level \"" + level->Object().name + "\"" +
+                                 LevelFileOf(scenes) + ": " + BoardSizeProblem(columns, rows) +
+                                 "; no board built",
                              &Object());
         return;
     }

@@ -5,6 +5,7 @@
 #include "game/board/Grid.h"
 #include "game/board/ItemMover.h"
 #include "game/board/VisualManager.h"
+#include "game/lifecycle/SceneManagement.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -40,7 +41,8 @@ void Item::Start() {
     // once, for the author.
     const std::string block = ItemMover ? ItemMover->Object().name : std::string("?");
     if (!doorPart) {
-        platform::Log::Error("Item: the gate tile \"" + Object().name + "\" of block \"" + block +
+        platform::Log::Error("Item: " + SceneManagement::LevelFilePrefix() + "the gate tile \"" +
+                                 Object().name + "\" of block \"" + block +
                                  "\" has no gate object (doorPart is not set); it opens and "
                                  "closes without one",
                              &Object());
@@ -49,8 +51,9 @@ void Item::Start() {
     const platform::Animation* animation = doorPart->GetComponent<platform::Animation>();
     const std::string name = doorPart->name;
     if (!animation || !animation->HasClip(name) || !animation->HasClip(name + " Reverse"))
-        platform::Log::Error("Item: the gate \"" + name + "\" of block \"" + block +
-                                 "\" lacks its clips \"" + name + "\" and \"" + name +
+        platform::Log::Error("Item: " + SceneManagement::LevelFilePrefix() + "the gate \"" + name +
+                                 "\" of block \"" + block + "\" lacks its clips \"" + name +
+                                 "\" and \"" + name +
                                  " Reverse\"; it opens and closes without them",
                              &Object());
 }

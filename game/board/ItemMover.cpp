@@ -11,6 +11,7 @@
 #include "game/board/MoveFeedback.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
+#include "game/lifecycle/SceneManagement.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
@@ -94,8 +95,9 @@ void ItemMover::Init() {
         Grid* cell = CellAtInit(*tile);
         if (!cell) {
             // Every authored tile lies on a cell; one that does not stays unlinked.
-            platform::Log::Error("ItemMover: tile \"" + tile->Object().name + "\" of block \"" +
-                                     Object().name + "\" touches no cell",
+            platform::Log::Error("ItemMover: " + SceneManagement::LevelFilePrefix() + "tile \"" +
+                                     tile->Object().name + "\" of block \"" + Object().name +
+                                     "\" touches no cell",
                                  &tile->Object());
             continue;
         }

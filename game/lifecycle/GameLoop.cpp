@@ -62,6 +62,8 @@ void GameLoop::InitItems() {
 void GameLoop::Update() {
     GameManager* game = GameManager::Instance().Get();
     if (!game || game->GameStatus != GameStatus::Playing) return;
+    // Without a level there is no countdown to run out.
+    if (!GetCurrentLevel()) return;
     if (currentTime > 0) {
         currentTime -= platform::Engine::Current().GetClock().DeltaTime();
         UpdateTimeText();
@@ -82,8 +84,9 @@ float GameLoop::ReadLevelTime(const LevelProperties& level) {
 }
 
 std::string GameLoop::CalculateRemainingTime(float seconds) {
-    // Converting a float beyond int's range is undefined; the countdown never needs more.
-    const float shown = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxLevelTime);
+    // Converting a float beyond int's range is undefined; a day is far past any countdown.
+    constexpr float kMaxShown = 86400.0f;
+    const float shown = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxShown);
     const int s = static_cast<int>(shown);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);

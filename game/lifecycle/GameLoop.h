@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/solver/BoardLimit.h"
 #include "game/base/Manager.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -32,9 +33,10 @@ public:
     void CheckWinStatus();
 
     float CurrentTime() const { return currentTime; }
-    // The longest countdown a level may ask for: a day. A longer, infinite or NaN `LevelTime`
-    // is reported once and clamped (NaN to 0) where the countdown starts.
-    static constexpr float kMaxLevelTime = 86400.0f;
+    // The longest countdown a level may ask for (game/solver/BoardLimit.h). A level file asking
+    // for more is refused before it is played; one built otherwise with a longer, infinite or
+    // NaN `LevelTime` is reported once and clamped (NaN to 0) where the countdown starts.
+    static constexpr float kMaxLevelTime = ::dockyard::kMaxLevelTime;
     static float ReadLevelTime(const LevelProperties& level);
     // Minutes and seconds, "mm:ss"; below 0 shows "00:00".
     static std::string CalculateRemainingTime(float seconds);

@@ -72,6 +72,12 @@ void GameManager::SetStatus(dockyard::GameStatus status) {
 }
 
 void GameManager::Play() {
+    // A level that is not there is neither started nor lost: no countdown, no reports.
+    if (const SceneManagement* scenes = SceneManagement::Instance().Get();
+        scenes && !scenes->Refusal().empty()) {
+        OnLevelRefused.Invoke();
+        return;
+    }
     SetStatus(dockyard::GameStatus::Playing);
     UIManager::Instance()->MenuActivate(false);
     UIManager::Instance()->GameActivate(true);

@@ -14,6 +14,8 @@ public:
     platform::Action<> OnGameStart;
     platform::Action<> OnGameFail;
     platform::Action<> OnGameWin;
+    // Play was asked for on a level that could not be loaded; nothing started.
+    platform::Action<> OnLevelRefused;
     dockyard::GameStatus GameStatus = dockyard::GameStatus::Null;
 
     bool IsPlaying() const { return GameStatus == dockyard::GameStatus::Playing; }

@@ -1,15 +1,19 @@
 #include "game/lifecycle/SceneManagement.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
-#include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/LevelRules.h"
 #include "game/rewards/StarRating.h"
-#include "game/solver/BoardLimit.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Trace.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
@@ -114,27 +118,108 @@ void SceneManagement::OnCreate() {
     played = n;
     const std::string path =
         OutsideCounter() ? outside.path : "LevelData/Level " + std::to_string(n);
-    platform::Resources* resources = platform::Resources::Current();
-    platform::SceneObject* prototype = resources ? resources->Load(path) : nullptr;
+    levelFile = "Resources/" + path + ".json";
+    platform::SceneObject* prototype = nullptr;
+    const std::string problem = LevelProblem(path, &prototype);
     if (!prototype) {
-        if (!resources)
-            platform::Log::Error("SceneManagement: no assets folder to load \"" + path + "\" from");
+        const std::string title = OutsideCounter() && !outside.label.empty()
+                                      ? outside.label
+                                      : "Level " + std::to_string(n);
+        refusal = title + " could not be loaded (" + problem + ")";
+        // Said once: the board and the loop stay quiet about the level that is not there, and a
+        // headless run ends with this line and fails.
+        platform::Log::Error("SceneManagement: " + refusal);
+        platform::LoadFailures::Record(refusal);
+        platform::Trace::Event("level_refused", {{"level", n}, {"file", levelFile}});
         return;  // the scene stays usable, without a level
     }
-    if (const LevelProperties* props = prototype->GetComponent<LevelProperties>())
-        if (!BoardSizeAllowed(props->GridSize.x, props->GridSize.y)) {
-            platform::Log::Error("SceneManagement: Resources/" + path + ".json: " +
-                                 BoardSizeProblem(props->GridSize.x, props->GridSize.y) +
-                                 "; the level is not loaded");
-            return;
-        }
     level = platform::Ref<platform::SceneObject>(&Object().GetScene()->Instantiate(*prototype));
+}
+
+std::string SceneManagement::LevelProblem(const std::string& path,
+                                          platform::SceneObject** prototype) {
+    if (prototype) *prototype = nullptr;
+    const std::string file = "Resources/" + path + ".json";
+    platform::Resources* resources = platform::Resources::Current();
+    if (!resources) return file + ": there is no assets folder to load it from";
+    std::string error;
+    if (!resources->HasTemplate(path)) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(resources->Root() / (file), ec);
+        if (!std::filesystem::exists(status)) return file + ": the file is missing";
+    }
+    platform::SceneObject* root = resources->LoadTemplate(path, error);
+    if (!root) {
+        // The loader names the file from the assets folder's own name ("assets/Resources/...");
+        // the file as every other reason names it reads the same on any machine.
+        const std::size_t at = error.find(file);
+        if (at != std::string::npos && error.find(' ') > at) error.erase(0, at);
+        return error;
+    }
+    const std::vector<std::string> problems = AuthoredLevelProblems(*root);
+    if (!problems.empty()) {
+        std::string text = file + ": ";
+        for (std::size_t i = 0; i < problems.size(); ++i) text += (i ? "; " : "") + problems[i];
+        return text;
+    }
+    if (prototype) *prototype = root;
+    return {};
+}
+
+std::string SceneManagement::LevelFilePrefix() {
+    const SceneManagement* scenes = Instance().Get();
+    return scenes && !scenes->levelFile.empty() ? scenes->levelFile + ": " : std::string();
+}
+
+bool SceneManagement::SkipLevel() {
+    Reload& reload = platform::Runtime::Part<Reload>();
+    int& replay = platform::Runtime::Part<Replay>().level;
+    if (OutsideCounter()) {
+        // As the next control after such a level: the counter's own level.
+        reload.playAtOnce = true;
+        platform::RequestSceneByName(platform::Engine::Current(), "Game");
+        return true;
+    }
+    if (replay > 0) {
+        // A replay goes on through the levels before the counter's, as Next does, past those
+        // that cannot be played; it ends at the counter's own level.
+        do save();
+        while (replay > 0 && !LevelProblem("LevelData/Level " + std::to_string(replay)).empty());
+        reload.playAtOnce = true;
+        platform::RequestSceneByName(platform::Engine::Current(), "Game");
+        return true;
+    }
+    // The counter moves on by as many levels as it must; every level is met within MaxLevel
+    // steps, the loop past the last one included.
+    const int counter = loadLastIndex();
+    for (int step = 1; step <= MaxLevel; ++step) {
+        const int n = LevelNumberFor(counter + step, MaxLevel);
+        const std::string problem = LevelProblem("LevelData/Level " + std::to_string(n));
+        if (!problem.empty()) {
+            platform::Log::Info("SceneManagement: skipping level " + std::to_string(n) + ": " +
+                                problem);
+            continue;
+        }
+        platform::PreferenceStore::SetCurrentInt(kCounterKey, counter + step);
+        winStored = true;  // nothing more to store for this scene
+        reload.playAtOnce = true;
+        platform::Trace::Event("level_skipped", {{"from", played}, {"to", n}});
+        platform::RequestSceneByName(platform::Engine::Current(), "Game");
+        return true;
+    }
+    return false;
 }
 
 void SceneManagement::Start() {
     // A returning player (progress in the store, as from before the first-launch lesson) is
     // past the lesson's every stage: the menu's mask must not hold them at Play either.
     TutorialManager* tutorials = TutorialManager::Instance.Get();
+    if (tutorials && !refusal.empty()) {
+        // No lesson points at a board that is not there; its progress waits for a level that
+        // loads.
+        tutorials->Object().SetActive(false);
+        return;
+    }
     if (!tutorials || tutorials->AllTutorialsCompleted()) return;
     bool progress = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0) > 1;
     for (int n = 1; n <= MaxLevel && !progress; ++n) progress = StarRating::BestStars(n) > 0;

@@ -46,6 +46,23 @@ public:
     const std::string& OutsideStarsKey() const { return outside.starsKey; }
 
     platform::SceneObject* Level() const { return level.Get(); }
+    // The level file this scene plays, from the assets folder ("Resources/LevelData/Level 3.json").
+    const std::string& LevelFile() const { return levelFile; }
+    // "Resources/LevelData/Level 3.json: " for the messages about the level being played, or
+    // nothing outside a game scene.
+    static std::string LevelFilePrefix();
+    // Why this scene's level cannot be played, in words a player can pass on ("Level 12 could
+    // not be loaded (Resources/LevelData/Level 12.json: ...)"); empty when it was loaded.
+    const std::string& Refusal() const { return refusal; }
+    // Why the level file at resource `path` cannot be played (the file named, then the
+    // reason), or empty when it can; `prototype` is then its loaded tree.
+    static std::string LevelProblem(const std::string& path,
+                                    platform::SceneObject** prototype = nullptr);
+    // Leaves a level that cannot be played for the next one that can, as the next control
+    // after a win would go on but recording no win: the counter (or the replay) moves past
+    // every level that cannot be played either. False, with nothing changed, when no level
+    // can be played.
+    bool SkipLevel();
     // How many levels there are before the counter wraps.
     int LevelCount() const { return MaxLevel; }
     // The number of the level resource this scene plays: the replayed one, or the counter's.
@@ -72,6 +89,8 @@ private:
     int CounterLevel() const;
 
     platform::Ref<platform::SceneObject> level;
+    std::string levelFile;
+    std::string refusal;
     int MaxLevel = 0;
     int played = 0;
     int playedCounter = 1;

@@ -7,6 +7,7 @@
 #include "game/board/VisualManager.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/SceneManagement.h"
 #include "game/passengers/Node.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/ClassRegistry.h"
@@ -150,8 +151,9 @@ void WaterDrop::Arrive(int idx) {
     SceneObject* part = _rigList[static_cast<std::size_t>(idx)].Get();
     if (!block || seatNumber < 0 || seatNumber >= static_cast<int>(block->seatPoses.size()) ||
         !block->seatPoses[static_cast<std::size_t>(seatNumber)] || !part) {
-        platform::Log::Error(
-            "WaterDrop: \"" + Object().name + "\" found no seat at the end of its path", &Object());
+        platform::Log::Error("WaterDrop: " + SceneManagement::LevelFilePrefix() + "\"" +
+                                 Object().name + "\" found no seat at the end of its path",
+                             &Object());
         return;
     }
     const Vec3 seat = block->seatPoses[static_cast<std::size_t>(seatNumber)]->Position();

@@ -2,6 +2,9 @@
 //   template <> struct EnumNames<ItemColor> {
 //       static constexpr std::pair<const char*, int> values[] = {{"Default", 0}, {"Blue", 1}};
 //   };
+// An enum whose numbers mean nothing to an author (a colour) adds
+//       static constexpr bool namesOnly = true;
+// and a scene file must then give a name: a number there is refused, not read as a value.
 // Kept apart from the field reader so an enum's header stays light.
 #pragma once
 
@@ -17,6 +20,14 @@ template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::values;
 };
+
+template <class E>
+constexpr bool EnumNamesOnly() {
+    if constexpr (requires { EnumNames<E>::namesOnly; })
+        return EnumNames<E>::namesOnly;
+    else
+        return false;
+}
 
 template <class E>
 const char* EnumName(E value) {

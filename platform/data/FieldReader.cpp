@@ -201,16 +201,23 @@ long long ReadInteger(const nlohmann::json& v, FieldReader& r, long long minimum
     return wide;
 }
 
-int ReadEnum(const nlohmann::json& v, FieldReader& r, const EnumName* names, std::size_t count) {
+int ReadEnum(const nlohmann::json& v, FieldReader& r, const EnumName* names, std::size_t count,
+             bool namesOnly) {
+    const auto list = [&] {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += (text.empty() ? "" : ", ") + std::string(names[i].name);
+        return text;
+    };
     if (v.is_string()) {
         const std::string& text = v.get_ref<const std::string&>();
         for (std::size_t i = 0; i < count; ++i)
             if (text == names[i].name) return names[i].value;
-        std::string list;
-        for (std::size_t i = 0; i < count; ++i)
-            list += (list.empty() ? "" : ", ") + std::string(names[i].name);
-        r.Fail("unknown name \"" + text + "\" (expected one of " + list + ")");
+        r.Fail("unknown name \"" + text + "\" (expected one of " + list() + ")");
     }
+    if (namesOnly)
+        r.Fail("expected a name (one of " + list() + "), found " + JsonTypeName(v) +
+               (v.is_number() ? " " + v.dump() : ""));
     if (!v.is_number_integer())
         r.Fail("expected a name or a whole number, found " + JsonTypeName(v));
     return v.get<int>();

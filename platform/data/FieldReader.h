@@ -2,7 +2,8 @@
 //
 // Each field type has one JSON form:
 //   bool, numbers, strings        true, 2.5, "text"
-//   enums                         "Blue" or 1 (names declared with EnumNames<E>)
+//   enums                         "Blue" or 1 (names declared with EnumNames<E>; only the
+//                                 name for an enum declared names-only)
 //   Vec2, Vec3, Vec2i, Color      [x, y], [x, y, z], [r, g, b] or [r, g, b, a]
 //   Quat                          Euler degrees [x, y, z]
 //   lists                         [ ... ]
@@ -147,8 +148,9 @@ struct EnumName {
     const char* name;
     int value;
 };
-// A name from `names`, or a whole number.
-int ReadEnum(const nlohmann::json& v, FieldReader& r, const EnumName* names, std::size_t count);
+// A name from `names`, or a whole number unless `namesOnly`.
+int ReadEnum(const nlohmann::json& v, FieldReader& r, const EnumName* names, std::size_t count,
+             bool namesOnly = false);
 // The length of a list, failing on anything else; ListItem is valid below that length.
 std::size_t ListSize(const nlohmann::json& v, FieldReader& r);
 const nlohmann::json& ListItem(const nlohmann::json& v, std::size_t index);
@@ -178,7 +180,7 @@ int ReadNamedEnum(const nlohmann::json& v, FieldReader& r) {
             list.push_back({name, static_cast<int>(value)});
         return list;
     }();
-    return ReadEnum(v, r, names.data(), names.size());
+    return ReadEnum(v, r, names.data(), names.size(), EnumNamesOnly<E>());
 }
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -85,6 +86,20 @@ std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
         error = builder.failed_ ? WithoutId(builder.what_) : "the text is not a JSON document";
     }
     return std::nullopt;
+}
+
+std::string ShortJsonPointer(std::string_view pointer) {
+    if (pointer.empty()) return "/";
+    // Steps begin at each '/'; an escaped key holds none ("~1").
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < pointer.size(); ++i)
+        if (pointer[i] == '/') starts.push_back(i);
+    const std::size_t steps = starts.size();
+    if (steps <= std::size_t(kPointerSteps)) return std::string(pointer);
+    const std::size_t keep = std::size_t(kPointerSteps) / 2;
+    return std::string(pointer.substr(0, starts[keep])) + "/..." +
+           std::string(pointer.substr(starts[steps - keep])) + " (" + std::to_string(steps) +
+           " steps)";
 }
 
 }  // namespace platform

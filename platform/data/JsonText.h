@@ -15,4 +15,10 @@ namespace platform {
 // 9: ..." or "number out of range at line 1, column 1: '1e400'"), without the parser's id.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
 
+// A JSON pointer short enough for a message: past kPointerSteps steps only the first and last
+// six are kept, with the count ("/objects/0/children/0/children/0/.../children/0/children/0/
+// children/0 (514 steps)"); a shorter one is unchanged, and "" (the document) is "/".
+inline constexpr int kPointerSteps = 12;
+std::string ShortJsonPointer(std::string_view pointer);
+
 }  // namespace platform

@@ -308,7 +308,7 @@ bool SceneLoader::BuildText(const std::string& name, const std::string& text, bo
         }
         build.ReadFields();
     } catch (const LoadError& e) {
-        error = name + " at " + (e.Pointer().empty() ? "/" : e.Pointer()) + ": " + e.what();
+        error = name + " at " + ShortJsonPointer(e.Pointer()) + ": " + e.what();
         into.Clear();
         roots.clear();
         return false;

@@ -296,6 +296,27 @@ TEST(LevelCommandsTest, CheckLevelsNamesWhatItRefusesAndFailsTheLevel) {
     }
 }
 
+// A level file the game cannot load is refused by the checker with the game's own words.
+TEST(LevelCommandsTest, CheckLevelsRefusesALevelTheGameCannotLoadWithItsReason) {
+    EditedLevels levels(2);
+    levels.Edit(2, [](SceneJson& root) {
+        ScriptedRun::Fields(*ScriptedRun::FindObject(root, "Red Boat"), "ItemMover")["ItemColor"] =
+            5;
+    });
+    const Result r = levels.Run("--check-levels");
+    const std::string text = Joined(r.lines);
+    EXPECT_EQ(r.code, 1) << text << r.err;
+    EXPECT_NE(text.find("Level 2: REFUSED (Resources/LevelData/Level 2.json)\n  "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Level 2.json at /root/children/"), std::string::npos) << text;
+    EXPECT_NE(text.find("/ItemColor: expected a name (one of Default, Blue, Red"),
+              std::string::npos)
+        << text;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 2") << text;
+}
+
 // Level 3 with one passenger more than its seats: named, and the command fails; of a refused
 // level nothing is printed that was not read.
 TEST(LevelCommandsTest, CheckLevelsNamesALevelThatCannotBeSolvedAndShowsOnlyWhatItRead) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -354,6 +355,48 @@ TEST_F(RunnerTest, AGameSceneOrLevelThatFailsToLoadFailsTheRun) {
     fs::remove_all(Prefs());
     fs::create_directory(Prefs());
     EXPECT_EQ(Run({"--headless", "--frames", "30"}).exitCode, 0);
+}
+
+// Every level the game refuses fails a headless run the same way, with the panel's words last:
+// a board past the limit once exited 0, and a LevelTime of 0 said nothing at all.
+TEST_F(RunnerTest, EveryRefusedLevelFailsTheRunWithItsReasonLast) {
+    struct Case {
+        std::string name;
+        std::function<void(Json& fields)> edit;  // on level 1's LevelProperties fields
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"board 1000 x 1000",
+         [](Json& f) {
+             f["GridSize"] = {1000, 1000};
+         },
+         "GridSize 1000 x 1000 is outside 1 x 1 to 12 x 12"},
+        {"LevelTime 0", [](Json& f) { f["LevelTime"] = 0; }, "LevelTime 0 is outside"},
+        {"LevelTime -5", [](Json& f) { f["LevelTime"] = -5; }, "LevelTime -5 is outside"},
+        {"LevelTime 3601", [](Json& f) { f["LevelTime"] = 3601; }, "LevelTime 3601 is outside"},
+        {"wrong type", [](Json& f) { f["GridSize"] = "big"; }, "/GridSize: expected"},
+    };
+    const fs::path assets = Dir() / "copied-assets";
+    fs::copy(fs::path(DOCKYARD_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    const fs::path level = assets / "Resources" / "LevelData" / "Level 1.json";
+    const std::string original = ReadFile(level);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json file = Json::parse(original);
+        for (Json& component : file["root"]["components"])
+            if (component["type"] == "LevelProperties") c.edit(component["fields"]);
+        std::ofstream(level, std::ios::trunc) << file.dump();
+        fs::remove_all(Prefs());
+        fs::create_directory(Prefs());
+        RunResult r = Run({"--headless", "--frames", "30", "--assets", assets.string()});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::vector<std::string> lines = SplitLines(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("dockyard: Level 1 could not be loaded (", 0), 0u)
+            << lines.back();
+        EXPECT_NE(lines.back().find("Level 1.json"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(c.reason), std::string::npos) << lines.back();
+    }
 }
 
 TEST_F(RunnerTest, HelpPrintsUsageAndExitsWithZero) {

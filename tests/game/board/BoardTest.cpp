@@ -329,3 +329,25 @@ TEST(DragTest, DragBegunWhileNotPlayingMovesButNeverSettles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile authored off the board stays unlinked, said once with the level file and the block, so
+// that the author knows where to look.
+TEST(BoardTest, ATileOnNoCellIsNamedWithItsLevelFile) {
+    BoardRun board("Drag", [](SceneJson& root) {
+        for (SceneJson& o : root["children"])
+            if (o.value("name", "") == "Far Boat") o["transform"]["position"] = {40, 0, 40};
+    });
+    board.Start();
+    board.Frames(12);  // past the blocks' Init at 0.1 s
+    std::vector<std::string> said;
+    for (const gamerun::Json& e : board.run.GameLogs())
+        if (e["level"] == "error") said.push_back(e["text"]);
+    ASSERT_EQ(said.size(), 1u) << gamerun::Json(said).dump();
+    EXPECT_EQ(said[0].rfind("ItemMover: Resources/LevelData/Level 1.json: tile \"", 0), 0u)
+        << said[0];
+    EXPECT_NE(said[0].find("of block \"Far Boat\" touches no cell"), std::string::npos) << said[0];
+}
+
+}  // namespace

@@ -36,11 +36,13 @@ TEST(BoardLimitTest, ABoardBeyondTheLimitIsRefusedNamingTheFile) {
         const dockyard::GridManager* grids = dockyard::GridManager::Instance().Get();
         EXPECT_TRUE(!grids || grids->Grids.empty());
         const std::vector<std::string> errors = Errors(board);
-        // The refusal first; the board service then finds no level, as for a missing file.
-        ASSERT_GE(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "SceneManagement: Resources/LevelData/Level 1.json: GridSize " +
-                                 std::to_string(columns) + " x " + std::to_string(rows) +
-                                 " is outside 1 x 1 to 12 x 12; the level is not loaded");
+        // The refusal alone: the board service keeps quiet about the level that is not there.
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0],
+                  "SceneManagement: Level 1 could not be loaded (Resources/LevelData/Level 1.json: "
+                  "\"Queue\": GridSize " +
+                      std::to_string(columns) + " x " + std::to_string(rows) +
+                      " is outside 1 x 1 to 12 x 12)");
     }
 }
 

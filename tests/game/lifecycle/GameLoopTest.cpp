@@ -162,28 +162,26 @@ TEST(GameLoopTest, LevelTimeIsTruncatedAndShownAsMinutesAndSeconds) {
         EXPECT_EQ(GameLoop::CalculateRemainingTime(seconds), text) << seconds;
 }
 
-// A countdown beyond int's range once showed "-35791394:-8" (an undefined conversion): the
-// authored value is clamped where the countdown starts, and said once.
-TEST(GameLoopTest, AbsurdLevelTimesAreClampedAndReportedOnce) {
-    struct Case {
-        double authored;  // as written in the level file
-        float used;
-        std::string shown;
-    };
-    for (const Case& c : std::vector<Case>{{3e9, GameLoop::kMaxLevelTime, "1440:00"},
-                                           {86400, GameLoop::kMaxLevelTime, "1440:00"},
-                                           {1e38, GameLoop::kMaxLevelTime, "1440:00"}}) {
-        SCOPED_TRACE(c.authored);
-        BoardRun board("Unreachable",
-                       [&](SceneJson& root) { LevelFields(root)["LevelTime"] = c.authored; });
-        board.Start();
-        EXPECT_EQ(GameLoop::Instance()->CurrentTime(), c.used);
-        EXPECT_EQ(board.run.Find<platform::Text>("TimeText")->text, c.shown);
-        int reported = 0;
-        for (const gamerun::Json& e : board.run.Events("log"))
-            reported += e["text"].get<std::string>().rfind("GameLoop: LevelTime", 0) == 0;
-        EXPECT_EQ(reported, c.authored > 86400 ? 1 : 0);
+// A countdown beyond int's range once showed "-35791394:-8" (an undefined conversion). A level
+// file asking for more than the bound is refused before it is played (BrokenLevelTest); one
+// built in code is clamped where the countdown starts, and said.
+TEST(GameLoopTest, AbsurdLevelTimesBuiltInCodeAreClampedAndReportedOnce) {
+    BoardRun board("Unreachable");
+    board.Start();
+    dockyard::LevelProperties* level = board.Level();
+    ASSERT_TRUE(level);
+    for (const float authored : {3e9f, std::numeric_limits<float>::infinity()}) {
+        level->LevelTime = authored;
+        EXPECT_EQ(GameLoop::ReadLevelTime(*level), GameLoop::kMaxLevelTime) << authored;
     }
+    level->LevelTime = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(GameLoop::ReadLevelTime(*level), 0.0f);
+    level->LevelTime = GameLoop::kMaxLevelTime;
+    EXPECT_EQ(GameLoop::ReadLevelTime(*level), GameLoop::kMaxLevelTime);
+    int reported = 0;
+    for (const gamerun::Json& e : board.run.Events("log"))
+        reported += e["text"].get<std::string>().rfind("GameLoop: LevelTime", 0) == 0;
+    EXPECT_EQ(reported, 3);
 }
 
 TEST(GameLoopTest, CountdownEndingWhilePlayingLosesTheLevel) {

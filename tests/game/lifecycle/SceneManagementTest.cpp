@@ -81,7 +81,9 @@ protected:
     void WriteLevels(int last) {
         for (int n = 1; n <= last; ++n)
             folder.Write("Resources/LevelData/Level " + std::to_string(n) + ".json",
-                         R"({"root": {"name": "Level )" + std::to_string(n) + R"("}})");
+                         R"({"root": {"name": "Level )" + std::to_string(n) + R"(", "id": "root",
+                             "components": [{"type": "LevelProperties", "fields": {
+                             "LevelTime": 60, "GridSpawnPoint": {"ref": "root"}}}]}})");
     }
     void WriteGame(int maxLevel) {
         folder.Write("Scenes/Game.json", R"({"objects": [
@@ -159,7 +161,7 @@ TEST_F(LevelSceneTest, MaxLevelOneAsksForLevelTwoWhichIsMissing) {
     EXPECT_EQ(Level(), nullptr);
     EXPECT_TRUE(LevelRoots().empty());
     ASSERT_EQ(AllLines(), 1);
-    EXPECT_EQ(log.Count("\"LevelData/Level 2\""), 1);
+    EXPECT_EQ(log.Count("Resources/LevelData/Level 2.json: the file is missing"), 1);
 
     Frames(3);  // the scene stays usable
     EXPECT_EQ(Label(), "Level 5");
@@ -183,7 +185,7 @@ TEST_F(LevelSceneTest, MissingLevelResourceLeavesTheSceneWithoutALevel) {
     EXPECT_TRUE(LevelRoots().empty());
     ASSERT_EQ(AllLines(), 1);
     EXPECT_EQ(log.Lines()[0].level, platform::LogLevel::Error);
-    EXPECT_EQ(log.Count("\"LevelData/Level 11\""), 1);
+    EXPECT_EQ(log.Count("Resources/LevelData/Level 11.json: the file is missing"), 1);
     Frames(2);
     EXPECT_EQ(Label(), "Level 11");
     EXPECT_EQ(AllLines(), 1);
@@ -202,7 +204,7 @@ TEST_F(LevelSceneTest, NoAssetsFolderIsReportedAndLeavesNoLevel) {
     GetScene().InstantiateAll(roots);
     EXPECT_EQ(Level(), nullptr);
     ASSERT_EQ(AllLines(), 1);
-    EXPECT_EQ(log.Count("\"LevelData/Level 1\""), 1);
+    EXPECT_EQ(log.Count("Resources/LevelData/Level 1.json: there is no assets folder"), 1);
     Frames(1);
     EXPECT_EQ(Label(), "Level 1");
     EXPECT_EQ(AllLines(), 1);

@@ -405,15 +405,18 @@ TEST_F(SceneLoaderTest, NestingBeyondTheLimitIsRefusedNamingThePlace) {
     EXPECT_EQ(engine.GetScene().ObjectCount(), static_cast<std::size_t>(kLimit));
     engine.GetScene().Clear();
 
-    std::string pointer = "/objects/0";
-    for (int i = 1; i <= kLimit; ++i) pointer += "/children/0";
+    // The place, 514 steps deep, is named by its first and last steps: a message of a line,
+    // not of 2,900 characters.
+    const std::string place =
+        "/objects/0/children/0/children/0/.../children/0/children/0/children/0 (514 steps)";
     // One level over the limit and far over it (the stack ran out at about 23,000 levels).
     for (int levels : {kLimit + 1, 40000}) {
         SCOPED_TRACE(levels);
         std::string error = LoadScene(R"({"objects": [)" + Nested(levels) + "]}");
-        EXPECT_NE(error.find("Scenes/Test.json at " + pointer + ": objects nest deeper than 256"),
+        EXPECT_NE(error.find("Scenes/Test.json at " + place + ": objects nest deeper than 256"),
                   std::string::npos)
             << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
         EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
     }
 }
