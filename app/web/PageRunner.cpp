@@ -180,9 +180,11 @@ EM_BOOL Frame(double nowMs, void* user) {
     Page& page = *static_cast<Page*>(user);
     Engine& engine = page.run->Engine();
     const double reportedMs = TestFrameLoad();
-    // Sideways on a phone the game waits under the page's overlay; the clock restarts when
-    // it is upright again, so the wait is no frame's delta.
+    // Sideways on a phone the game waits under the page's overlay (the canvas still follows
+    // the screen, ready for the turn back); the clock restarts when it is upright again, so
+    // the wait is no frame's delta.
     if (PagePaused()) {
+        Relayout(page);
         page.lastMs = -1;
         page.lastFrameMs = -1;
         page.scale.Forget();
