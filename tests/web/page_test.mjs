@@ -581,6 +581,24 @@ async function cleanConsole(browser, url) {
   check(sound && output === 'worklet' && peak > 0.01 && peak < 1,
         `the sound plays through an audio worklet (${output || 'none'}, fed: ${sound}, loudest sample ${peak.toFixed(3)})`);
   await context.close();
+
+  // A browser without audio worklets: the script processor plays the same sound.
+  const older = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                           deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await older.addInitScript(() => { delete BaseAudioContext.prototype.audioWorklet; });
+  const fallback = await openPage(older, url + '?fps=60');
+  await waitTime(fallback, 0.5);
+  await tapUi(fallback, 'PlayButton');
+  await waitFrames(fallback, 60);
+  const at = await fallback.evaluate(() => window.__worldToScreen(3, 0.7, 2));
+  if (at) await fallback.touchscreen.tap(...(await toCss(fallback, at)));
+  await waitFrames(fallback, 30);
+  const played = await fallback.waitForFunction(() => Module.dockyardPage.audioPeak > 0.01, null,
+                                                { timeout: 10000 }).then(() => true, () => false);
+  const how = await fallback.evaluate(() => Module.dockyardPage.audioOutput);
+  check(played && how === 'script processor',
+        `without audio worklets the sound plays through the ${how || 'nothing'} (heard: ${played})`);
+  await older.close();
 }
 
 // The drawing resolution under slow frames: a test hook makes each frame 40 ms longer, and
