@@ -15,10 +15,12 @@
 #include "app/session/RunSession.h"
 #include "app/web/PageInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/ResolutionScale.h"
 
 namespace dockyard {
 namespace {
@@ -26,6 +28,7 @@ namespace {
 using namespace platform;
 
 constexpr const char* kCanvas = "#canvas";
+constexpr std::int64_t kSettleFrames = 60;
 
 // The JavaScript below is not C++: clang-format would split its operators.
 // clang-format off
@@ -40,6 +43,22 @@ EM_JS(void, ShowFailure, (const char* kind, const char* detail), {
     Module['dockyardFail'](UTF8ToString(kind), UTF8ToString(detail));
 });
 EM_JS(void, SyncPreferences, (), { Module['dockyardPage'].syncPrefs(); });
+// The log's lines in the browser's console, each at its own level (page.js).
+EM_JS(void, ConsoleLine, (int level, const char* text), {
+    Module['dockyardPage'].console(level, UTF8ToString(text));
+});
+// Whether the game waits under the "turn your phone" overlay (page.js).
+EM_JS(int, PagePaused, (), { return Module['dockyardPage'].paused ? 1 : 0; });
+// The safe-area insets around the canvas in CSS pixels: left, right, top, bottom into `out`.
+EM_JS(void, ReadSafeInsets, (double* out), {
+    const insets = Module['dockyardPage'].safeInsets();
+    for (let i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = insets[i];
+});
+// A browser check's stand-ins: frames made slower by busy work, and frame intervals reported
+// instead of measured (a loaded test machine cannot promise frames that keep up); returns the
+// reported interval in milliseconds, or 0 for the measured one.
+EM_JS(double, TestFrameLoad, (), { return Module['dockyardPage'].frameLoad(); });
+EM_JS(void, NoteDrawRatio, (double ratio), { Module['dockyardPage'].drawRatio = ratio; });
 EM_JS(void, NoteFirstFrame, (), {
     Module['dockyardPage'].firstFrameMs = performance.now();
     const status = document.getElementById('status');
@@ -58,6 +77,11 @@ struct Page {
     std::int64_t stopFrame = -1;  // fixed step: frames to advance before holding still
     std::int64_t frames = 0;
     double lastMs = -1;
+    // The drawing ratio under slow frames: on with the real clock, where frame times mean
+    // something; a fixed step keeps the device's ratio so its frames stay comparable.
+    ResolutionScale scale;
+    bool adaptRatio = false;
+    double lastFrameMs = -1;  // the previous animation frame, for the scale's intervals
     bool contextLost = false;
     bool firstFrameShown = false;
     double cssWidth = 1, cssHeight = 1;
@@ -82,20 +106,33 @@ long long PageFramesAdvanced() {
 
 namespace {
 
-// The drawing buffer is the canvas's CSS size in device pixels; the engine's screen follows.
+// The drawing buffer is the canvas's CSS size in device pixels (or fewer while frames are
+// slow); the engine's screen follows, and its safe insets are the page's, in those pixels.
 void Relayout(Page& page) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     page.cssWidth = std::max(w, 1.0);
     page.cssHeight = std::max(h, 1.0);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double device = emscripten_get_device_pixel_ratio();
+    if (page.scale.DeviceRatio() != device) page.scale.SetDeviceRatio(device);
+    const double ratio = page.adaptRatio ? page.scale.Ratio() : device;
     const int width = std::max(1, static_cast<int>(std::lround(page.cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(page.cssHeight * ratio)));
     int current = 0, currentHeight = 0;
     emscripten_get_canvas_element_size(kCanvas, &current, &currentHeight);
-    if (current != width || currentHeight != height)
+    if (current != width || currentHeight != height) {
         emscripten_set_canvas_element_size(kCanvas, width, height);
-    page.run->Engine().Screen() = {width, height};
+        NoteDrawRatio(ratio);
+    }
+    Engine& engine = page.run->Engine();
+    engine.Screen() = {width, height};
+    double insets[4] = {0, 0, 0, 0};
+    ReadSafeInsets(insets);
+    const double toX = width / page.cssWidth, toY = height / page.cssHeight;
+    engine.SafeInsets() = {static_cast<int>(std::ceil(insets[0] * toX - 1e-6)),
+                           static_cast<int>(std::ceil(insets[1] * toX - 1e-6)),
+                           static_cast<int>(std::ceil(insets[2] * toY - 1e-6)),
+                           static_cast<int>(std::ceil(insets[3] * toY - 1e-6))};
 }
 
 void Draw(Page& page) {
@@ -142,6 +179,24 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
 EM_BOOL Frame(double nowMs, void* user) {
     Page& page = *static_cast<Page*>(user);
     Engine& engine = page.run->Engine();
+    const double reportedMs = TestFrameLoad();
+    // Sideways on a phone the game waits under the page's overlay (the canvas still follows
+    // the screen, ready for the turn back); the clock restarts when it is upright again, so
+    // the wait is no frame's delta.
+    if (PagePaused()) {
+        Relayout(page);
+        page.lastMs = -1;
+        page.lastFrameMs = -1;
+        page.scale.Forget();
+        return EM_TRUE;
+    }
+    // The first second after the start (shaders, the glyph atlas, the first scene) says
+    // nothing about how fast the game draws.
+    if (page.adaptRatio && page.frames > kSettleFrames) {
+        if (page.lastFrameMs >= 0)
+            page.scale.AddFrame((reportedMs > 0 ? reportedMs : nowMs - page.lastFrameMs) / 1000.0);
+        page.lastFrameMs = nowMs;
+    }
     Relayout(page);
     if (page.contextLost) return EM_TRUE;
 
@@ -184,6 +239,15 @@ int RunPage() {
     if (fps > 0 && fps <= 10000) page.fixedStep = 1.0 / fps;
     if (const double at = PageParameter("at"); page.fixedStep && at >= 0)
         page.stopFrame = static_cast<std::int64_t>(std::ceil(at * fps - 1e-6));
+
+    page.adaptRatio = !page.fixedStep || PageParameter("adapt") > 0;
+    // The console shows every line at its level; standard error would make each a warning.
+    Log::SetStderr(false);
+    Log::AddSink([](const LogLine& line) {
+        std::string text = line.text;
+        if (!line.context.empty()) text += " (" + line.context + ")";
+        ConsoleLine(static_cast<int>(line.level), text.c_str());
+    });
 
     RunSessionOptions options;
     options.assets = "/assets";

@@ -7,7 +7,11 @@
 // mode also keeps the drawn frame readable by the page (preserveDrawingBuffer).
 //
 // The canvas's drawing buffer is its CSS size times the device-pixel ratio, checked every
-// frame, so a resize, a rotation or a zoom re-lays the screen at once. A lost WebGL context
+// frame, so a resize, a rotation or a zoom re-lays the screen at once. With the real clock the
+// ratio steps down while frames run slow and back up while they keep up (ResolutionScale);
+// "&adapt=1" does the same with a fixed step. The page's safe-area insets become the engine's,
+// which the interface keeps inside; on a phone held sideways the game waits under the page's
+// overlay. A lost WebGL context
 // (common on phones) stops drawing; when the browser restores it the renderer makes its GL
 // objects again.
 #pragma once

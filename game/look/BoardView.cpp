@@ -9,6 +9,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace dockyard {
 
@@ -34,8 +35,14 @@ void BoardView::LateUpdate() {
     platform::Ref<LevelProperties> level = loop->GetCurrentLevel();
     if (!level) return;
     const platform::Vec2 screen = camera->PixelSize();
-    if (screen.x == fitted_.x && screen.y == fitted_.y) return;
-    if (Fit(*camera, *level)) fitted_ = screen;
+    const platform::RectF safe = platform::Canvas::SafeAreaOf(Object());
+    if (screen.x == fitted_.x && screen.y == fitted_.y && safe.min == fittedSafe_.min &&
+        safe.size == fittedSafe_.size)
+        return;
+    if (Fit(*camera, *level)) {
+        fitted_ = screen;
+        fittedSafe_ = safe;
+    }
 }
 
 bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
@@ -78,9 +85,14 @@ bool BoardView::Fit(platform::Camera& camera, const LevelProperties& level) {
     }
 
     // The canvas scales with the screen's height: its bands and columns take that share of
-    // any screen. A wide screen has no band above or below, a narrow one no columns.
-    const float scale = screen.y / 1920;
-    const float top = wide ? 0 : hudTop * scale, bottom = wide ? 0 : hudBottom * scale;
+    // any screen. A wide screen has no band above or below, a narrow one no columns. Where the
+    // device covers edges of the screen (a notch, a home bar) the canvas keeps inside its safe
+    // area, and the bands above and below move in with it.
+    const platform::RectF safe = platform::Canvas::SafeAreaOf(Object());
+    const float scale = safe.size.y / 1920;
+    const float coveredTop = screen.y - (safe.min.y + safe.size.y), coveredBottom = safe.min.y;
+    const float top = wide ? 0 : coveredTop + hudTop * scale;
+    const float bottom = wide ? 0 : coveredBottom + hudBottom * scale;
     const float band = std::max(screen.y - top - bottom, screen.y * 0.25f);
     const float across =
         wide ? std::max(screen.x - 2 * hudSide * scale, screen.x * 0.25f) : screen.x;

@@ -2,8 +2,8 @@
 // the player's side, and fitted, in any window shape, so that the board, its dock and the
 // front of the passenger queue fill the screen between the HUD's bands with a margin.
 // The level's own camera values are placed first (LevelProperties); this view then turns and
-// frames the camera. It refits only when the screen changes size, so the view holds still
-// under a finger during play.
+// frames the camera. It refits only when the screen or its safe area changes, so the view holds
+// still under a finger during play.
 //
 // On a wide screen the HUD stands in columns at the left and right edges (WidePlacement), so
 // the board takes the screen's height between them, with the front passenger beyond its far
@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 class Camera;
@@ -54,6 +55,7 @@ protected:
 
 private:
     platform::Vec2 fitted_{-1, -1};
+    platform::RectF fittedSafe_;  // the safe area fitted into
     int queueAtStart_ = -1;
 };
 

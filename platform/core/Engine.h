@@ -20,6 +20,17 @@ struct ScreenSize {
     int height = 1920;
 };
 
+// Pixels at the screen's edges that a notch, rounded corners or a system bar may cover (a
+// phone's safe-area insets); zero where the front end has none.
+struct ScreenInsets {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 class Engine {
 public:
     Engine();
@@ -39,6 +50,8 @@ public:
     TweenSystem& Tweens() { return tweens_; }
     PhysicsWorld& Physics() { return physics_; }
     ScreenSize& Screen() { return screen_; }
+    // The screen-space interface keeps inside these (see Canvas).
+    ScreenInsets& SafeInsets() { return safeInsets_; }
     Input& GetInput() { return input_; }
 
     // Runs `build` at the start of the next frame. It replaces the scene's content: it calls
@@ -67,6 +80,7 @@ private:
     DelayedCalls delayed_;
     TweenSystem tweens_{clock_};
     ScreenSize screen_;
+    ScreenInsets safeInsets_;
     Input input_;
     // Before the scene: colliders leave the world while the scene is torn down.
     PhysicsWorld physics_;

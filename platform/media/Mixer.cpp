@@ -6,7 +6,9 @@
 namespace platform {
 
 Mixer::Mixer(int sampleRate, int channels)
-    : sampleRate_(std::max(sampleRate, 1)), channels_(std::clamp(channels, 1, 2)) {}
+    : sampleRate_(std::max(sampleRate, 1)),
+      channels_(std::clamp(channels, 1, 2)),
+      limiterRelease_(static_cast<float>(std::exp(-1.0 / (kReleaseSeconds * sampleRate_)))) {}
 
 void Mixer::Play(AssetRef<AudioClip> clip, float volume, float pitch) {
     if (!clip || clip->samples.empty() || clip->channels <= 0 || clip->sampleRate <= 0 ||
@@ -41,6 +43,22 @@ float Mixer::Sample(const AudioClip& clip, int channel, double frame) {
     return at(whole) * (1 - t) + at(whole + 1) * t;
 }
 
+void Mixer::Limit(float* frame) {
+    // No look-ahead: the gain falls within the frame that would pass the ceiling (so nothing
+    // is ever cut off), then rises back smoothly; the same gain on every channel keeps the
+    // stereo image.
+    // The reduction, not the gain, decays: a float gain just below 1 would stall a few steps
+    // short of it and leave later quiet sounds a hair too soft.
+    limiterCut_ *= limiterRelease_;
+    if (limiterCut_ < 1e-7f) limiterCut_ = 0;
+    float peak = 0;
+    for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(frame[c]));
+    if (peak * (1 - limiterCut_) > kLimit) limiterCut_ = 1 - kLimit / peak;
+    if (limiterCut_ == 0) return;
+    const float gain = 1 - limiterCut_;
+    for (int c = 0; c < channels_; ++c) frame[c] = std::clamp(frame[c] * gain, -kLimit, kLimit);
+}
+
 void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0f);
     std::lock_guard lock(mutex_);
@@ -71,7 +89,7 @@ void Mixer::Mix(float* out, int frames) {
             }
             v.position += v.step;
         }
-        for (int c = 0; c < channels_; ++c) frame[c] = std::clamp(frame[c], -1.0f, 1.0f);
+        Limit(frame);
     }
     std::erase_if(voices_, [](const Voice& v) {
         return v.position >= static_cast<double>(v.clip->samples.size() /

@@ -44,27 +44,40 @@ Vec2 Canvas::ScreenPixelsOf(const SceneObject& object) {
     return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
+RectF Canvas::SafeAreaOf(const SceneObject& object) {
+    const Vec2 screen = ScreenPixelsOf(object);
+    Engine* engine = object.GetScene() ? object.GetScene()->GetEngine() : nullptr;
+    if (!engine) engine = Engine::CurrentOrNull();
+    if (!engine) return {{0, 0}, screen};
+    const ScreenInsets& in = engine->SafeInsets();
+    const Vec2 size{screen.x - static_cast<float>(std::max(in.left, 0) + std::max(in.right, 0)),
+                    screen.y - static_cast<float>(std::max(in.top, 0) + std::max(in.bottom, 0))};
+    // Insets that would leave nothing are a front end's mistake: the whole screen stays usable.
+    if (size.x < 1 || size.y < 1) return {{0, 0}, screen};
+    return {{static_cast<float>(std::max(in.left, 0)), static_cast<float>(std::max(in.bottom, 0))},
+            size};
+}
+
 Vec2 Canvas::ScreenPixels() const {
     return ScreenPixelsOf(Object());
 }
 
 float Canvas::ScaleFactor() const {
-    float screenHeight = ScreenPixels().y;
-    return referenceResolution.y > 0 && screenHeight > 0 ? screenHeight / referenceResolution.y
-                                                         : 1.0f;
+    float height = SafeAreaOf(Object()).size.y;
+    return referenceResolution.y > 0 && height > 0 ? height / referenceResolution.y : 1.0f;
 }
 
 RectF Canvas::LocalRect() const {
     Place();
-    Vec2 size = ScreenPixels() * (1.0f / ScaleFactor());
+    Vec2 size = SafeAreaOf(Object()).size * (1.0f / ScaleFactor());
     return {size * -0.5f, size};
 }
 
 void Canvas::Place() const {
     SceneObject& o = Object();
-    Vec2 screen = ScreenPixels();
+    const RectF area = SafeAreaOf(o);
     float s = ScaleFactor();
-    Vec3 position{screen.x * 0.5f, screen.y * 0.5f, o.Position().z};
+    Vec3 position{area.min.x + area.size.x * 0.5f, area.min.y + area.size.y * 0.5f, o.Position().z};
     if (!Near(o.Position(), position)) o.SetPosition(position);
     if (o.Rotation() != Quat::Identity()) o.SetRotation(Quat::Identity());
     Vec3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vec3::One();
@@ -82,13 +95,15 @@ void Canvas::LateUpdate() {
     // a change of parents ask for the whole tree. Placing is cheap and keeps the canvas object
     // where it belongs whoever moved it.
     Place();
-    if (layoutDirty_ || ScreenPixels() != laidScreen_ || referenceResolution != laidReference_)
+    const RectF area = SafeAreaOf(Object());
+    if (layoutDirty_ || area.min != laidArea_.min || area.size != laidArea_.size ||
+        referenceResolution != laidReference_)
         LayOut();
 }
 
 void Canvas::LayOut() {
     layoutDirty_ = false;
-    laidScreen_ = ScreenPixels();
+    laidArea_ = SafeAreaOf(Object());
     laidReference_ = referenceResolution;
     RectTransform::LayoutTree(Object());
 }

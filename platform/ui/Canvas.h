@@ -3,6 +3,9 @@
 // Elements are authored against a reference resolution (1080 x 1920, portrait); the scale
 // factor matches height (screen height / reference height), so a layout keeps its vertical
 // proportions on every screen and wider or narrower screens gain or lose room at the sides.
+// Where the engine has safe-area insets (a phone's notch and rounded corners), "the screen"
+// here is the part inside them: the canvas rectangle, its centre and the scale factor all come
+// from that area, so every element stays clear of the edges the device covers.
 //
 // Draw order: canvases by sortingOrder, equal ones in hierarchy order; within a canvas,
 // elements in hierarchy order (parents before children, earlier siblings first). What is
@@ -26,16 +29,19 @@ public:
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
 
-    // Screen height over reference height.
+    // Safe-area height over reference height.
     float ScaleFactor() const;
     Vec2 ScreenPixels() const;
     // The screen of the engine that runs `object`'s scene (the current one otherwise).
     static Vec2 ScreenPixelsOf(const SceneObject& object);
+    // The part of that screen inside its safe-area insets, in screen pixels; the whole screen
+    // when it has none (or when they leave no room).
+    static RectF SafeAreaOf(const SceneObject& object);
 
-    // The canvas rectangle in canvas units (screen size / scale factor), centred on the
+    // The canvas rectangle in canvas units (safe-area size / scale factor), centred on the
     // canvas object.
     RectF LocalRect() const;
-    // Puts the canvas object at the centre of the screen, unrotated, scaled by the factor.
+    // Puts the canvas object at the centre of the safe area, unrotated, scaled by the factor.
     void Place() const;
 
     // Lays the whole tree out again at the next after-updates step (an element changed
@@ -62,7 +68,7 @@ private:
 
     // What the last layout of the tree was made for.
     bool layoutDirty_ = true;
-    Vec2 laidScreen_;
+    RectF laidArea_;
     Vec2 laidReference_;
 };
 

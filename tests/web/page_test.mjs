@@ -14,6 +14,9 @@
 //   8. downloads at most its byte budget on a first visit, each file once, none on the next,
 //      with a loading bar that follows the bytes; times the first frame cold and warm, with
 //      and without Slow 4G and the CPU throttled four times.
+//   9. on a phone turned sideways shows "turn your phone" over a paused game (not on a desktop),
+//      keeps the HUD inside the safe-area insets, keeps the console clean with the sound on an
+//      audio worklet, and steps the drawing resolution down under slow frames and back up.
 // Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
 // a fixed look, so a new look keeps them valid.
 //
@@ -470,6 +473,168 @@ async function dailyLevel(browser, url, native) {
   await game.close();
 }
 
+// --- On a phone: upright, a clean console, the drawing resolution under slow frames.
+
+const overlayShown = (page) => page.evaluate(() => {
+  const turn = document.getElementById('turn');
+  const r = turn.getBoundingClientRect();
+  return !turn.hidden && getComputedStyle(turn).display !== 'none' && r.width >= innerWidth &&
+         r.height >= innerHeight;
+});
+// Frames the game advances over `n` animation frames.
+async function framesOver(page, n) {
+  const first = await framesNow(page);
+  await animationFrames(page, n);
+  return (await framesNow(page)) - first;
+}
+
+// A touch screen turned sideways: the overlay over a paused game, which plays on when upright;
+// a desktop window of the same shape plays without it. The HUD keeps inside the safe area.
+async function uprightOnPhones(browser, url, webDir) {
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                           deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await openPage(phone, url + '?fps=60');
+  check(await page.evaluate(() => getComputedStyle(document.body).touchAction === 'none' &&
+                            getComputedStyle(document.documentElement).touchAction === 'none'),
+        'the page lets no browser gesture take a touch (touch-action: none)');
+  await waitTime(page, 0.5);
+  check(await tapUi(page, 'PlayButton'), 'Play is tapped on the phone');
+  await waitFrames(page, 20);
+  const upright = { overlay: await overlayShown(page), frames: await framesOver(page, 10) };
+  check(!upright.overlay && upright.frames >= 8,
+        `upright: no overlay, the game runs (${upright.frames} frames in 10)`);
+
+  await page.setViewportSize({ width: 844, height: 390 });
+  await animationFrames(page, 3);
+  const sideways = { overlay: await overlayShown(page), frames: await framesOver(page, 20),
+                     text: await page.evaluate(() => document.getElementById('turn').innerText),
+                     sound: await page.evaluate(() => Module.dockyardPage.audio && Module.dockyardPage.audio.state) };
+  await page.screenshot({ path: join(webDir, 'landscape-overlay.png') });
+  check(sideways.overlay && /Turn your phone/.test(sideways.text) && sideways.frames === 0 &&
+        sideways.sound !== 'running',
+        `sideways on a touch screen: "${sideways.text.replace(/\s+/g, ' ').trim()}" over a paused game ` +
+        `(${sideways.frames} frames in 20, sound ${sideways.sound})`);
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await animationFrames(page, 3);
+  const back = { overlay: await overlayShown(page), frames: await framesOver(page, 10) };
+  check(!back.overlay && back.frames >= 8, `upright again: the game goes on (${back.frames} frames in 10)`);
+
+  // Safe-area insets as a notched phone reports them (the probe is what the browser pads).
+  const level = () => page.evaluate(() => window.__uiRect('LevelText'));
+  const before = await level();
+  const ratio = await page.evaluate(() => document.getElementById('canvas').height /
+                                          document.getElementById('canvas').getBoundingClientRect().height);
+  const canvasHeight = await page.evaluate(() => document.getElementById('canvas').height);
+  // A notch reaching past the counter's top edge as laid out without insets.
+  const notch = before ? Math.max(47, Math.ceil((canvasHeight - before[1] - before[3]) / ratio) + 16) : 47;
+  await page.evaluate((n) => { document.getElementById('safe-area').style.padding = `${n}px 0 34px 0`; }, notch);
+  await waitFrames(page, 3);
+  const inside = await level();
+  await page.screenshot({ path: join(webDir, 'safe-area-insets.png') });
+  await page.evaluate(() => { document.getElementById('safe-area').style.padding = ''; });
+  await waitFrames(page, 3);
+  const after = await level();
+  const top = (r) => r[1] + r[3];
+  check(before && inside && after && top(before) > canvasHeight - notch * ratio &&
+        top(inside) <= canvasHeight - notch * ratio + 0.5 &&
+        after.every((v, i) => Math.abs(v - before[i]) < 1e-3),
+        `the level counter keeps below a ${notch} px notch (top ${before && top(before).toFixed(0)} -> ` +
+        `${inside && top(inside).toFixed(0)} of ${canvasHeight}) and goes back without insets`);
+  await phone.close();
+
+  const desktop = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const wide = await openPage(desktop, url + '?fps=60');
+  const shown = { overlay: await overlayShown(wide), frames: await framesOver(wide, 10) };
+  check(!shown.overlay && shown.frames >= 8,
+        `a desktop window in landscape plays without the overlay (${shown.frames} frames in 10)`);
+  await desktop.close();
+}
+
+// What a player's console shows: the log's lines at their levels without colour tags, no
+// warning or error in a normal session, and the sound on an audio worklet.
+async function cleanConsole(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+  await page.addInitScript(pageHelpers);
+  await page.goto(url + '?fps=60');
+  await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                             Module.dockyardPage.firstFrameMs > 0, null, { timeout: 30000 });
+  await waitTime(page, 0.5);
+  await tapUi(page, 'PlayButton');
+  await waitFrames(page, 60);
+  // A tap on level 1's boat: its release clicks.
+  const boat = await page.evaluate(() => window.__worldToScreen(3, 0.7, 2));
+  if (boat) await page.touchscreen.tap(...(await toCss(page, boat)));
+  await waitFrames(page, 30);
+  const sound = await page.waitForFunction(() => Module.dockyardPage.audioBlocks > 8,
+                                           null, { timeout: 10000 }).then(() => true, () => false);
+  const output = await page.evaluate(() => Module.dockyardPage.audioOutput);
+  const peak = await page.evaluate(() => Module.dockyardPage.audioPeak);
+  // The test machine's software WebGL warns of itself and of its driver's stalls: those lines
+  // are the browser's own, not the page's.
+  const noisy = lines.filter((l) => (l.type === 'warning' || l.type === 'error') &&
+                                    !/fallback to software WebGL|^\[\.WebGL-[^\]]*\]GL Driver Message/.test(l.text));
+  const tagged = lines.filter((l) => /<\/?color/.test(l.text));
+  // A fresh page's tutorial logs its first stage, in colour tags, at the info level.
+  const info = lines.find((l) => l.type === 'log' && /TUTORIAL SYSTEM:\s+Stage: Tap Play started/.test(l.text));
+  check(noisy.length === 0, `a session's console has no warning or error (${noisy.map((l) => `${l.type}: ${l.text}`).join(' | ') || 'none'})`);
+  check(tagged.length === 0 && info !== undefined,
+        `an info line reaches console.log with its colour tags stripped (${info ? JSON.stringify(info.text) : 'not seen'})`);
+  // The boat's click is in what the worklet was given, below full scale.
+  check(sound && output === 'worklet' && peak > 0.01 && peak < 1,
+        `the sound plays through an audio worklet (${output || 'none'}, fed: ${sound}, loudest sample ${peak.toFixed(3)})`);
+  await context.close();
+
+  // A browser without audio worklets: the script processor plays the same sound.
+  const older = await browser.newContext({ viewport: { width: 390, height: 844 },
+                                           deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await older.addInitScript(() => { delete BaseAudioContext.prototype.audioWorklet; });
+  const fallback = await openPage(older, url + '?fps=60');
+  await waitTime(fallback, 0.5);
+  await tapUi(fallback, 'PlayButton');
+  await waitFrames(fallback, 60);
+  const at = await fallback.evaluate(() => window.__worldToScreen(3, 0.7, 2));
+  if (at) await fallback.touchscreen.tap(...(await toCss(fallback, at)));
+  await waitFrames(fallback, 30);
+  const played = await fallback.waitForFunction(() => Module.dockyardPage.audioPeak > 0.01, null,
+                                                { timeout: 10000 }).then(() => true, () => false);
+  const how = await fallback.evaluate(() => Module.dockyardPage.audioOutput);
+  check(played && how === 'script processor',
+        `without audio worklets the sound plays through the ${how || 'nothing'} (heard: ${played})`);
+  await older.close();
+}
+
+// The drawing resolution under slow frames: a test hook makes each frame 40 ms longer, and
+// the page's own clock sees them slow, so the backing store shrinks to one pixel per CSS pixel;
+// then the hook reports frames at 60 a second (a loaded test machine may not draw them that
+// fast) and it grows back to the device's ratio.
+async function resolutionUnderSlowFrames(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 270, height: 480 }, deviceScaleFactor: 2 });
+  const page = await openPage(context, url);  // the real clock: frame times mean something
+  const width = () => page.evaluate(() => document.getElementById('canvas').width);
+  const full = await width();
+  await page.evaluate(() => { Module.dockyardPage.slowFrameMs = 40; });
+  const widths = new Set([full]);
+  const watch = setInterval(() => width().then((w) => widths.add(w), () => {}), 200);
+  const shrunk = await page.waitForFunction(() => document.getElementById('canvas').width <= 270,
+                                            null, { timeout: 30000 }).then(() => true, () => false);
+  const lowest = await width();
+  await page.evaluate(() => { Module.dockyardPage.slowFrameMs = 0; Module.dockyardPage.reportFrameMs = 1000 / 60; });
+  const grown = await page.waitForFunction(() => document.getElementById('canvas').width >= 540,
+                                           null, { timeout: 60000 }).then(() => true, () => false);
+  clearInterval(watch);
+  const last = await page.evaluate(() => ({ width: document.getElementById('canvas').width,
+                                            screen: window.__uiRect('PlayButton') }));
+  check(full === 540 && shrunk && lowest === 270 && grown && last.width === 540 && last.screen !== null,
+        `slow frames shrink the drawing buffer step by step (${[...widths].join(', ')} px wide) and ` +
+        `it grows back to ${last.width} when frames keep up`);
+  await context.close();
+}
+
 // A plain load asks for nothing the build does not have (the browser's icon included).
 async function noFailedRequests(browser, url) {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
@@ -774,6 +939,9 @@ try {
     installable: () => installable(webDir, args),
     offlineAndUpdate: () => offlineAndUpdate(browser, webDir),
     loadTimes: async () => { await loadTimes(browser, webDir, false); await loadTimes(browser, webDir, true); },
+    uprightOnPhones: () => uprightOnPhones(browser, url, webDir),
+    cleanConsole: () => cleanConsole(browser, url),
+    resolutionUnderSlowFrames: () => resolutionUnderSlowFrames(browser, url),
   };
   try {
     for (const name of only || Object.keys(checks)) {

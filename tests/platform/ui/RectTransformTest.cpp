@@ -184,6 +184,39 @@ TEST_F(RectTransformTest, ATallerScreenKeepsEdgeAnchoredElementsOnTheirEdges) {
     ExpectRect(full.Rect(), {0, 0}, {1080, 2340});
 }
 
+TEST_F(RectTransformTest, SafeAreaInsetsKeepTheLayoutInsideThemAndZeroInsetsChangeNothing) {
+    // A tall phone: a notch above, a home bar below, a rounded corner's worth at the right.
+    engine.Screen() = {1080, 2340};
+    SceneObject& canvas = MakeCanvas();
+    RectTransform& corner = Element(canvas, {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {}});
+    RectTransform& full = Element(canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}});
+    RectTransform& low = Element(canvas, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {200, 100}, {}});
+    engine.Step(1.0 / 60);
+    const RectF cornerBefore = corner.Rect(), lowBefore = low.Rect();
+
+    engine.SafeInsets() = {0, 30, 141, 102};
+    engine.Step(1.0 / 60);  // noticed at the next layout, as a new screen size is
+    const float scale = (2340.0f - 141 - 102) / 1920;
+    EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->ScaleFactor(), scale);
+    ExpectRect(full.Rect(), {0, 102}, {1050, 2340 - 141 - 102});
+    ExpectRect(corner.Rect(), {1050 - 100 * scale, 2340 - 141 - 100 * scale},
+               {100 * scale, 100 * scale});
+    EXPECT_NEAR(low.Rect().min.y, 102, 1e-3f);
+    // A press lands on what is drawn there.
+    EXPECT_TRUE(corner.Rect().Contains({1040, 2190}));
+
+    // Insets that leave no room are ignored rather than collapsing the interface.
+    engine.SafeInsets() = {600, 600, 0, 0};
+    engine.Step(1.0 / 60);
+    ExpectRect(full.Rect(), {0, 0}, {1080, 2340});
+
+    engine.SafeInsets() = {};
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(corner.Rect().min, cornerBefore.min);
+    EXPECT_EQ(corner.Rect().size, cornerBefore.size);
+    EXPECT_EQ(low.Rect().min, lowBefore.min);
+}
+
 TEST_F(RectTransformTest, AScreenResizeMovesElementsWithTheirAnchorsAtTheNextLayout) {
     SceneObject& canvas = MakeCanvas();
     RectTransform& corner = Element(canvas, {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}});
