@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "game/base/ProgressKeys.h"
 #include "game/lifecycle/LevelProperties.h"
-#include "game/rewards/StarRating.h"
 #include "game/solver/BoardLimit.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
@@ -137,7 +137,8 @@ void SceneManagement::Start() {
     TutorialManager* tutorials = TutorialManager::Instance.Get();
     if (!tutorials || tutorials->AllTutorialsCompleted()) return;
     bool progress = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0) > 1;
-    for (int n = 1; n <= MaxLevel && !progress; ++n) progress = StarRating::BestStars(n) > 0;
+    for (int n = 1; n <= MaxLevel && !progress; ++n)
+        progress = platform::PreferenceStore::GetCurrentInt(StarsKey(n), 0) > 0;
     if (progress) tutorials->SkipAllTutorials();
 }
 
