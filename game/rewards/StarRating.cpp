@@ -13,6 +13,7 @@
 #include "game/live/LivePosition.h"
 #include "game/services/DataManager.h"
 #include "game/services/UIManager.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
