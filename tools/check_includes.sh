@@ -41,11 +41,12 @@ game_folders_only game/base "includes no other folder of game/ (it sits below th
 check game/base 'tutorial'
 # The puzzle alone: its own headers, the standard library and plain math, so that it builds
 # and links (the level generator) without the game or the engine.
-solver_outside=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' game/solver 2>/dev/null |
+# A library's header (<nlohmann/json.hpp>, <SDL.h>) has a dot or a slash; the standard's none.
+solver_outside=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*("|<[^>]*[./])' game/solver 2>/dev/null |
     grep -vE '#[[:space:]]*include[[:space:]]*"(game/solver/[^"]+|platform/core/Math\.h)"' || true)
 if [ -n "$solver_outside" ]; then
     echo "$solver_outside"
-    echo "error: game/solver/ includes only its own headers and platform/core/Math.h" >&2
+    echo "error: game/solver/ includes only its own headers, the standard library's and platform/core/Math.h" >&2
     status=1
 fi
 # The Parts' own folders stand below the features added above them (every other folder of
