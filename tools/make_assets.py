@@ -7,8 +7,11 @@ assets/Sounds and assets/Sprites next to this folder. Only the standard library 
 import math
 import os
 import struct
+import sys
 import wave
-import zlib
+
+sys.dont_write_bytecode = True  # no cache folder among the tools
+import png_file  # noqa: E402  (beside this script)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 RATE = 22050
@@ -49,15 +52,7 @@ def sweep(f0, f1, seconds, decay=4.0):
 
 
 def write_png(name, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-           + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(ROOT, "Sprites", name + ".png"), "wb") as f:
-        f.write(png)
+    png_file.write_png(os.path.join(ROOT, "Sprites", name + ".png"), width, height, pixel)
 
 
 def disc(colour, ring=None, slash=False):

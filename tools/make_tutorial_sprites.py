@@ -8,8 +8,10 @@ assets/Sprites next to this folder. Only the standard library is used.
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True  # no cache folder among the tools
+import png_file  # noqa: E402  (beside this script)
 
 SPRITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Sprites")
 
@@ -19,15 +21,7 @@ RIPPLE = (255, 214, 60)
 
 
 def write_png(name, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-           + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(SPRITES, name + ".png"), "wb") as f:
-        f.write(png)
+    png_file.write_png(os.path.join(SPRITES, name + ".png"), width, height, pixel)
 
 
 def rounded_box(px, py, x0, y0, x1, y1, r):

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/solver/BoardLimit.h"
 #include "game/base/Manager.h"
+#include "game/solver/BoardLimit.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 

@@ -6,7 +6,6 @@
 
 #include "game/base/FirstLaunch.h"
 #include "game/lifecycle/SceneManagement.h"
-#include "game/rewards/WinCelebration.h"
 #include "game/services/AudioManager.h"
 #include "game/services/UIManager.h"
 #include "platform/core/ClassRegistry.h"
@@ -93,8 +92,8 @@ void GameManager::Win() {
     if (GameStatus == dockyard::GameStatus::Win || GameStatus == dockyard::GameStatus::GameOver)
         return;
     SetStatus(dockyard::GameStatus::Win);
-    // The panel itself waits for the last passenger to land in its seat.
-    WinCelebration::ShowWinPanel();
+    // A registered entrance may hold the panel back until the last passenger has landed.
+    UIManager::Instance()->ShowWin();
     OnGameWin.Invoke();
     platform::Ref<AudioManager> audio = AudioManager::Instance();
     audio->PlaySound(audio->winSound, 1, 1);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/solver/BoardLimit.h"
 #include "game/lifecycle/LevelProperties.h"
+#include "game/solver/BoardLimit.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 

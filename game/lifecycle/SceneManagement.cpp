@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/ProgressKeys.h"
 #include "game/lifecycle/LevelRules.h"
-#include "game/rewards/StarRating.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -222,7 +222,8 @@ void SceneManagement::Start() {
     }
     if (!tutorials || tutorials->AllTutorialsCompleted()) return;
     bool progress = platform::PreferenceStore::GetCurrentInt(kCounterKey, 0) > 1;
-    for (int n = 1; n <= MaxLevel && !progress; ++n) progress = StarRating::BestStars(n) > 0;
+    for (int n = 1; n <= MaxLevel && !progress; ++n)
+        progress = platform::PreferenceStore::GetCurrentInt(StarsKey(n), 0) > 0;
     if (progress) tutorials->SkipAllTutorials();
 }
 

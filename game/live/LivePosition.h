@@ -32,15 +32,4 @@ LivePosition ReadLivePosition();
 // storage reused, so that a per-frame comparison allocates nothing once it has run).
 void SettledCells(std::vector<const Grid*>& out);
 
-// The model after the dispatch has sent everyone it can: what a player waiting a moment sees.
-// Positions that differ only in departures still to come compare equal this way.
-PuzzleModel AfterDispatch(const PuzzleModel& model);
-
-// The model after one drag (the block's tiles moved, its gates that looked past the edge shut
-// for good), before the dispatch.
-PuzzleModel AfterMove(const PuzzleModel& model, const Move& move);
-
-// Identifies a position: blocks' cells, seats left, latched gates and the queue.
-std::string PositionKey(const PuzzleModel& model);
-
 }  // namespace dockyard::solver

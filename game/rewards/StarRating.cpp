@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/ProgressKeys.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
@@ -12,6 +13,7 @@
 #include "game/live/LivePosition.h"
 #include "game/services/DataManager.h"
 #include "game/services/UIManager.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
@@ -24,10 +26,6 @@ namespace {
 
 const platform::Color kLit{1.0f, 0.82f, 0.15f, 1.0f};
 const platform::Color kDim{1.0f, 1.0f, 1.0f, 0.25f};
-
-std::string StarsKey(int levelNumber) {
-    return "stars_" + std::to_string(levelNumber);
-}
 
 }  // namespace
 

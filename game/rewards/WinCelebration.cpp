@@ -58,13 +58,16 @@ void WinCelebration::Describe(platform::ClassBuilder<WinCelebration>& c) {
     c.Operation("ShowWhenLanded", &WinCelebration::ShowWhenLanded);
 }
 
-void WinCelebration::ShowWinPanel() {
-    platform::Engine* engine = platform::Engine::CurrentOrNull();
-    WinCelebration* own = engine ? engine->GetScene().FindFirstActive<WinCelebration>() : nullptr;
-    if (own)
-        own->ShowWhenLanded();
-    else
-        UIManager::Instance()->WinActivate(true);
+void WinCelebration::OnEnable() {
+    UIManager* ui = UIManager::Instance().Get();
+    if (!ui) return;
+    ui->SetWinEntrance(*this, [self = platform::Ref<WinCelebration>(this)] {
+        if (self) self->ShowWhenLanded();
+    });
+}
+
+void WinCelebration::OnDisable() {
+    if (UIManager* ui = UIManager::Instance().Get()) ui->ClearWinEntrance(*this);
 }
 
 void WinCelebration::ShowWhenLanded() {

@@ -34,9 +34,8 @@ public:
     int sparkCount = 16;
     float sparkTime = 0.8f;
 
-    // Shows the win panel once no passenger is on its way, through the scene's celebration
-    // when it has one.
-    static void ShowWinPanel();
+    // Shows the win panel once no passenger is on its way. The interface service plays this
+    // as the win panel's entrance while the celebration is enabled.
     void ShowWhenLanded();
 
     bool IsWaiting() const { return waiting; }
@@ -49,6 +48,8 @@ public:
     static void Describe(platform::ClassBuilder<WinCelebration>& c);
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     // After the tweens, in which passengers land: the panel shows in the landing's own frame.
     void LateUpdate() override;
 

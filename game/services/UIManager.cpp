@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "game/lifecycle/GameManager.h"
@@ -108,6 +109,25 @@ void UIManager::UpdateTimeText(const std::string& val) {
 
 void UIManager::Play() {
     GameManager::Instance()->Play();
+}
+
+void UIManager::SetWinEntrance(const platform::Component& owner, std::function<void()> entrance) {
+    winEntranceOwner = platform::Ref<platform::Component>(owner);
+    winEntrance = std::move(entrance);
+}
+
+void UIManager::ClearWinEntrance(const platform::Component& owner) {
+    if (winEntranceOwner.Get() != &owner) return;
+    winEntranceOwner.Reset();
+    winEntrance = nullptr;
+}
+
+void UIManager::ShowWin() {
+    const platform::Component* owner = winEntranceOwner.Get();
+    if (owner && owner->IsActiveAndEnabled() && winEntrance)
+        winEntrance();
+    else
+        WinActivate(true);
 }
 
 }  // namespace dockyard

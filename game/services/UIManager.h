@@ -2,6 +2,7 @@
 // with the compact money format of the labels.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "game/base/Manager.h"
@@ -33,6 +34,14 @@ public:
     // The menu's start control.
     void Play();
 
+    // The win panel's entrance. A feature above the rules (the win celebration) registers one
+    // to stage the panel's showing; ShowWin plays it while its owner is live, active and
+    // enabled, and otherwise shows the panel at once.
+    void SetWinEntrance(const platform::Component& owner, std::function<void()> entrance);
+    // Forgets the entrance, when `owner` is the one that registered it.
+    void ClearWinEntrance(const platform::Component& owner);
+    void ShowWin();
+
     // 1500 -> "1.5K", 1234567 -> "1.23M", 1e15 -> "1AA"; below 1000 (negatives and NaN too)
     // the value itself with at most one decimal.
     static std::string FormatCash(double Value);
@@ -41,6 +50,9 @@ public:
 
 private:
     static void Switch(const platform::Ref<platform::SceneObject>& panel, bool activate);
+
+    platform::Ref<platform::Component> winEntranceOwner;
+    std::function<void()> winEntrance;
 };
 
 }  // namespace dockyard

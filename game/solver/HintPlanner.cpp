@@ -1,7 +1,7 @@
 #include "game/solver/HintPlanner.h"
 
-#include "game/live/LivePosition.h"
 #include "game/solver/DistanceTable.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Search.h"
 #include "game/solver/Solver.h"
 

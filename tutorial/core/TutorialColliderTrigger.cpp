@@ -27,6 +27,52 @@ CollisionListener& ListenerOn(platform::SceneObject& object) {
     return *object.AddComponent<CollisionListener>();
 }
 
+// What the 3D and the 2D world name differently; the arming is otherwise one.
+struct World {
+    const char* colliderField;  // "YourCollider", "YourCollider2D"
+    const char* bodyWord;       // as the added body's log line names it
+    const char* afterName;      // after the object's name in that line
+    StringAction CollisionListener::*trigger;
+    StringAction CollisionListener::*collision;
+};
+
+World World3D() {
+    return {"YourCollider", "rigidbody", ")", &CollisionListener::TriggerEntered,
+            &CollisionListener::CollisionEntered};
+}
+
+World World2D() {
+    return {"YourCollider2D", "rigidbody2D", ") 2D", &CollisionListener::TriggerEntered2D,
+            &CollisionListener::CollisionEntered2D};
+}
+
+// Makes the collider a trigger volume or solid, gives its object a rigid body when it has none
+// and appends the callback to the object's listener.
+template <class Body, class Collider>
+void Arm(Collider* collider, const World& world, const StringAction::Entry& callback,
+         const std::string& stageName, const platform::Ref<platform::SceneObject>& stageObject,
+         bool startTheStage, bool isTrigger) {
+    if (!collider) {
+        TutorialManager::Log(
+            "Stage: " + stageName + ", " +
+                (startTheStage ? "StageStartTrigger" : "StageEndTrigger") + " is Collision but " +
+                (startTheStage ? "StartCollisionTarget" : "EndCollisionTarget") + "." +
+                world.colliderField + " is not set; the trigger is not armed",
+            stageObject, DebugType::Error);
+        return;
+    }
+    platform::SceneObject& object = collider->Object();
+    if (!object.GetComponent<Body>()) {
+        object.AddComponent<Body>();
+        TutorialManager::Log(std::string("Added ") + world.bodyWord + " to Target Collider(name:" +
+                                 object.name + world.afterName + " in stage '" + stageName + "'",
+                             object, DebugType::Info);
+    }
+    CollisionListener& listener = ListenerOn(object);
+    collider->isTrigger = isTrigger;
+    (listener.*(isTrigger ? world.trigger : world.collision)).Add(callback);
+}
+
 }  // namespace
 
 void TutorialColliderTrigger::Describe(platform::RecordBuilder<TutorialColliderTrigger>& r) {
@@ -63,52 +109,12 @@ void TutorialColliderTrigger::Initialize(int tutorialIndex, int stageIndex, bool
     const std::string stageName = stage ? stage->TutorialStageName : "";
     const platform::Ref<platform::SceneObject> stageObject =
         stage ? platform::Ref<platform::SceneObject>(stage->Object()) : nullptr;
-
-    if (Collider2D) {
-        platform::Collider2D* collider = YourCollider2D.Get();
-        if (!collider) {
-            TutorialManager::Log(
-                "Stage: " + stageName + ", " +
-                    (startTheStage ? "StageStartTrigger" : "StageEndTrigger") +
-                    " is Collision but " +
-                    (startTheStage ? "StartCollisionTarget" : "EndCollisionTarget") +
-                    ".YourCollider2D is not set; the trigger is not armed",
-                stageObject, DebugType::Error);
-            return;
-        }
-        platform::SceneObject& object = collider->Object();
-        if (!object.GetComponent<platform::Rigidbody2D>()) {
-            object.AddComponent<platform::Rigidbody2D>();
-            TutorialManager::Log("Added rigidbody2D to Target Collider(name:" + object.name +
-                                     ") 2D in stage '" + stageName + "'",
-                                 object, DebugType::Info);
-        }
-        CollisionListener& listener = ListenerOn(object);
-        collider->isTrigger = IsTrigger;
-        (IsTrigger ? listener.TriggerEntered2D : listener.CollisionEntered2D).Add(callback);
-        return;
-    }
-
-    platform::Collider* collider = YourCollider.Get();
-    if (!collider) {
-        TutorialManager::Log("Stage: " + stageName + ", " +
-                                 (startTheStage ? "StageStartTrigger" : "StageEndTrigger") +
-                                 " is Collision but " +
-                                 (startTheStage ? "StartCollisionTarget" : "EndCollisionTarget") +
-                                 ".YourCollider is not set; the trigger is not armed",
-                             stageObject, DebugType::Error);
-        return;
-    }
-    platform::SceneObject& object = collider->Object();
-    if (!object.GetComponent<platform::Rigidbody>()) {
-        object.AddComponent<platform::Rigidbody>();
-        TutorialManager::Log("Added rigidbody to Target Collider(name:" + object.name +
-                                 ") in stage '" + stageName + "'",
-                             object, DebugType::Info);
-    }
-    CollisionListener& listener = ListenerOn(object);
-    collider->isTrigger = IsTrigger;
-    (IsTrigger ? listener.TriggerEntered : listener.CollisionEntered).Add(callback);
+    if (Collider2D)
+        Arm<platform::Rigidbody2D>(YourCollider2D.Get(), World2D(), callback, stageName,
+                                   stageObject, startTheStage, IsTrigger);
+    else
+        Arm<platform::Rigidbody>(YourCollider.Get(), World3D(), callback, stageName, stageObject,
+                                 startTheStage, IsTrigger);
 }
 
 }  // namespace dockyard

@@ -54,8 +54,8 @@ void TutorialStage::OnDestroy() {
 // --- arming
 
 void TutorialStage::StartTheStage() {
-    ArmStart();
-    ArmEnd();
+    Arm(true);
+    Arm(false);
 }
 
 void TutorialStage::ReportMissingTarget(bool start, const char* kind, const char* field) const {
@@ -75,75 +75,52 @@ void TutorialStage::ArmDistance(TutorialDistanceTrigger& record, bool start) {
     manager->OnUpdate.Add(record.UpdateEntry);
 }
 
-void TutorialStage::ArmStart() {
-    const platform::Callback<> start(this, [this] { StageStarted(); });
-    switch (StageStartTrigger) {
+void TutorialStage::Arm(bool start) {
+    // The start and the end trigger are armed alike: each from its own records, firing the
+    // start or the completion.
+    const TriggerType kind = start ? StageStartTrigger : StageEndTrigger;
+    const platform::Callback<> fire =
+        start ? platform::Callback<>(this, [this] { StageStarted(); })
+              : platform::Callback<>(this, [this] { StageCompleted(); });
+    const std::string side = start ? "Start" : "End";
+    switch (kind) {
         case TriggerType::None:
             TutorialManager::Log("Stage: " + TutorialStageName +
-                                     ", Please select a Trigger Type for StageStartTrigger. "
-                                     "('None' is invalid for StartTrigger)",
+                                     ", Please select a Trigger Type for Stage" + side +
+                                     "Trigger. ('None' is invalid for " + side + "Trigger)",
                                  Object(), DebugType::Error);
             break;
         case TriggerType::AutomaticRun:
-            StageStarted();
-            break;
-        case TriggerType::Collision:
-            StartCollisionTarget.Initialize(TutorialIndex, StageIndex, true);
-            break;
-        case TriggerType::ButtonClick:
-            if (platform::Button* button = StartButtonTarget.Get())
-                button->onClick.AddListener(start);
-            else
-                ReportMissingTarget(true, "ButtonClick", "StartButtonTarget");
-            break;
-        case TriggerType::Event:
-            if (TutorialEventTrigger* trigger = StartEventTriggerTarget.Get())
-                trigger->MyStandardEvent.Add(start);
-            else
-                ReportMissingTarget(true, "Event", "StartEventTriggerTarget");
-            break;
-        case TriggerType::Distance:
-            ArmDistance(StartDistanceTriggerTarget, true);
-            StartDistanceTriggerTarget.OnApproached.Add(start);
-            break;
-        case TriggerType::ManualCall:
-            break;
-    }
-}
-
-void TutorialStage::ArmEnd() {
-    const platform::Callback<> complete(this, [this] { StageCompleted(); });
-    switch (StageEndTrigger) {
-        case TriggerType::None:
-            TutorialManager::Log("Stage: " + TutorialStageName +
-                                     ", Please select a Trigger Type for StageEndTrigger. "
-                                     "('None' is invalid for EndTrigger)",
-                                 Object(), DebugType::Error);
-            break;
-        case TriggerType::AutomaticRun:
-            if (TutorialManager* manager = TutorialManager::Instance.Get())
+            if (start)
+                StageStarted();
+            else if (TutorialManager* manager = TutorialManager::Instance.Get())
                 manager->StartRoutine(
                     StageCompletedEnum(platform::Ref<TutorialStage>(this), endDelay + 0.05));
             break;
         case TriggerType::Collision:
-            EndCollisionTarget.Initialize(TutorialIndex, StageIndex, false);
+            (start ? StartCollisionTarget : EndCollisionTarget)
+                .Initialize(TutorialIndex, StageIndex, start);
             break;
         case TriggerType::ButtonClick:
-            if (platform::Button* button = EndButtonTarget.Get())
-                button->onClick.AddListener(complete);
+            if (platform::Button* button = (start ? StartButtonTarget : EndButtonTarget).Get())
+                button->onClick.AddListener(fire);
             else
-                ReportMissingTarget(false, "ButtonClick", "EndButtonTarget");
+                ReportMissingTarget(start, "ButtonClick", (side + "ButtonTarget").c_str());
             break;
         case TriggerType::Event:
-            if (TutorialEventTrigger* trigger = EndEventTriggerTarget.Get())
-                trigger->MyStandardEvent.Add(complete);
+            if (TutorialEventTrigger* trigger =
+                    (start ? StartEventTriggerTarget : EndEventTriggerTarget).Get())
+                trigger->MyStandardEvent.Add(fire);
             else
-                ReportMissingTarget(false, "Event", "EndEventTriggerTarget");
+                ReportMissingTarget(start, "Event", (side + "EventTriggerTarget").c_str());
             break;
-        case TriggerType::Distance:
-            ArmDistance(EndDistanceTriggerTarget, false);
-            EndDistanceTriggerTarget.OnApproached.Add(complete);
+        case TriggerType::Distance: {
+            TutorialDistanceTrigger& record =
+                start ? StartDistanceTriggerTarget : EndDistanceTriggerTarget;
+            ArmDistance(record, start);
+            record.OnApproached.Add(fire);
             break;
+        }
         case TriggerType::ManualCall:
             break;
     }

@@ -70,8 +70,8 @@ private:
     static platform::Routine StageStartedEnum(platform::Ref<TutorialStage> self);
     static platform::Routine StageCompletedEnum(platform::Ref<TutorialStage> self, double wait);
 
-    void ArmStart();
-    void ArmEnd();
+    // Arms the start trigger (true) or the end trigger (false).
+    void Arm(bool start);
     // The stage's tutorial on the manager, or nullptr.
     Tutorial* OwnTutorial() const;
     // Puts a distance record's check on the manager's OnUpdate exactly once.

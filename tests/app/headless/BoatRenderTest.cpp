@@ -20,8 +20,7 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/render/ShapeMeshes.h"
 
 namespace {
@@ -40,37 +39,19 @@ bool Ring(const std::uint8_t* p) {
 
 constexpr const char* kPlay = "0.1 click PlayButton\n";
 
-class BoatRenderTest : public ::testing::Test {
+class BoatRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     // Draws the board in play, the boats settled where the level put them and the first
     // passenger not yet on the board.
     void DrawBoard(gamerun::ScriptedRun& run) {
         while (run.Engine().GetClock().Time() < 0.4) run.Frames(1);
         run_ = &run;
-        std::string error;
-        if (renderer_.Width() == 0) {
-            ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", 1080,
-                                        1920, error))
-                << error;
-        }
-        platform::DrawList list;
-        platform::BuildDrawList(run.Scene(), {1080, 1920}, dockyard::CurrentDrawOptions(), list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
+        StartFrame(1080, 1920);
+        DrawScene(run.Scene(), dockyard::CurrentDrawOptions());
         camera_ = platform::Camera::MainIn(run.Scene());
         ASSERT_TRUE(camera_);
     }
 
-    const std::uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, 1079);
-        y = std::clamp(y, 0, 1919);
-        return pixels_.data() + (static_cast<std::size_t>(1919 - y) * 1080 + x) * 4;
-    }
     Vec3 Screen(Vec3 world) const { return camera_->WorldToScreenPoint(world); }
     template <class Test>
     int CountNear(Vec3 world, int radius, Test test) const {
@@ -129,8 +110,6 @@ protected:
 
     gamerun::ScriptedRun* run_ = nullptr;
     const platform::Camera* camera_ = nullptr;
-    platform::OffscreenRenderer renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 // Seats fewer than tiles (three tiles, one seat: the other two read as deck), more than tiles

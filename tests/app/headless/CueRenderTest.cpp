@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,9 +33,8 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text3D.h"
 
@@ -44,13 +42,8 @@ namespace {
 
 using platform::Vec3;
 
-class CueRenderTest : public ::testing::Test {
+class CueRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     // A shipped level from its stored counter, past the first launch.
     void PlayLevel(int level, const std::string& script, int width = 1080, int height = 1920,
                    bool colorBlind = false) {
@@ -79,27 +72,9 @@ protected:
     }
 
     void Draw(const std::string& name) {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            run_->Scene(),
-            {static_cast<float>(renderer_.Width()), static_cast<float>(renderer_.Height())},
-            dockyard::CurrentDrawOptions(), list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
-        if (const char* folder = std::getenv("DOCKYARD_RENDER_DIR")) {
-            std::string error;
-            platform::WritePng(std::string(folder) + "/" + name + ".png", renderer_.Width(),
-                               renderer_.Height(), pixels_, error);
-        }
+        DrawScene(run_->Scene(), dockyard::CurrentDrawOptions(), name);
     }
 
-    // The pixel at screen point (x, y) from the bottom-left corner.
-    const std::uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, renderer_.Width() - 1);
-        y = std::clamp(y, 0, renderer_.Height() - 1);
-        return pixels_.data() +
-               (static_cast<std::size_t>(renderer_.Height() - 1 - y) * renderer_.Width() + x) * 4;
-    }
     Vec3 Screen(Vec3 world) const {
         return platform::Camera::MainIn(run_->Scene())->WorldToScreenPoint(world);
     }
@@ -150,22 +125,14 @@ protected:
     }
 
     gamerun::ScriptedRun* run_ = nullptr;
-    platform::OffscreenRenderer renderer_;
-    bool started_ = false;
-    std::vector<std::uint8_t> pixels_;
 
 private:
     void Begin(const std::string& script, int width, int height) {
         run_->Start(script);
         run_->Engine().Screen().width = width;
         run_->Engine().Screen().height = height;
-        // One renderer for the test's runs, all of one size.
-        if (started_) return;
-        std::string error;
-        ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", width,
-                                    height, error))
-            << error;
-        started_ = true;
+        // One renderer for the test's runs of one size.
+        StartFrame(width, height);
     }
 
     std::unique_ptr<gamerun::ScriptedRun> shipped_;

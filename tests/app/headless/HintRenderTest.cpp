@@ -18,49 +18,26 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
 
 using platform::Vec3;
 
-class HintRenderTest : public ::testing::Test {
+class HintRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     void Start(const std::string& script) {
         std::ofstream(board_.run.PrefsFolder() / "prefs.json")
             << R"({"coin": 100, "vk_tutorialManagerCompleted_": 1})";
         board_.Start(script);
         const platform::ScreenSize size = board_.run.Engine().Screen();
-        std::string error;
-        ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", size.width,
-                                    size.height, error))
-            << error;
+        StartFrame(size.width, size.height);
     }
     void Until(double seconds) {
         while (board_.Time() < seconds - 1e-9) board_.Frames(1);
     }
-    void Draw() {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            board_.run.Scene(),
-            {static_cast<float>(renderer_.Width()), static_cast<float>(renderer_.Height())},
-            dockyard::CurrentDrawOptions(), list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
-    }
-    const std::uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, renderer_.Width() - 1);
-        y = std::clamp(y, 0, renderer_.Height() - 1);
-        return pixels_.data() +
-               (static_cast<std::size_t>(renderer_.Height() - 1 - y) * renderer_.Width() + x) * 4;
-    }
+    void Draw() { DrawScene(board_.run.Scene(), dockyard::CurrentDrawOptions()); }
     template <class Test>
     int CountNear(Vec3 world, int radius, Test test) {
         const platform::Camera* camera = platform::Camera::MainIn(board_.run.Scene());
@@ -85,8 +62,6 @@ protected:
     }
 
     gamerun::BoardRun board_{"Stars"};
-    platform::OffscreenRenderer renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 bool White(const std::uint8_t* p) {

@@ -13,8 +13,7 @@
 #include "game/BoardRun.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -42,13 +41,8 @@ bool OffRed(const std::uint8_t* p) {
     return p[0] > 180 && p[1] < 90 && p[2] < 90;
 }
 
-class HudRenderTest : public ::testing::Test {
+class HudRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     // The Held board with a level time of `seconds`, started with Play.
     void Play(int seconds, const std::string& more = "") {
         board_ = std::make_unique<BoardRun>("Held", [seconds](gamerun::SceneJson& root) {
@@ -57,27 +51,12 @@ protected:
         });
         board_->Start("0.5 click PlayButton\n" + more);
         const platform::ScreenSize size = board_->run.Engine().Screen();
-        std::string error;
-        ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", size.width,
-                                    size.height, error))
-            << error;
+        StartFrame(size.width, size.height);
     }
     void Until(double t) {
         board_->Until([&] { return board_->Time() >= t - 1e-9; }, 100000);
     }
-    void Draw() {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            board_->run.Scene(),
-            {static_cast<float>(renderer_.Width()), static_cast<float>(renderer_.Height())},
-            dockyard::CurrentDrawOptions(), list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
-    }
-    const std::uint8_t* At(int x, int y) const {
-        return pixels_.data() +
-               (static_cast<std::size_t>(renderer_.Height() - 1 - y) * renderer_.Width() + x) * 4;
-    }
+    void Draw() { DrawScene(board_->run.Scene(), dockyard::CurrentDrawOptions()); }
     platform::RectF RectOf(const std::string& name) {
         platform::SceneObject* o = board_->run.Scene().FindByName(name);
         EXPECT_TRUE(o && o->ActiveInHierarchy()) << name;
@@ -92,8 +71,8 @@ protected:
     Ink InkIn(const std::string& name, PixelTest test, int margin = 0) {
         const platform::RectF r = RectOf(name);
         const int x0 = std::max(0, int(r.min.x) - margin), y0 = std::max(0, int(r.min.y) - margin);
-        const int x1 = std::min(renderer_.Width(), int(r.Max().x) + margin);
-        const int y1 = std::min(renderer_.Height(), int(r.Max().y) + margin);
+        const int x1 = std::min(FrameWidth(), int(r.Max().x) + margin);
+        const int y1 = std::min(FrameHeight(), int(r.Max().y) + margin);
         int n = 0, low = y1, high = y0 - 1;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -107,8 +86,6 @@ protected:
     }
 
     std::unique_ptr<BoardRun> board_;
-    platform::OffscreenRenderer renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 TEST_F(HudRenderTest, TheTimerTurnsWarningColouredAndPulsesInTheLastTenSeconds) {

@@ -211,6 +211,7 @@ public:
                           command + " --assets " + Quote(folders_.Assets().string()), environment);
     }
     fs::path Folder() const { return folders_.Folder(); }
+    fs::path Assets() const { return folders_.Assets(); }
 
 private:
     ScriptedRun folders_;
@@ -467,13 +468,14 @@ TEST(LevelCommandsTest, AutoplayFromAFreshFolderWinsEveryLevelInOrderInParMoves)
         << text.str();
 }
 
+// On a copy of five levels, from a store at level 3: the last three levels, and no more.
 TEST(LevelCommandsTest, AutoplayOnAFolderWithProgressStartsAtTheStoredLevel) {
-    ScriptedRun folders(/*authoredLevels=*/true);
-    const fs::path prefs = folders.Folder() / "played";
+    EditedLevels levels(5);
+    const fs::path prefs = levels.Folder() / "played";
     fs::create_directories(prefs);
-    const int first = ShippedLevelCount() - 2;  // the last three levels
+    const int first = 5 - 2;  // the last three levels
     std::ofstream(prefs / "prefs.json") << "{\"SceneSaved\": " << first << "}\n";
-    const Result r = RunProgram(folders.Folder(), "--autoplay --prefs " + Quote(prefs.string()));
+    const Result r = levels.Run("--autoplay --prefs " + Quote(prefs.string()));
     ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
     ASSERT_EQ(r.lines.size(), 3u) << Joined(r.lines);
     for (int k = 0; k < 3; ++k)
@@ -501,13 +503,18 @@ TEST(LevelCommandsTest, AutoplaySaysWhyTheSolverGaveNoSolution) {
 }
 
 // A piped run shows each level's line as it is won: the first arrives while the program is
-// still playing the rest.
+// still playing the rest. On a copy of two levels, the second a deep one (level 36's board,
+// over a second of play here), so that the program is still busy when level 1's line arrives.
 TEST(LevelCommandsTest, AutoplayLinesReachAPipeOneAtATime) {
-    if (kSanitized) GTEST_SKIP() << "autoplay of the shipped levels runs in the normal build";
-    ScriptedRun folders(/*authoredLevels=*/true);
-    const fs::path pid = folders.Folder() / "pid", seen = folders.Folder() / "seen";
+    if (kSanitized) GTEST_SKIP() << "autoplay of the deep levels runs in the normal build";
+    EditedLevels levels(2);
+    fs::copy_file(
+        fs::path(DOCKYARD_SOURCE_DIR) / "assets/Resources/LevelData" / EditedLevels::LevelFile(36),
+        levels.Data() / EditedLevels::LevelFile(2), fs::copy_options::overwrite_existing);
+    const fs::path pid = levels.Folder() / "pid", seen = levels.Folder() / "seen";
     const std::string command =
-        "{ " + Quote(DOCKYARD_BINARY) + " --autoplay & echo $! >" + Quote(pid.string()) +
+        "{ " + Quote(DOCKYARD_BINARY) + " --autoplay --assets " + Quote(levels.Assets().string()) +
+        " & echo $! >" + Quote(pid.string()) +
         "; wait; } | { IFS= read -r first; if kill -0 \"$(cat " + Quote(pid.string()) +
         ")\" 2>/dev/null; then echo running; else echo ended; fi >" + Quote(seen.string()) +
         "; echo \"$first\" >>" + Quote(seen.string()) + "; cat >/dev/null; }";

@@ -14,8 +14,7 @@
 #include "game/map/LevelMap.h"
 #include "game/map/LevelMapButton.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -23,42 +22,22 @@ namespace {
 
 using gamerun::ScriptedRun;
 
-class LevelMapRenderTest : public ::testing::Test {
+class LevelMapRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
-    void Draw(ScriptedRun& run) {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            run.Scene(),
-            {static_cast<float>(renderer_->Width()), static_cast<float>(renderer_->Height())},
-            dockyard::CurrentDrawOptions(), list);
-        renderer_->Draw(list);
-        pixels_ = renderer_->ReadPixels();
-    }
+    void Draw(ScriptedRun& run) { DrawScene(run.Scene(), dockyard::CurrentDrawOptions()); }
     // Rectangles are y up; the pixels come from the top row.
     platform::Color Mean(const platform::RectF& r) const {
         double c[3] = {0, 0, 0};
         int n = 0;
         for (int y = int(r.min.y); y < int(r.Max().y); ++y)
             for (int x = int(r.min.x); x < int(r.Max().x); ++x) {
-                const std::uint8_t* p =
-                    pixels_.data() +
-                    (static_cast<std::size_t>(renderer_->Height() - 1 - y) * renderer_->Width() +
-                     x) *
-                        4;
+                const std::uint8_t* p = At(x, y);
                 for (int k = 0; k < 3; ++k) c[k] += p[k];
                 ++n;
             }
         n = std::max(n, 1);
         return {float(c[0] / n / 255), float(c[1] / n / 255), float(c[2] / n / 255), 1};
     }
-
-    std::unique_ptr<platform::OffscreenRenderer> renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 TEST_F(LevelMapRenderTest, ReachedFurthestAndLockedButtonsAndTheStarsStandApart) {
@@ -73,16 +52,13 @@ TEST_F(LevelMapRenderTest, ReachedFurthestAndLockedButtonsAndTheStarsStandApart)
                        {"vk_tutorialManagerCompleted_", 1}});
         run.Start("0.3 click LevelsButton\n");
         run.Engine().Screen() = screen;
-        std::string error;
-        renderer_ = std::make_unique<platform::OffscreenRenderer>();
-        ASSERT_TRUE(renderer_->Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf",
-                                     screen.width, screen.height, error))
-            << error;
+        StartFrame(screen.width, screen.height);
+        ASSERT_TRUE(FrameStarted());
         run.Frames(30);
         Draw(run);
+        std::string error;
         ASSERT_TRUE(platform::WritePng(::testing::TempDir() + "level-map-" + size + ".png",
-                                       renderer_->Width(), renderer_->Height(),
-                                       renderer_->ReadPixels(), error))
+                                       FrameWidth(), FrameHeight(), pixels_, error))
             << error;
 
         const auto rect = [&](const std::string& name) {

@@ -26,9 +26,8 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/render/ShapeMeshes.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -54,13 +53,8 @@ std::string ReadSolution(int level) {
     return text.str();
 }
 
-class LevelRenderTest : public ::testing::Test {
+class LevelRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     // Level `level` from its stored counter, with its solution script.
     void Play(int level, bool colorBlind = false) {
         {
@@ -71,10 +65,7 @@ protected:
         }
         run_.Start(ReadSolution(level));
         const platform::ScreenSize size = run_.Engine().Screen();
-        std::string error;
-        ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", size.width,
-                                    size.height, error))
-            << error;
+        StartFrame(size.width, size.height);
     }
 
     void Until(double seconds) {
@@ -83,23 +74,8 @@ protected:
 
     // Draws the scene as it stands with the player's drawing switches.
     void Draw() { Draw(dockyard::CurrentDrawOptions()); }
-    void Draw(const platform::DrawOptions& options) {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            run_.Scene(),
-            {static_cast<float>(renderer_.Width()), static_cast<float>(renderer_.Height())},
-            options, list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
-    }
+    void Draw(const platform::DrawOptions& options) { DrawScene(run_.Scene(), options); }
 
-    // The pixel at screen point (x, y) from the bottom-left corner.
-    const std::uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, renderer_.Width() - 1);
-        y = std::clamp(y, 0, renderer_.Height() - 1);
-        return pixels_.data() +
-               (static_cast<std::size_t>(renderer_.Height() - 1 - y) * renderer_.Width() + x) * 4;
-    }
     // Where the main camera shows a world point.
     const std::uint8_t* AtWorld(Vec3 world) {
         const platform::Camera* camera = platform::Camera::MainIn(run_.Engine().GetScene());
@@ -127,8 +103,6 @@ protected:
     }
 
     ScriptedRun run_{/*authoredLevels=*/true};
-    platform::OffscreenRenderer renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 std::string Describe(const std::uint8_t* p) {
@@ -290,8 +264,8 @@ TEST_F(LevelRenderTest, OpenAndShutGateOfOneBoatDifferClearly) {
     // Where the shut leaf stands, seen now: the same screen point is read after opening,
     // when the boat has moved; the gate moves with it, so read it afresh.
     const Vec3 leafAt = gate->Position() + Vec3{0, 0.25f, 0};
-    const platform::Color shut = MeanNear(pixels_, renderer_.Width(), renderer_.Height(),
-                                          camera->WorldToScreenPoint(leafAt), 3);
+    const platform::Color shut =
+        MeanNear(pixels_, FrameWidth(), FrameHeight(), camera->WorldToScreenPoint(leafAt), 3);
     EXPECT_EQ(CountNear(front, 6, marker), 0);
 
     for (int frame = 0; frame < 600 && !gateTile->IsOpened(); ++frame) run_.Frames(1);
@@ -299,8 +273,8 @@ TEST_F(LevelRenderTest, OpenAndShutGateOfOneBoatDifferClearly) {
     run_.Frames(20);  // longer than the gate clip
     Draw();
     const Vec3 leafNow = gate->Position() + Vec3{0, 0.25f, 0};
-    const platform::Color open = MeanNear(pixels_, renderer_.Width(), renderer_.Height(),
-                                          camera->WorldToScreenPoint(leafNow), 3);
+    const platform::Color open =
+        MeanNear(pixels_, FrameWidth(), FrameHeight(), camera->WorldToScreenPoint(leafNow), 3);
     const float difference = dockyard::DeltaE2000(shut, open);
     EXPECT_GE(difference, 25) << "shut and open at the gate";
     Vec3 outNow = gate->Position() - gateTile->Object().Position();
@@ -318,10 +292,8 @@ TEST_F(LevelRenderTest, HeldBoatOutlinedOnlyWhileHeld) {
     }
     run_.Start(
         "0.5 click PlayButton\n1.0 pointer down world 3 0.7 2\n1.5 pointer up world 3 0.7 2\n");
-    std::string error;
-    ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf",
-                                run_.Engine().Screen().width, run_.Engine().Screen().height, error))
-        << error;
+    StartFrame(run_.Engine().Screen().width, run_.Engine().Screen().height);
+    ASSERT_TRUE(FrameStarted());
     dockyard::ItemMover* boat = nullptr;
     // The outline's pale yellow, unlit, round the hull's bow and stern.
     auto rim = [](const std::uint8_t* p) {
@@ -363,10 +335,10 @@ TEST_F(LevelRenderTest, TickMarkCoversAtMostASeat) {
     Draw();
     const int ticks = static_cast<int>(Marks(run_.Scene()).size());
     const platform::Camera* camera = platform::Camera::MainIn(run_.Scene());
-    const float pixelsPerUnit = renderer_.Height() / (2 * camera->orthographicSize);
+    const float pixelsPerUnit = FrameHeight() / (2 * camera->orthographicSize);
     int green = 0;
-    for (int y = 0; y < renderer_.Height(); ++y)
-        for (int x = 0; x < renderer_.Width(); ++x) {
+    for (int y = 0; y < FrameHeight(); ++y)
+        for (int x = 0; x < FrameWidth(); ++x) {
             const std::uint8_t* p = At(x, y);
             green += p[1] > 150 && p[0] < 90 && p[2] < 110 ? 1 : 0;
         }

@@ -17,6 +17,7 @@
 #include "game/live/LivePosition.h"
 #include "game/rewards/StarRating.h"
 #include "game/services/DataManager.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"

@@ -176,6 +176,29 @@ TEST(WinCelebrationTest, EachFullBoatIsCelebratedAsItsTopShows) {
     EXPECT_EQ(left, 0u);
 }
 
+// The celebration stages the panel only while it is enabled: disabled, the interface service
+// shows the panel in the win's own frame without a celebration; enabled again, it stages the
+// panel once more.
+TEST(WinCelebrationTest, ThePanelShowsAtOnceWhileTheCelebrationIsDisabled) {
+    for (const bool reenabled : {false, true}) {
+        SCOPED_TRACE(reenabled ? "enabled again" : "disabled");
+        BoardRun board("Held");
+        board.Start(kSolution);
+        auto* celebration = board.run.Scene().FindFirstActive<dockyard::WinCelebration>();
+        ASSERT_TRUE(celebration);
+        celebration->SetEnabled(false);
+        if (reenabled) celebration->SetEnabled(true);
+        ASSERT_TRUE(board.Until(
+            [] { return GameManager::Instance()->GameStatus == GameStatus::Win; }, 900));
+        ASSERT_TRUE(AnyTravelling(board));
+        EXPECT_EQ(WinPanelShown(board), !reenabled);
+        ASSERT_TRUE(board.Until([&] { return WinPanelShown(board); }));
+        board.Frames(2);
+        EXPECT_EQ(board.Sounds("Celebrate").size(), reenabled ? 1u : 0u);
+        EXPECT_EQ(celebration->ConfettiCount() > 0, reenabled);
+    }
+}
+
 // A boat authored full never runs a completion: the panel does not wait for its top.
 TEST(WinCelebrationTest, ABoatFullFromTheStartHoldsNothingBack) {
     BoardRun board("Gates", [](gamerun::SceneJson& root) {

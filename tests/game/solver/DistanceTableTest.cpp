@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/live/LivePosition.h"
 #include "game/solver/DistanceTable.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
 #include "tests/game/solver/PuzzleFixtures.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/live/LivePosition.h"
 #include "game/solver/HintPlanner.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
 #include "tests/game/solver/PuzzleFixtures.h"
 

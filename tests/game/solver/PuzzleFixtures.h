@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/live/LivePosition.h"
+#include "game/solver/ModelSteps.h"
 #include "game/solver/PuzzleModel.h"
 #include "game/solver/Solver.h"
 

@@ -15,8 +15,7 @@
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/EglContext.h"
-#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/OffscreenFrame.h"
 #include "platform/ui/RectTransform.h"
 #include "tutorial/core/TutorialManager.h"
 #include "tutorial/modules/TutorialModule_DynamicHand.h"
@@ -26,20 +25,12 @@ namespace {
 
 using gamerun::ScriptedRun;
 
-class ModuleRenderTest : public ::testing::Test {
+class ModuleRenderTest : public rendertest::OffscreenFrame {
 protected:
-    void SetUp() override {
-        std::string error;
-        if (!platform::EglContext::Create(error)) GTEST_SKIP() << "no offscreen GL: " << error;
-    }
-
     void Start(const std::string& script) {
         run_.Start(script);
         const platform::ScreenSize size = run_.Engine().Screen();
-        std::string error;
-        ASSERT_TRUE(renderer_.Start(DOCKYARD_SOURCE_DIR "/assets/Fonts/DejaVuSans.ttf", size.width,
-                                    size.height, error))
-            << error;
+        StartFrame(size.width, size.height);
         run_.Frames(3);  // the game scene loaded and started
     }
     void Until(double seconds) {
@@ -52,22 +43,7 @@ protected:
         }
         return done();
     }
-    void Draw() {
-        platform::DrawList list;
-        platform::BuildDrawList(
-            run_.Scene(),
-            {static_cast<float>(renderer_.Width()), static_cast<float>(renderer_.Height())}, {},
-            list);
-        renderer_.Draw(list);
-        pixels_ = renderer_.ReadPixels();
-    }
-    // The pixel at screen point (x, y) from the bottom-left corner.
-    const std::uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, renderer_.Width() - 1);
-        y = std::clamp(y, 0, renderer_.Height() - 1);
-        return pixels_.data() +
-               (static_cast<std::size_t>(renderer_.Height() - 1 - y) * renderer_.Width() + x) * 4;
-    }
+    void Draw() { DrawScene(run_.Scene(), {}); }
     template <class Test>
     int Count(int x0, int y0, int x1, int y1, Test test) const {
         int n = 0;
@@ -92,8 +68,6 @@ protected:
     }
 
     ScriptedRun run_{/*authoredLevels=*/true};
-    platform::OffscreenRenderer renderer_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 int Brightest(const std::uint8_t* p) {
