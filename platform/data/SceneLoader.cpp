@@ -378,9 +378,10 @@ void RequestSceneByName(Engine& engine, std::string name) {
         std::string error = "no assets folder is set";
         if (!resources || !SceneLoader(*resources).ReplaceScene(name, scene, error)) {
             Log::Error("scene \"" + name + "\" cannot be loaded: " + error);
-            LoadFailures::Record("scene \"" + name + "\" cannot be loaded: " + error);
+            LoadFailures::RecordScene("scene \"" + name + "\" cannot be loaded: " + error);
             return;
         }
+        LoadFailures::SceneLoaded();
         Trace::Event("scene", {{"name", name}});
     });
 }

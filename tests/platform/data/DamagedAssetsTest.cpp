@@ -132,6 +132,7 @@ TEST_F(DamagedAssetsTest, ACutPictureIsDrawnAsAPlaceholderAndSaidOnce) {
     AssetsFolder::WriteBytes(folder.Assets() / "Sprites/cut.png",
                              Bytes(good.begin(), good.begin() + 40));
     folder.Write("Materials/Painted.json", R"({"color": [1, 1, 1], "texture": "Sprites/cut.png"})");
+    const int failuresBefore = LoadFailures::Count();
     ASSERT_EQ(Load(R"({"sprite": "Sprites/cut.png", "texture": "Sprites/cut.png",
                        "material": "Materials/Painted.json"})"),
               "");
@@ -149,7 +150,7 @@ TEST_F(DamagedAssetsTest, ACutPictureIsDrawnAsAPlaceholderAndSaidOnce) {
     EXPECT_EQ(log.Count("picture \"Sprites/cut.png\" is cut short: its 40 bytes end inside the "
                         "picture's data; a placeholder is drawn in its place"),
               1);
-    EXPECT_EQ(LoadFailures::Count(), 0) << "the scene is not lost";
+    EXPECT_EQ(LoadFailures::Count(), failuresBefore) << "the scene is not lost";
 
     // The scene again, and another scene using the same file: nothing more is said.
     ASSERT_EQ(Load(R"({"sprite": "Sprites/cut.png"})", "Other"), "");
