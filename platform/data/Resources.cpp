@@ -84,7 +84,7 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
     std::string readError;
     if (!fs::exists(file, ec)) return;
     if (!ReadText(file, kMaxDataFileBytes, text, readError)) {
-        settingsError_ = file.string() + " " + readError;
+        settingsError_ = file.string() + ": " + readError;
         return;
     }
     std::string parseError;
@@ -228,7 +228,7 @@ const std::vector<SceneObject*>* Resources::LoadScene(std::string_view name, std
     std::string text;
     std::string problem;
     if (!ReadText(*file, kMaxSceneFileBytes, text, problem)) {
-        error = SceneLoader::DisplayName(*this, *file) + " " + problem;
+        error = SceneLoader::DisplayName(*this, *file) + ": " + problem;
         return nullptr;
     }
     auto it = scenes_.find(name);
@@ -450,10 +450,6 @@ AssetRef<VideoClip> Resources::LoadVideoClip(std::string_view path, std::string&
     return clip;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 AssetRef<Texture> Resources::Placeholder(std::string_view path, const std::string& problem,
                                          float* scale) {
     if (auto it = placeholders_.find(path); it != placeholders_.end()) {
@@ -461,17 +457,13 @@ AssetRef<Texture> Resources::Placeholder(std::string_view path, const std::strin
         return it->second.texture;
     }
     // The header, when it is whole, gives the picture's size; nothing else of it is used.
-    Texture header;
+    Placeheld held;
     std::string ignored;
-    if (auto file = ResolveAsset(path, ignored))
-        ReadPictureSize(*file, header.width, header.height);
+    if (auto file = ResolveAsset(path, ignored)) ReadPictureSize(*file, held.width, held.height);
     auto texture = std::make_shared<Texture>();
     texture->name = std::filesystem::path(std::string(path)).stem().string();
     texture->path = std::string(path);
-    Placeheld held;
-    held.scale = FillPlaceholderFor(header.width, header.height, *texture);
-    held.width = header.width;
-    held.height = header.height;
+    held.scale = FillPlaceholderFor(held.width, held.height, *texture);
     held.texture = texture;
     placeholders_.emplace(std::string(path), held);
     Log::Error(problem + "; a placeholder is drawn in its place");
@@ -490,7 +482,7 @@ AssetRef<Sprite> Resources::LoadSpriteOrPlaceholder(std::string_view path, std::
     if (auto it = placeholderSprites_.find(path); it != placeholderSprites_.end())
         return it->second;
     if (!ResolveAsset(path, error)) return nullptr;
-    if (AssetRef<Texture> texture = LoadTexture(path, error)) return LoadSprite(path, error);
+    if (LoadTexture(path, error)) return LoadSprite(path, error);
     float scale = 1;
     AssetRef<Texture> texture = Placeholder(path, error, &scale);
     auto sprite = std::make_shared<Sprite>();

@@ -268,11 +268,11 @@ bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
     try {
         if (!Resources::ReadText(file, isTemplate ? kMaxTemplateFileBytes : kMaxSceneFileBytes,
                                  text, problem)) {
-            error = name + " " + problem;
+            error = name + ": " + problem;
             return false;
         }
     } catch (const std::bad_alloc&) {
-        error = name + " " + kOutOfMemory;
+        error = name + ": " + kOutOfMemory;
         return false;
     }
     return BuildText(name, text, isTemplate, into, roots, error);
@@ -297,7 +297,7 @@ bool SceneLoader::BuildText(const std::string& name, const std::string& text, bo
     } catch (const std::bad_alloc&) {
         roots.clear();
         into.Clear();
-        error = name + " " + kOutOfMemory;
+        error = name + ": " + kOutOfMemory;
         return false;
     }
 }

@@ -148,7 +148,7 @@ TEST_F(FileLimitsTest, MemoryRunningOutRefusesTheFileBeingLoaded) {
     ASSERT_FALSE(SceneLoader(*resources).LoadSceneInto("Harbour", engine.GetScene(), error));
     EXPECT_NE(error.find("assets/Scenes/Harbour.json at /objects/0/template"), std::string::npos)
         << error;
-    EXPECT_NE(error.find("Resources/Templates/Boat.json cannot be loaded: memory ran out while "
+    EXPECT_NE(error.find("Resources/Templates/Boat.json: cannot be loaded: memory ran out while "
                          "reading it"),
               std::string::npos)
         << error;
@@ -157,7 +157,7 @@ TEST_F(FileLimitsTest, MemoryRunningOutRefusesTheFileBeingLoaded) {
     // Game code's load is a refusal on the log and in the run's failures, not a crash.
     const int failures = LoadFailures::Count();
     EXPECT_EQ(resources->Load("Templates/Boat"), nullptr);
-    EXPECT_EQ(log.Count("Boat.json cannot be loaded: memory ran out"), 1);
+    EXPECT_EQ(log.Count("Boat.json: cannot be loaded: memory ran out"), 1);
     EXPECT_EQ(LoadFailures::Count(), failures + 1);
 
     fail = false;
