@@ -162,6 +162,13 @@ TEST(VideoFile, LoadedFromTheAssetsFolderOnceAndRefusedWithTheFileNamed) {
     EXPECT_NE(error.find("video \"Videos/Broken.ogv\" is not an Ogg Theora video"),
               std::string::npos)
         << error;
+    // A header saying 4096 x 4096: within the side's limit, refused by its area.
+    testclip::Options square;
+    square.width = 4096, square.height = 4096, square.headersOnly = true;
+    folder.WriteBytes(folder.Assets() / "Videos" / "Square.ogv", testclip::Solid(square, {}));
+    EXPECT_EQ(resources.LoadVideoClip("Videos/Square.ogv", error), nullptr);
+    EXPECT_EQ(error.rfind("video \"Videos/Square.ogv\" has pictures of 4096 x 4096 pixels", 0), 0u)
+        << error;
 }
 
 TEST(VideoFile, TheShippedClipShowsTheBoatMoving) {
