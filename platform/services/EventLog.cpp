@@ -31,11 +31,8 @@ EventLogState& State() {
     return Runtime::Part<EventLogState>();
 }
 
-// Appends `text` through an O_APPEND descriptor, which writes a line of ordinary length in one
-// piece, so that two runs sharing a folder do not mix their lines. A file past its size is
-// moved to `<file>.1` first. Returns what failed, or an empty string.
 // O_NOFOLLOW: a link planted under the log's name must not get our lines appended to its target;
-// the rename below replaces a link at `<file>.1` itself, never what it points at.
+// the rename in Append replaces a link at `<file>.1` itself, never what it points at.
 int OpenForAppend(const fs::path& file, std::string& problem) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) return fd;
@@ -44,6 +41,9 @@ int OpenForAppend(const fs::path& file, std::string& problem) {
     return -1;
 }
 
+// Appends `text` through an O_APPEND descriptor, which writes a line of ordinary length in one
+// piece, so that two runs sharing a folder do not mix their lines. A file past its size is
+// moved to `<file>.1` first. Returns what failed, or an empty string.
 std::string Append(const fs::path& file, const std::string& text) {
     std::string problem;
     int fd = OpenForAppend(file, problem);
