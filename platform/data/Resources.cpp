@@ -83,7 +83,7 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
     std::string text;
     std::string readError;
     if (!fs::exists(file, ec)) return;
-    if (!ReadText(file, kMaxDataFileBytes, text, readError)) {
+    if (!Guarded(readError, [&] { return ReadText(file, kMaxDataFileBytes, text, readError); })) {
         settingsError_ = file.string() + ": " + readError;
         return;
     }
@@ -227,7 +227,7 @@ const std::vector<SceneObject*>* Resources::LoadScene(std::string_view name, std
     if (!file) return nullptr;
     std::string text;
     std::string problem;
-    if (!ReadText(*file, kMaxSceneFileBytes, text, problem)) {
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxSceneFileBytes, text, problem); })) {
         error = SceneLoader::DisplayName(*this, *file) + ": " + problem;
         return nullptr;
     }
@@ -312,7 +312,7 @@ bool Resources::ReadSpriteSidecar(std::string_view path, Sprite& sprite, std::st
     std::string text;
     std::string where = "sprite file " + Quote(sidecar);
     std::string problem;
-    if (!ReadText(*file, kMaxDataFileBytes, text, problem)) {
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
         error = where + " " + problem;
         return false;
     }
@@ -374,7 +374,7 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     if (!file) return nullptr;
     std::string text;
     std::string problem;
-    if (!ReadText(*file, kMaxDataFileBytes, text, problem)) {
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
         error = "material " + Quote(path) + " " + problem;
         return nullptr;
     }
@@ -419,7 +419,7 @@ AssetRef<AnimationClip> Resources::LoadAnimationClip(std::string_view path, std:
     if (!file) return nullptr;
     std::string text;
     std::string problem;
-    if (!ReadText(*file, kMaxDataFileBytes, text, problem)) {
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
         error = "animation clip " + Quote(path) + " " + problem;
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/AssetsFolder.h"
+#include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -138,31 +139,47 @@ TEST_F(FileLimitsTest, AStoreOverItsLimitIsKeptAsideAndTheStoreStillSaves) {
 // A loader that runs out of memory refuses the file it was reading (the hook stands for the
 // allocation that fails) and keeps nothing of it, so a later load with memory to spare works.
 TEST_F(FileLimitsTest, MemoryRunningOutRefusesTheFileBeingLoaded) {
+    RegisterEngineComponents();
     folder.Write("Resources/Templates/Boat.json", R"({"root": {"name": "Boat"}})");
-    folder.Write("Scenes/Harbour.json", R"({"objects": [{"template": "Templates/Boat"}]})");
-    bool fail = true;
-    SetBeforeReadHook([&](const fs::path& file) {
-        if (fail && file.filename() == "Boat.json") throw std::bad_alloc();
-    });
-    std::string error;
-    ASSERT_FALSE(SceneLoader(*resources).LoadSceneInto("Harbour", engine.GetScene(), error));
-    EXPECT_NE(error.find("assets/Scenes/Harbour.json at /objects/0/template"), std::string::npos)
-        << error;
-    EXPECT_NE(error.find("Resources/Templates/Boat.json: cannot be loaded: memory ran out while "
-                         "reading it"),
-              std::string::npos)
-        << error;
-    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+    folder.Write("Materials/Paint.json", R"({"color": [1, 0, 0]})");
+    folder.Write("Scenes/Harbour.json", R"({"objects": [{"template": "Templates/Boat"},
+        {"components": [{"type": "MeshRenderer", "fields": {"material": "Materials/Paint.json"}}]}]})");
+    struct Case {
+        const char* failing;  // the file whose read runs out of memory
+        const char* says;
+    } cases[] = {
+        {"Harbour.json",
+         "assets/Scenes/Harbour.json: cannot be loaded: memory ran out while reading it"},
+        {"Boat.json",
+         "assets/Scenes/Harbour.json at /objects/0/template: "
+         "assets/Resources/Templates/Boat.json: cannot be loaded: memory ran out"},
+        {"Paint.json",
+         "at /objects/1/components/0/fields/material: material "
+         "\"Materials/Paint.json\" cannot be loaded: memory ran out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Resources fresh(folder.Assets());
+        std::string failing = c.failing;
+        SetBeforeReadHook([&](const fs::path& file) {
+            if (file.filename() == failing) throw std::bad_alloc();
+        });
+        std::string error;
+        EXPECT_FALSE(SceneLoader(fresh).LoadSceneInto("Harbour", engine.GetScene(), error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+
+        failing.clear();
+        EXPECT_TRUE(SceneLoader(fresh).LoadSceneInto("Harbour", engine.GetScene(), error)) << error;
+        engine.GetScene().Clear();
+    }
 
     // Game code's load is a refusal on the log and in the run's failures, not a crash.
+    SetBeforeReadHook([](const fs::path&) { throw std::bad_alloc(); });
     const int failures = LoadFailures::Count();
     EXPECT_EQ(resources->Load("Templates/Boat"), nullptr);
     EXPECT_EQ(log.Count("Boat.json: cannot be loaded: memory ran out"), 1);
     EXPECT_EQ(LoadFailures::Count(), failures + 1);
-
-    fail = false;
-    EXPECT_TRUE(SceneLoader(*resources).LoadSceneInto("Harbour", engine.GetScene(), error))
-        << error;
 }
 
 TEST_F(FileLimitsTest, AStoreThatRunsOutOfMemoryIsLeftInPlace) {
