@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/TempFolder.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
 #include "game/lifecycle/GameLoop.h"
@@ -40,25 +41,6 @@ namespace fs = std::filesystem;
 
 constexpr double kStep = 1.0 / 60;
 constexpr const char* kCounterKey = "SceneSaved";
-
-// A temporary folder that goes with its owner.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "dockyard-levels-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // One run of the game on the fixed clock, with input sent one event at a time as a player
 // would give it.

@@ -18,8 +18,10 @@
 #include "app/window/AudioDevice.h"
 #include "app/window/EventPump.h"
 #include "app/window/FramePacer.h"
+#include "app/window/SceneFailureNotice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
@@ -103,6 +105,36 @@ bool OpenWindow(Window& w, std::string& error) {
     return true;
 }
 
+// The window's drawable size in pixels, at least 1 x 1.
+platform::ScreenSize DrawableSize(SDL_Window* window) {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    return {std::max(dw, 1), std::max(dh, 1)};
+}
+
+// A run that could not start: its message on the screen until the player closes the window.
+void ShowStartFailure(Window& window, GlRenderer& renderer, const std::string& message) {
+    SDL_Window* sdlWindow = window.window;
+    EventPump events([sdlWindow] {
+        WindowGeometry g;
+        SDL_GetWindowSize(sdlWindow, &g.windowWidth, &g.windowHeight);
+        SDL_GL_GetDrawableSize(sdlWindow, &g.drawableWidth, &g.drawableHeight);
+        return g;
+    });
+    Input input;
+    SceneFailureNotice notice;
+    DrawList list;
+    while (events.Pump(input)) {
+        const ScreenSize size = DrawableSize(sdlWindow);
+        list.Clear();
+        list.screen = {static_cast<float>(size.width), static_cast<float>(size.height)};
+        notice.AddTo(message, list);
+        renderer.Draw(list, size.width, size.height);
+        SDL_GL_SwapWindow(sdlWindow);
+        SDL_WaitEventTimeout(nullptr, 100);  // nothing moves; wake for the player only
+    }
+}
+
 // The refresh rate of the display the window is on; 0 when it does not say.
 double RefreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
@@ -146,15 +178,23 @@ int RunWindow(const RunnerOptions& options) {
     int code = 0;
     {
         std::string error;
-        RunSession run(SessionOptions(options));
+        const RunSessionOptions session = SessionOptions(options);
+        RunSession run(session);
         Window window;
         GlRenderer renderer;
         std::optional<fs::path> font;
-        if (run.Started())
-            font = Resources::Current()->ResolveAsset(kFontAsset, error);
-        else
-            error = run.Error();
-        if (!font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
+        if (run.Started()) font = Resources::Current()->ResolveAsset(kFontAsset, error);
+        if (!run.Started()) {
+            // Said on the terminal, and in a window when the font can still be found.
+            std::fprintf(stderr, "dockyard: %s\n", run.Error().c_str());
+            std::error_code ec;
+            const fs::path fontFile = session.assets / kFontAsset;
+            std::string ignored;
+            if (fs::is_regular_file(fontFile, ec) && OpenWindow(window, ignored) &&
+                renderer.Init(fontFile, ignored))
+                ShowStartFailure(window, renderer, run.Error());
+            code = 1;
+        } else if (!font || !OpenWindow(window, error) || !renderer.Init(*font, error)) {
             std::fprintf(stderr, "dockyard: %s\n", error.c_str());
             code = 1;
         } else {
@@ -169,12 +209,16 @@ int RunWindow(const RunnerOptions& options) {
                 return g;
             });
             DrawList list;
+            SceneFailureNotice notice;
             // The frame's draw step, after the late updates and before the end of the frame.
             engine.onDraw = [&] {
                 const ScreenSize size = engine.Screen();
                 BuildDrawList(engine.GetScene(),
                               {static_cast<float>(size.width), static_cast<float>(size.height)},
                               CurrentDrawOptions(), list);
+                // A scene that failed to load leaves the one before it, often empty: say why.
+                if (const std::string& failure = LoadFailures::SceneFailure(); !failure.empty())
+                    notice.AddTo(failure, list);
                 renderer.Draw(list, size.width, size.height);
             };
             Uint64 last = SDL_GetPerformanceCounter();
@@ -183,9 +227,7 @@ int RunWindow(const RunnerOptions& options) {
             bool running = true;
             while (running) {
                 running = events.Pump(engine.GetInput());
-                int dw = 0, dh = 0;
-                SDL_GL_GetDrawableSize(window.window, &dw, &dh);
-                engine.Screen() = {std::max(dw, 1), std::max(dh, 1)};
+                engine.Screen() = DrawableSize(window.window);
 
                 Uint64 now = SDL_GetPerformanceCounter();
                 run.Step((now - last) / frequency);

@@ -8,6 +8,7 @@ namespace {
 struct Failures {
     int count = 0;
     std::string first;
+    std::string scene;
 };
 
 Failures& State() {
@@ -27,6 +28,19 @@ int LoadFailures::Count() {
 
 const std::string& LoadFailures::First() {
     return State().first;
+}
+
+void LoadFailures::RecordScene(std::string_view message) {
+    Record(message);
+    State().scene = std::string(message);
+}
+
+void LoadFailures::SceneLoaded() {
+    State().scene.clear();
+}
+
+const std::string& LoadFailures::SceneFailure() {
+    return State().scene;
 }
 
 }  // namespace platform

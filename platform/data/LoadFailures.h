@@ -14,6 +14,13 @@ public:
     static int Count();
     // The first failure's message; empty when none.
     static const std::string& First();
+
+    // A scene asked for by name that could not be loaded (recorded as above too): the scene
+    // before it stays, but what the player expected is not there, so a front end shows this
+    // message until a later scene loads. Empty when the last scene asked for loaded.
+    static void RecordScene(std::string_view message);
+    static void SceneLoaded();
+    static const std::string& SceneFailure();
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -21,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Trace.h"
+#include "platform/data/FileLimits.h"
 #include "platform/data/JsonText.h"
 
 namespace platform {
@@ -65,34 +67,33 @@ bool IsStorable(std::string_view key) {
 // Corrupt: the content is wrong (kept aside). Unreadable: opening or reading failed (left alone).
 enum class ReadResult { Ok, Missing, Corrupt, Unreadable };
 
+// A file over kMaxStoreFileBytes counts as corrupt: no store this game writes comes near it, and
+// parsing one costs seconds and gigabytes. Running out of memory while reading says nothing about
+// the content, so the file is left where it is.
 ReadResult ReadFile(const fs::path& path, std::string& bytes, std::string& problem) {
-    // O_NONBLOCK: a pipe in the file's place must not hang the start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        problem = "cannot open it: " + ErrnoText(errno);
+    std::string why;
+    FileRead read = FileRead::Unreadable;
+    try {
+        read = ReadBoundedFile(path, kMaxStoreFileBytes, bytes, why);
+    } catch (const std::bad_alloc&) {
+        bytes = {};
+        problem = "memory ran out while reading it";
         return ReadResult::Unreadable;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        problem = "it is not a regular file";
-        return ReadResult::Corrupt;
-    }
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            problem = "cannot read it: " + ErrnoText(errno);
-            ::close(fd);
+    switch (read) {
+        case FileRead::Ok:
+            return ReadResult::Ok;
+        case FileRead::Missing:
+            return ReadResult::Missing;
+        case FileRead::Unreadable:
+            problem = "it " + why;
             return ReadResult::Unreadable;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
+        case FileRead::NotAFile:
+        case FileRead::TooLarge:
+            problem = "it " + why;
+            return ReadResult::Corrupt;
     }
-    ::close(fd);
-    return ReadResult::Ok;
+    return ReadResult::Unreadable;
 }
 
 std::optional<int> ToInt32(const json& value) {
@@ -341,6 +342,15 @@ void PreferenceStore::Load() {
     std::string bytes;
     std::string problem;
     ReadResult read = ReadFile(file_, bytes, problem);
+    std::map<std::string, int, std::less<>> loaded;
+    if (read == ReadResult::Ok) {
+        try {
+            problem = Parse(bytes, loaded);
+        } catch (const std::bad_alloc&) {
+            read = ReadResult::Unreadable;
+            problem = "memory ran out while reading it";
+        }
+    }
     if (read == ReadResult::Missing) return;
     if (read == ReadResult::Unreadable) {
         // Permissions or the system, not the file's content: the next run may read it, so it
@@ -350,13 +360,9 @@ void PreferenceStore::Load() {
                    "); it is left in place and preferences are kept in memory only");
         return;
     }
-    if (read == ReadResult::Ok) {
-        std::map<std::string, int, std::less<>> loaded;
-        problem = Parse(bytes, loaded);
-        if (problem.empty()) {
-            values_ = std::move(loaded);
-            return;
-        }
+    if (read == ReadResult::Ok && problem.empty()) {
+        values_ = std::move(loaded);
+        return;
     }
 
     std::string moveError;
@@ -393,9 +399,15 @@ void PreferenceStore::WriteMerged() {
     if (read == ReadResult::Unreadable) {
         // Writing now would replace values this process cannot see.
         error = "cannot read it before merging: " + problem;
-    } else if (read != ReadResult::Ok || !Parse(bytes, merged).empty()) {
+    } else {
+        bool parsed = false;
+        try {
+            parsed = read == ReadResult::Ok && Parse(bytes, merged).empty();
+        } catch (const std::bad_alloc&) {
+            error = "memory ran out while reading it before merging";
+        }
         // Missing, or broken since the start: what this process knows takes its place.
-        merged = values_;
+        if (!parsed) merged = values_;
     }
     for (const auto& [key, value] : pending_) {
         if (value)

@@ -1,10 +1,11 @@
 // The preference store: 32-bit integers by string key, kept in one JSON file per user
 // (`prefs.json`, an object of key -> integer). Every change is written to disk at once and
 // atomically, so a crash or a kill leaves either the old or the new file, never a broken one.
-// A file whose content is broken is kept aside (prefs.json.corrupt, .corrupt-2, ...), reported
-// once on the log, and replaced by an empty store. A file that cannot be opened or read (its
-// permissions, the system) is reported and left in place; its values are not known, so nothing
-// is written over it and this run's values live in memory only. When the folder cannot be
+// A file whose content is broken, or that is larger than kMaxStoreFileBytes (1 MB, refused before
+// it is read), is kept aside (prefs.json.corrupt, .corrupt-2, ...), reported once on the log, and
+// replaced by an empty store. A file that cannot be opened or read (its permissions, the system,
+// memory running out) is reported and left in place; its values are not known, so nothing is
+// written over it and this run's values live in memory only. When the folder cannot be
 // written, the values live on in memory and one error is logged.
 //
 // Several processes may share a folder (two windows, a window and a test run). Each save is a

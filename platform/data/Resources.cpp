@@ -1,13 +1,14 @@
 #include "platform/data/Resources.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/data/FileLimits.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/LoadFailures.h"
 #include "platform/data/PictureFile.h"
@@ -31,15 +32,40 @@ std::string Quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
+// A decoder's allocation that fails refuses the one file, as any fault in it would.
+template <class Read>
+bool Guarded(std::string& problem, Read read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        problem = SceneLoader::kOutOfMemory;
+        return false;
+    }
+}
+
+// The placeholder's pixels fill no more than this on a side; a sprite keeps the picture's size
+// in the world through its pixels per unit.
+constexpr int kPlaceholderSide = 64;
+
+// A placeholder for a picture of `width` x `height` pixels (0 when its header could not tell):
+// the same shape, at most kPlaceholderSide on a side. Returns the scale from the picture's
+// pixels to the placeholder's.
+float FillPlaceholderFor(int width, int height, Texture& texture) {
+    if (width <= 0 || height <= 0) width = height = kPlaceholderSide;
+    const float scale = std::min(
+        1.0f, static_cast<float>(kPlaceholderSide) / static_cast<float>(std::max(width, height)));
+    FillPlaceholder(texture, std::max(1, static_cast<int>(std::lround(width * scale))),
+                    std::max(1, static_cast<int>(std::lround(height * scale))));
+    return static_cast<float>(texture.width) / static_cast<float>(width);
+}
+
 }  // namespace
 
-bool Resources::ReadText(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+bool Resources::ReadText(const fs::path& file, std::size_t limit, std::string& text,
+                         std::string& problem) {
+    if (ReadBoundedFile(file, limit, text, problem) == FileRead::Ok) return true;
+    if (problem.empty()) problem = "cannot be read: it is not there";
+    return false;
 }
 
 int ProjectSettings::LayerByName(std::string_view name) const {
@@ -55,7 +81,12 @@ Resources::Resources(fs::path root) : root_(std::move(root)) {
     settings_.layerNames[0] = "Default";
     fs::path file = root_ / "ProjectSettings.json";
     std::string text;
-    if (!fs::exists(file, ec) || !ReadText(file, text)) return;
+    std::string readError;
+    if (!fs::exists(file, ec)) return;
+    if (!Guarded(readError, [&] { return ReadText(file, kMaxDataFileBytes, text, readError); })) {
+        settingsError_ = file.string() + ": " + readError;
+        return;
+    }
     std::string parseError;
     std::optional<nlohmann::json> parsed = ParseJsonText(text, parseError);
     if (!parsed) {
@@ -195,13 +226,19 @@ const std::vector<SceneObject*>* Resources::LoadScene(std::string_view name, std
     auto file = ResolveScene(name, error);
     if (!file) return nullptr;
     std::string text;
-    const bool read = ReadText(*file, text);
+    std::string problem;
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxSceneFileBytes, text, problem); })) {
+        error = SceneLoader::DisplayName(*this, *file) + ": " + problem;
+        return nullptr;
+    }
     auto it = scenes_.find(name);
-    if (it != scenes_.end() && read && it->second.text == text) return &it->second.roots;
+    if (it != scenes_.end() && it->second.text == text) return &it->second.roots;
     BuiltScene built;
     built.holder = std::make_unique<Scene>(Scene::Dormant{});
     built.holder->SetName(std::string(name));
-    if (!SceneLoader(*this).BuildScene(*file, *built.holder, built.roots, error)) return nullptr;
+    if (!SceneLoader(*this).BuildSceneText(SceneLoader::DisplayName(*this, *file), text,
+                                           *built.holder, built.roots, error))
+        return nullptr;
     built.text = std::move(text);
     if (it != scenes_.end()) scenes_.erase(it);
     return &scenes_.emplace(std::string(name), std::move(built)).first->second.roots;
@@ -225,7 +262,7 @@ AssetRef<AudioClip> Resources::LoadClip(std::string_view path, std::string& erro
     clip->name = file->stem().string();
     clip->path = std::string(path);
     std::string problem;
-    if (!ReadSound(*file, *clip, problem)) {
+    if (!Guarded(problem, [&] { return ReadSound(*file, *clip, problem); })) {
         error = "sound " + Quote(path) + " " + problem;
         return nullptr;
     }
@@ -241,7 +278,7 @@ AssetRef<Texture> Resources::LoadTexture(std::string_view path, std::string& err
     texture->name = file->stem().string();
     texture->path = std::string(path);
     std::string problem;
-    if (!ReadPicture(*file, *texture, problem)) {
+    if (!Guarded(problem, [&] { return ReadPicture(*file, *texture, problem); })) {
         error = "picture " + Quote(path) + " " + problem;
         return nullptr;
     }
@@ -274,8 +311,9 @@ bool Resources::ReadSpriteSidecar(std::string_view path, Sprite& sprite, std::st
     if (!file) return true;  // no sidecar: a plain sprite
     std::string text;
     std::string where = "sprite file " + Quote(sidecar);
-    if (!ReadText(*file, text)) {
-        error = where + " cannot be read";
+    std::string problem;
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
+        error = where + " " + problem;
         return false;
     }
     std::string parseError;
@@ -335,8 +373,9 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
     std::string text;
-    if (!ReadText(*file, text)) {
-        error = "material " + Quote(path) + " cannot be read";
+    std::string problem;
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
+        error = "material " + Quote(path) + " " + problem;
         return nullptr;
     }
     auto material = std::make_shared<Material>();
@@ -363,7 +402,7 @@ AssetRef<Material> Resources::LoadMaterial(std::string_view path, std::string& e
             const auto& t = (*parsed)["texture"];
             if (!t.is_string()) throw std::runtime_error("expected a picture path at /texture");
             std::string problem;
-            material->texture = LoadTexture(t.get<std::string>(), problem);
+            material->texture = LoadTextureOrPlaceholder(t.get<std::string>(), problem);
             if (!material->texture) throw std::runtime_error("at /texture: " + problem);
         }
     } catch (const std::exception& e) {
@@ -379,14 +418,14 @@ AssetRef<AnimationClip> Resources::LoadAnimationClip(std::string_view path, std:
     auto file = ResolveAsset(path, error);
     if (!file) return nullptr;
     std::string text;
-    if (!ReadText(*file, text)) {
-        error = "animation clip " + Quote(path) + " cannot be read";
+    std::string problem;
+    if (!Guarded(problem, [&] { return ReadText(*file, kMaxDataFileBytes, text, problem); })) {
+        error = "animation clip " + Quote(path) + " " + problem;
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
     clip->name = file->stem().string();
     clip->path = std::string(path);
-    std::string problem;
     if (!AnimationClip::Parse(text, *clip, problem)) {
         error = "animation clip " + Quote(path) + ": " + problem;
         return nullptr;
@@ -403,11 +442,79 @@ AssetRef<VideoClip> Resources::LoadVideoClip(std::string_view path, std::string&
     clip->name = file->stem().string();
     clip->path = std::string(path);
     std::string problem;
-    if (!ReadVideo(*file, *clip, problem)) {
+    if (!Guarded(problem, [&] { return ReadVideo(*file, *clip, problem); })) {
         error = "video " + Quote(path) + " " + problem;
         return nullptr;
     }
     videoClips_.emplace(std::string(path), clip);
+    return clip;
+}
+
+AssetRef<Texture> Resources::Placeholder(std::string_view path, const std::string& problem,
+                                         float* scale) {
+    if (auto it = placeholders_.find(path); it != placeholders_.end()) {
+        if (scale) *scale = it->second.scale;
+        return it->second.texture;
+    }
+    // The header, when it is whole, gives the picture's size; nothing else of it is used.
+    Placeheld held;
+    std::string ignored;
+    if (auto file = ResolveAsset(path, ignored)) ReadPictureSize(*file, held.width, held.height);
+    auto texture = std::make_shared<Texture>();
+    texture->name = std::filesystem::path(std::string(path)).stem().string();
+    texture->path = std::string(path);
+    held.scale = FillPlaceholderFor(held.width, held.height, *texture);
+    held.texture = texture;
+    placeholders_.emplace(std::string(path), held);
+    Log::Error(problem + "; a placeholder is drawn in its place");
+    if (scale) *scale = held.scale;
+    return texture;
+}
+
+AssetRef<Texture> Resources::LoadTextureOrPlaceholder(std::string_view path, std::string& error) {
+    if (auto it = placeholders_.find(path); it != placeholders_.end()) return it->second.texture;
+    if (!ResolveAsset(path, error)) return nullptr;
+    if (AssetRef<Texture> texture = LoadTexture(path, error)) return texture;
+    return Placeholder(path, error, nullptr);
+}
+
+AssetRef<Sprite> Resources::LoadSpriteOrPlaceholder(std::string_view path, std::string& error) {
+    if (auto it = placeholderSprites_.find(path); it != placeholderSprites_.end())
+        return it->second;
+    if (!ResolveAsset(path, error)) return nullptr;
+    if (LoadTexture(path, error)) return LoadSprite(path, error);
+    float scale = 1;
+    AssetRef<Texture> texture = Placeholder(path, error, &scale);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = texture->name;
+    sprite->path = texture->path;
+    // The sidecar's pixels per unit still sizes it, read against the picture's own size.
+    const Placeheld& held = placeholders_.find(path)->second;
+    if (held.width > 0 && held.height > 0) {
+        auto stub = std::make_shared<Texture>();
+        stub->width = held.width;
+        stub->height = held.height;
+        Sprite authored;
+        authored.texture = stub;
+        std::string ignored;
+        if (ReadSpriteSidecar(path, authored, ignored))
+            sprite->pixelsPerUnit = authored.pixelsPerUnit;
+    }
+    sprite->pixelsPerUnit *= scale;
+    sprite->texture = texture;
+    placeholderSprites_.emplace(std::string(path), sprite);
+    return sprite;
+}
+
+AssetRef<AudioClip> Resources::LoadClipOrSilence(std::string_view path, std::string& error) {
+    if (auto it = silentClips_.find(path); it != silentClips_.end()) return it->second;
+    if (!ResolveAsset(path, error)) return nullptr;
+    if (AssetRef<AudioClip> clip = LoadClip(path, error)) return clip;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::filesystem::path(std::string(path)).stem().string();
+    clip->path = std::string(path);
+    silentClips_.emplace(std::string(path), clip);
+    Log::Error(error + "; it plays as silence");
     return clip;
 }
 

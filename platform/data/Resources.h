@@ -35,8 +35,11 @@ public:
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
 
-    // The whole file, as bytes; false when it cannot be read.
-    static bool ReadText(const std::filesystem::path& file, std::string& text);
+    // The whole file, as bytes, unless it holds more than `limit` bytes (see FileLimits.h);
+    // false with `problem` saying why ("cannot be opened: ...", "is 5000000 bytes, over ..."),
+    // to follow the file's name.
+    static bool ReadText(const std::filesystem::path& file, std::size_t limit, std::string& text,
+                         std::string& problem);
 
     static Resources* Current();
     static void SetCurrent(Resources* resources);
@@ -82,7 +85,18 @@ public:
     // {"pixelsPerUnit": 100, "border": [left, bottom, right, top]} (border in pixels, each
     // side's pair no wider than the picture).
     AssetRef<Sprite> LoadSprite(std::string_view path, std::string& error);
-    // {"color": [r, g, b(, a)], "texture": "Sprites/picture.png" (optional)}
+    // For references in scene, template and material files: a picture or a sound that is in the
+    // assets folder but cannot be read (damaged, cut short, too large, memory running out) is
+    // replaced, so that one damaged file does not stop a scene: a picture by a placeholder (a
+    // magenta and dark checkerboard, see FillPlaceholder, of the picture's shape when its header
+    // tells it; a sprite keeps the picture's size in the world), a sound by a clip of silence.
+    // Each is said once on the log, naming the file and what is wrong with it. A path that is
+    // wrong (leaving the folder, no such file) is still nullptr with `error` set.
+    AssetRef<Texture> LoadTextureOrPlaceholder(std::string_view path, std::string& error);
+    AssetRef<Sprite> LoadSpriteOrPlaceholder(std::string_view path, std::string& error);
+    AssetRef<AudioClip> LoadClipOrSilence(std::string_view path, std::string& error);
+    // {"color": [r, g, b(, a)], "texture": "Sprites/picture.png" (optional; a damaged picture is
+    // drawn as a placeholder)}
     AssetRef<Material> LoadMaterial(std::string_view path, std::string& error);
     AssetRef<AnimationClip> LoadAnimationClip(std::string_view path, std::string& error);
     // An Ogg Theora clip (see platform/data/VideoFile.h).
@@ -90,6 +104,9 @@ public:
 
 private:
     bool ReadSpriteSidecar(std::string_view path, Sprite& sprite, std::string& error);
+    // The placeholder kept for `path`, made (and `problem` logged) on first use; `scale` gets the
+    // ratio of its pixels to the picture's.
+    AssetRef<Texture> Placeholder(std::string_view path, const std::string& problem, float* scale);
 
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
@@ -109,6 +126,14 @@ private:
     std::map<std::string, AssetRef<Material>, std::less<>> materials_;
     std::map<std::string, AssetRef<AnimationClip>, std::less<>> animationClips_;
     std::map<std::string, AssetRef<VideoClip>, std::less<>> videoClips_;
+    struct Placeheld {
+        AssetRef<Texture> texture;
+        float scale = 1;
+        int width = 0, height = 0;  // the picture's, from its header; 0 when unknown
+    };
+    std::map<std::string, Placeheld, std::less<>> placeholders_;
+    std::map<std::string, AssetRef<Sprite>, std::less<>> placeholderSprites_;
+    std::map<std::string, AssetRef<AudioClip>, std::less<>> silentClips_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ClassRegistry.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/data/FieldReader.h"
+#include "platform/data/FileLimits.h"
 #include "platform/data/JsonText.h"
 #include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
@@ -139,14 +141,15 @@ public:
         if (!root) Fail(error);
         return root;
     }
+    // A damaged picture or sound degrades (see Resources); a wrong path refuses the file.
     AssetRef<AudioClip> LoadClip(std::string_view path) override {
-        return Asset(resources_.LoadClip(path, error_));
+        return Asset(resources_.LoadClipOrSilence(path, error_));
     }
     AssetRef<Texture> LoadTexture(std::string_view path) override {
-        return Asset(resources_.LoadTexture(path, error_));
+        return Asset(resources_.LoadTextureOrPlaceholder(path, error_));
     }
     AssetRef<Sprite> LoadSprite(std::string_view path) override {
-        return Asset(resources_.LoadSprite(path, error_));
+        return Asset(resources_.LoadSpriteOrPlaceholder(path, error_));
     }
     AssetRef<Material> LoadMaterial(std::string_view path) override {
         return Asset(resources_.LoadMaterial(path, error_));
@@ -249,23 +252,35 @@ private:
     std::string error_;
 };
 
-std::string DisplayName(const Resources& resources, const fs::path& file) {
+}  // namespace
+
+std::string SceneLoader::DisplayName(const Resources& resources, const fs::path& file) {
     std::error_code ec;
     fs::path rel = fs::relative(file, fs::weakly_canonical(resources.Root(), ec), ec);
     return ec || rel.empty() ? file.string() : (resources.Root().filename() / rel).string();
 }
 
-}  // namespace
-
 bool SceneLoader::Build(const fs::path& file, bool isTemplate, Scene& into,
                         std::vector<SceneObject*>& roots, std::string& error) {
     const std::string name = DisplayName(resources_, file);
     std::string text;
-    if (!Resources::ReadText(file, text)) {
-        error = name + ": cannot be read";
+    std::string problem;
+    try {
+        if (!Resources::ReadText(file, isTemplate ? kMaxTemplateFileBytes : kMaxSceneFileBytes,
+                                 text, problem)) {
+            error = name + ": " + problem;
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        error = name + ": " + kOutOfMemory;
         return false;
     }
     return BuildText(name, text, isTemplate, into, roots, error);
+}
+
+bool SceneLoader::BuildSceneText(const std::string& name, const std::string& text, Scene& staging,
+                                 std::vector<SceneObject*>& roots, std::string& error) {
+    return BuildText(name, text, false, staging, roots, error);
 }
 
 bool SceneLoader::BuildTemplateText(const std::string& name, const std::string& text, Scene& holder,
@@ -275,6 +290,20 @@ bool SceneLoader::BuildTemplateText(const std::string& name, const std::string& 
 
 bool SceneLoader::BuildText(const std::string& name, const std::string& text, bool isTemplate,
                             Scene& into, std::vector<SceneObject*>& roots, std::string& error) {
+    // Memory that runs out while parsing or building refuses this file, as any fault in it
+    // would; the program goes on without it.
+    try {
+        return BuildParsed(name, text, isTemplate, into, roots, error);
+    } catch (const std::bad_alloc&) {
+        roots.clear();
+        into.Clear();
+        error = name + ": " + kOutOfMemory;
+        return false;
+    }
+}
+
+bool SceneLoader::BuildParsed(const std::string& name, const std::string& text, bool isTemplate,
+                              Scene& into, std::vector<SceneObject*>& roots, std::string& error) {
     std::string parseError;
     std::optional<json> parsed = ParseJsonText(text, parseError);
     if (!parsed) {
@@ -349,9 +378,10 @@ void RequestSceneByName(Engine& engine, std::string name) {
         std::string error = "no assets folder is set";
         if (!resources || !SceneLoader(*resources).ReplaceScene(name, scene, error)) {
             Log::Error("scene \"" + name + "\" cannot be loaded: " + error);
-            LoadFailures::Record("scene \"" + name + "\" cannot be loaded: " + error);
+            LoadFailures::RecordScene("scene \"" + name + "\" cannot be loaded: " + error);
             return;
         }
+        LoadFailures::SceneLoaded();
         Trace::Event("scene", {{"name", name}});
     });
 }

@@ -34,6 +34,8 @@ public:
     // Deep enough for any authored hierarchy; the limit keeps the builder's recursion (and that
     // of every walk over the built objects) far from the end of the stack.
     static constexpr int kMaxDepth = 256;
+    // What follows a file's name when memory ran out while loading it.
+    static constexpr const char* kOutOfMemory = "cannot be loaded: memory ran out while reading it";
 
     explicit SceneLoader(Resources& resources) : resources_(resources) {}
 
@@ -44,6 +46,9 @@ public:
     // `name` stands for the file in messages.
     bool BuildTemplateText(const std::string& name, const std::string& text, Scene& holder,
                            std::vector<SceneObject*>& roots, std::string& error);
+    // Builds a scene from its text, read by the caller; `name` stands for the file in messages.
+    bool BuildSceneText(const std::string& name, const std::string& text, Scene& staging,
+                        std::vector<SceneObject*>& roots, std::string& error);
     // Builds a scene file's objects into `staging` (a dormant scene).
     bool BuildScene(const std::filesystem::path& file, Scene& staging,
                     std::vector<SceneObject*>& roots, std::string& error);
@@ -55,12 +60,18 @@ public:
     // a scene replaced by a file that fails to build keeps running.
     bool ReplaceScene(std::string_view name, Scene& live, std::string& error);
 
+    // The file as messages name it: its path from the assets folder's parent
+    // ("assets/Scenes/Game.json"), or the whole path when it lies elsewhere.
+    static std::string DisplayName(const Resources& resources, const std::filesystem::path& file);
+
 private:
     bool Load(std::string_view name, Scene& live, bool replace, std::string& error);
     bool Build(const std::filesystem::path& file, bool isTemplate, Scene& into,
                std::vector<SceneObject*>& roots, std::string& error);
     bool BuildText(const std::string& name, const std::string& text, bool isTemplate, Scene& into,
                    std::vector<SceneObject*>& roots, std::string& error);
+    bool BuildParsed(const std::string& name, const std::string& text, bool isTemplate, Scene& into,
+                     std::vector<SceneObject*>& roots, std::string& error);
 
     Resources& resources_;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -29,6 +31,76 @@ int SampleBytes(int format) {
             return 8;
         default:
             return 0;
+    }
+}
+
+std::uint32_t Little(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+std::string FormatName(std::uint32_t tag) {
+    switch (tag) {
+        case 0x0002:
+            return "Microsoft ADPCM";
+        case 0x0006:
+            return "A-law";
+        case 0x0007:
+            return "mu-law";
+        case 0x0011:
+            return "IMA ADPCM";
+        case 0x0031:
+            return "GSM 6.10";
+        case 0x0050:
+            return "MPEG";
+        case 0x0055:
+            return "MPEG layer 3 (MP3)";
+        default: {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(tag));
+            return std::string("format 0x") + hex;
+        }
+    }
+}
+
+// The format tag of the "fmt " chunk, looked at before the library: it hands compressed data to
+// decoders of its own (MPEG among them), which print their notes on the terminal and fail with
+// messages about something else. Empty when the samples are PCM or float, else what is wrong.
+std::string CheckFormatChunk(int fd, std::int64_t fileSize) {
+    std::int64_t at = 12;
+    for (int chunk = 0; chunk < 64 && at + 8 <= fileSize; ++chunk) {
+        unsigned char head[8];
+        if (::pread(fd, head, 8, at) != 8) break;
+        const std::uint32_t size = Little(head + 4, 4);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            unsigned char fmt[26] = {};
+            const auto want = static_cast<ssize_t>(std::min<std::uint32_t>(size, sizeof fmt));
+            if (size < 16 || ::pread(fd, fmt, static_cast<std::size_t>(want), at + 8) != want)
+                return "is damaged: its 'fmt ' chunk is cut short";
+            std::uint32_t tag = Little(fmt, 2);
+            if (tag == 0xfffe && size >= 26) tag = Little(fmt + 24, 2);  // the extensible form
+            if (tag == 1 || tag == 3) return {};
+            return "is not a WAV sound of PCM or float samples: it holds " + FormatName(tag) +
+                   " data";
+        }
+        at += 8 + static_cast<std::int64_t>(size) + (size & 1);
+    }
+    return "is damaged: it has no 'fmt ' chunk before its end, so its samples cannot be read";
+}
+
+// The library's failure to open, in words about the file.
+std::string OpenFailure() {
+    const int code = sf_error(nullptr);
+    switch (code) {
+        case SF_ERR_UNRECOGNISED_FORMAT:
+            return "is damaged: its header is not that of a WAV sound";
+        case SF_ERR_UNSUPPORTED_ENCODING:
+            return "is not a WAV sound of PCM or float samples";
+        case SF_ERR_SYSTEM:
+            return "cannot be read: the system refused it";
+        default:
+            return std::string("is damaged: ") + sf_error_number(code);
     }
 }
 
@@ -55,10 +127,15 @@ bool ReadSound(const std::filesystem::path& file, AudioClip& clip, std::string& 
         error = "is not a WAV sound (the only format read)";
         return false;
     }
+    if (std::string wrong = CheckFormatChunk(fd, info.st_size); !wrong.empty()) {
+        ::close(fd);
+        error = wrong;
+        return false;
+    }
     SF_INFO format{};
     std::unique_ptr<SNDFILE, SndCloser> in(sf_open_fd(fd, SFM_READ, &format, SF_TRUE));
     if (!in) {
-        error = std::string("cannot be read: ") + sf_strerror(nullptr);
+        error = OpenFailure();
         return false;
     }
     int major = format.format & SF_FORMAT_TYPEMASK;
@@ -96,7 +173,7 @@ bool ReadSound(const std::filesystem::path& file, AudioClip& clip, std::string& 
     }
     if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
         clip.samples = {};
-        error = std::string("cannot be read: ") + sf_strerror(in.get());
+        error = std::string("is damaged: ") + sf_strerror(in.get());
         return false;
     }
     clip.sampleRate = format.samplerate;

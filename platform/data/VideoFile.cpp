@@ -302,6 +302,15 @@ bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std
                         ok = false;
                         break;
                     }
+                    const std::int64_t area = std::int64_t{i.pic_width} * i.pic_height;
+                    if (area > kMaxVideoPixels) {
+                        error = "has pictures of " + std::to_string(i.pic_width) + " x " +
+                                std::to_string(i.pic_height) + " pixels (" + std::to_string(area) +
+                                "); at most " + std::to_string(kMaxVideoPixels) +
+                                " pixels (1920 x 1080) a picture are read";
+                        ok = false;
+                        break;
+                    }
                     double rate = i.fps_denominator
                                       ? static_cast<double>(i.fps_numerator) / i.fps_denominator
                                       : 0;

@@ -18,6 +18,9 @@
 namespace platform {
 
 inline constexpr int kMaxVideoSide = 4096;
+// Pixels in one picture: a full-HD frame's worth. Each frame is converted to RGBA and uploaded,
+// so this, not the side, bounds a frame's cost (a 4096 x 4096 clip took 65 ms and 177 MB).
+inline constexpr std::int64_t kMaxVideoPixels = 1920LL * 1080;
 inline constexpr int kMaxVideoFrames = 36000;  // 20 minutes at 30 frames per second
 inline constexpr std::size_t kMaxVideoFileBytes = 256u << 20;
 inline constexpr double kMaxVideoFrameRate = 240;
@@ -26,7 +29,8 @@ inline constexpr double kMaxVideoFrameRate = 240;
 bool VideoSupported();
 
 // Fills `clip`'s size, frame rate and packets from the file; false with `error` saying what is
-// wrong ("is not an Ogg Theora video", "... x ... is larger than ..."). The caller names the file.
+// wrong ("is not an Ogg Theora video", "has pictures of ... x ... pixels; ..."). The caller names
+// the file.
 bool ReadVideo(const std::filesystem::path& file, VideoClip& clip, std::string& error);
 // The same from bytes in memory.
 bool ParseVideo(const std::uint8_t* data, std::size_t size, VideoClip& clip, std::string& error);

@@ -31,12 +31,23 @@ EventLogState& State() {
     return Runtime::Part<EventLogState>();
 }
 
+// O_NOFOLLOW: a link planted under the log's name must not get our lines appended to its target;
+// the rename in Append replaces a link at `<file>.1` itself, never what it points at.
+int OpenForAppend(const fs::path& file, std::string& problem) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    problem = errno == ELOOP ? std::string("it is a symbolic link, which is not followed")
+                             : std::string("cannot open it: ") + std::strerror(errno);
+    return -1;
+}
+
 // Appends `text` through an O_APPEND descriptor, which writes a line of ordinary length in one
 // piece, so that two runs sharing a folder do not mix their lines. A file past its size is
 // moved to `<file>.1` first. Returns what failed, or an empty string.
 std::string Append(const fs::path& file, const std::string& text) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+    std::string problem;
+    int fd = OpenForAppend(file, problem);
+    if (fd < 0) return problem;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size >= EventLog::kMaxFileBytes) {
         fs::path previous = file;
@@ -44,11 +55,10 @@ std::string Append(const fs::path& file, const std::string& text) {
         // Another run may rotate at the same moment; either way the next open starts a new file.
         if (::rename(file.c_str(), previous.c_str()) == 0) {
             ::close(fd);
-            fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-            if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+            fd = OpenForAppend(file, problem);
+            if (fd < 0) return problem;
         }
     }
-    std::string problem;
     for (size_t done = 0; done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {

@@ -8,7 +8,9 @@
 // and tools. Both are bounded, since a long session writes about 0.7 KB a level: memory keeps
 // between kKeptLines and twice that many of the latest lines; the file is rotated once it
 // passes kMaxFileBytes (it becomes `events.log.1`, replacing the one before), so the two files
-// together stay under about twice that size.
+// together stay under about twice that size. Neither name is followed when it is a link: a
+// link under `events.log` counts as a file that cannot be written, and the rotation replaces a
+// link under `events.log.1` with the log itself.
 // A file that cannot be written is reported once on the log (again only after a write has
 // succeeded or the file has changed); the calls go on.
 //

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,9 +157,33 @@ TEST_F(MediaFilesTest, PicturesLargerThanTheLimitAreRefusedBeforeDecoding) {
         EXPECT_EQ(error, "picture \"Sprites/p.png\" is " + std::to_string(w) + " x " +
                              std::to_string(h) + " pixels, larger than 8192 x 8192");
     }
-    // Within the limit, a header without pixel data is an ordinary broken file.
+    // Within the limit, a header without pixel data is an ordinary file cut short.
     std::string error = LoadPicture(PngHeader(8192, 8192));
-    EXPECT_EQ(error.rfind("picture \"Sprites/p.png\" cannot be read: ", 0), 0u) << error;
+    EXPECT_EQ(error,
+              "picture \"Sprites/p.png\" is cut short: its 33 bytes end inside the "
+              "picture's data");
+}
+
+// What a broken PNG says is what was found in it, not the decoder's "Read Error".
+TEST_F(MediaFilesTest, ABrokenPngSaysWhatWasFound) {
+    folder.WritePng("Sprites/dot.png");
+    std::ifstream in(folder.Assets() / "Sprites/dot.png", std::ios::binary);
+    const Bytes good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes badChecksum = good;
+    badChecksum[good.size() - 20] ^= 0xff;  // inside the pixel data's chunk
+    const std::vector<RefusedFile> cases = {
+        {"cut in the pixel data", Bytes(good.begin(), good.begin() + 50),
+         "is cut short: its 50 bytes end inside the picture's data"},
+        {"a wrong checksum", badChecksum, "is damaged: "},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "is not a PNG picture (the only format read)"},
+    };
+    for (const RefusedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error = LoadPicture(c.bytes);
+        EXPECT_EQ(error.rfind("picture \"Sprites/p.png\" " + std::string(c.expected), 0), 0u)
+            << error;
+        EXPECT_EQ(error.find("Read Error"), std::string::npos) << error;
+    }
 }
 
 TEST_F(MediaFilesTest, AWavLoadsWhateverItsHeaderClaims) {
@@ -193,12 +219,21 @@ TEST_F(MediaFilesTest, SoundsOtherThanPcmWavAreRefused) {
     mulaw.bits = 8;
     Wav surround;
     surround.channels = 6;
+    Wav mpeg;
+    mpeg.formatTag = 0x55;
+    const Bytes plain = MakeWav({});
     const std::vector<RefusedFile> cases = {
         {"Sun audio", au, "is not a WAV sound"},
         {"AIFF", {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}, "is not a WAV sound"},
         {"empty", {}, "is not a WAV sound"},
         {"mu-law", MakeWav(mulaw), "is not a WAV sound of PCM or float samples"},
         {"six channels", MakeWav(surround), "has 6 channels at 8000 Hz; only mono or stereo"},
+        {"MPEG data", MakeWav(mpeg),
+         "is not a WAV sound of PCM or float samples: it holds MPEG layer 3 (MP3) data"},
+        {"no format chunk", Bytes(plain.begin(), plain.begin() + 12),
+         "is damaged: it has no 'fmt ' chunk"},
+        {"format chunk cut short", Bytes(plain.begin(), plain.begin() + 30),
+         "is damaged: its 'fmt ' chunk is cut short"},
     };
     for (const RefusedFile& c : cases) {
         SCOPED_TRACE(c.name);

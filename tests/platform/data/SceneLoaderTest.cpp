@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/data/LoadFailures.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
 
@@ -470,6 +471,9 @@ TEST_F(SceneLoaderTest, SceneLoadByNameReplacesTheSceneNextFrameAndKeepsItOnFail
     engine.Step(1.0 / 60);
     EXPECT_EQ(log.Count("Scenes/Huge.json: number out of range"), 1);
     EXPECT_TRUE(engine.GetScene().FindByName("Old"));
+    // The last failure stands for a front end to show until a scene loads.
+    EXPECT_EQ(LoadFailures::SceneFailure().rfind("scene \"Huge\" cannot be loaded: ", 0), 0u)
+        << LoadFailures::SceneFailure();
 
     RequestSceneByName(engine, "Good");
     EXPECT_TRUE(engine.GetScene().FindByName("Old"));  // not before the next frame
@@ -479,6 +483,7 @@ TEST_F(SceneLoaderTest, SceneLoadByNameReplacesTheSceneNextFrameAndKeepsItOnFail
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(fresh->GetComponent<Everything>()->IsStarted());
     EXPECT_EQ(engine.GetScene().Name(), "Good");
+    EXPECT_EQ(LoadFailures::SceneFailure(), "");
 }
 
 // Every level change reloads the game scene: it is built once and copied after that, and an

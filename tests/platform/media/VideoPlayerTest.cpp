@@ -101,6 +101,14 @@ TEST(VideoFile, RefusesWhatItCannotReadOrWhatCostsTooMuch) {
     testclip::Options many;
     many.width = 16, many.height = 16, many.repeats = kMaxVideoFrames;
     std::vector<std::uint8_t> manyBytes = testclip::Solid(many, {kColours[0]});
+    // Within the side's limit, but sixteen million pixels a frame.
+    testclip::Options square;
+    square.width = 4096, square.height = 4096, square.headersOnly = true;
+    std::vector<std::uint8_t> squareBytes = testclip::Solid(square, {});
+    // Exactly full HD passes the size checks and reaches the next one.
+    testclip::Options fullHd;
+    fullHd.width = 1920, fullHd.height = 1080, fullHd.headersOnly = true;
+    std::vector<std::uint8_t> fullHdBytes = testclip::Solid(fullHd, {});
     testclip::Options none;
     none.headersOnly = true;
     std::vector<std::uint8_t> noFrames = testclip::Solid(none, {});
@@ -117,6 +125,8 @@ TEST(VideoFile, RefusesWhatItCannotReadOrWhatCostsTooMuch) {
         {"a picture", &png, "not an Ogg Theora video"},
         {"cut in its headers", &truncated, "not an Ogg Theora video"},
         {"too wide", &bigBytes, "at most 4096 on a side"},
+        {"too many pixels", &squareBytes, "4096 x 4096 pixels (16777216); at most 2073600"},
+        {"full HD, no frames", &fullHdBytes, "has no frames"},
         {"too many frames", &manyBytes, "more than 36000 frames"},
         {"no frames", &noFrames, "has no frames"},
     };
@@ -151,6 +161,13 @@ TEST(VideoFile, LoadedFromTheAssetsFolderOnceAndRefusedWithTheFileNamed) {
     EXPECT_EQ(resources.LoadVideoClip("Videos/Broken.ogv", error), nullptr);
     EXPECT_NE(error.find("video \"Videos/Broken.ogv\" is not an Ogg Theora video"),
               std::string::npos)
+        << error;
+    // A header saying 4096 x 4096: within the side's limit, refused by its area.
+    testclip::Options square;
+    square.width = 4096, square.height = 4096, square.headersOnly = true;
+    folder.WriteBytes(folder.Assets() / "Videos" / "Square.ogv", testclip::Solid(square, {}));
+    EXPECT_EQ(resources.LoadVideoClip("Videos/Square.ogv", error), nullptr);
+    EXPECT_EQ(error.rfind("video \"Videos/Square.ogv\" has pictures of 4096 x 4096 pixels", 0), 0u)
         << error;
 }
 

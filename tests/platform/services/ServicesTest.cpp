@@ -350,5 +350,45 @@ TEST_F(ServicesTest, AFailureIsReportedAgainOnlyAfterAWriteSucceeded) {
     EXPECT_EQ(EventLog::Lines().size(), 5u);
 }
 
+// A link planted in the store's folder under the log's name, or under its rotated name, must
+// not lead the lines (or the rotation) into the file it points at.
+TEST_F(ServicesTest, LinksInTheLogsPlaceAreNotFollowed) {
+    fs::create_directories(LogFile().parent_path());
+    const fs::path target = trace.Folder() / "victim.txt";
+    fs::path previous = LogFile();
+    previous += ".1";
+    for (const fs::path& link : std::vector<fs::path>{LogFile(), previous}) {
+        SCOPED_TRACE(link.filename().string());
+        fs::remove(LogFile());
+        fs::remove(previous);
+        std::ofstream(target) << "keep me\n";
+        fs::create_symlink(target, link);
+        if (link == previous)  // a full log, so that the next line rotates it onto the link
+            std::ofstream(LogFile()) << std::string(EventLog::kMaxFileBytes, 'x');
+        log.Clear();
+        EventLog::Clear();
+
+        Services::LevelEvents().LevelStarted(1);
+        Services::LevelEvents().LevelStarted(2);
+
+        EXPECT_EQ(ReadBytes(target), "keep me\n");
+        EXPECT_EQ(EventLog::Lines().size(), 2u) << "the calls go on";
+        if (link == LogFile()) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(LogFile())));
+            EXPECT_EQ(EventLogErrors(), 1);
+            bool said = false;
+            for (const LogLine& line : log.Lines())
+                said |= line.text.find("symbolic link, which is not followed") != std::string::npos;
+            EXPECT_TRUE(said);
+        } else {
+            // The rotation replaced the link itself with the full log.
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(previous)));
+            EXPECT_EQ(fs::file_size(previous),
+                      static_cast<std::uintmax_t>(EventLog::kMaxFileBytes));
+            EXPECT_EQ(EventLogErrors(), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform
