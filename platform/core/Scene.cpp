@@ -48,7 +48,36 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Register(Component& c) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
+    if (!c.noUpdate_) {
+        c.updateIndex_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (!c.noLateUpdate_) {
+        c.lateIndex_ = lateUpdaters_.size();
+        lateUpdaters_.push_back(&c);
+    }
     ++changes_;
+}
+
+void Scene::Unlist(Component& c) {
+    // One added by a step of a dying object was never listed, and its indices are not its own.
+    if (c.updateIndex_ < updaters_.size() && updaters_[c.updateIndex_] == &c) {
+        updaters_[c.updateIndex_] = nullptr;
+        stepListsHaveGaps_ = true;
+    }
+    if (c.lateIndex_ < lateUpdaters_.size() && lateUpdaters_[c.lateIndex_] == &c) {
+        lateUpdaters_[c.lateIndex_] = nullptr;
+        stepListsHaveGaps_ = true;
+    }
+}
+
+void Scene::CompactStepLists() {
+    if (!stepListsHaveGaps_) return;
+    stepListsHaveGaps_ = false;
+    std::erase(updaters_, nullptr);
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateIndex_ = i;
+    std::erase(lateUpdaters_, nullptr);
+    for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateIndex_ = i;
 }
 
 void Scene::OnAddComponent(Component& c) {
@@ -244,6 +273,7 @@ void Scene::DestroyComponentNow(Component& c) {
     MissingReferences::Settle(c);
     c.StopAllRoutines();  // in case the destruction step started one
     components_[c.sceneIndex_] = nullptr;
+    Unlist(c);
     needsCompaction_ = true;
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -296,8 +326,10 @@ void Scene::RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone
         MissingReferences::Settle(c);
         c.StopAllRoutines();
         // One added by a step just now was never listed, and its index is not its own.
-        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
             components_[c.sceneIndex_] = nullptr;
+            Unlist(c);
+        }
     }
     // Children attached by the steps above.
     for (std::size_t i = 0; i < object.children_.size(); ++i)
@@ -319,6 +351,7 @@ void Scene::Compact() {
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    CompactStepLists();
 }
 
 void Scene::Clear() {
@@ -374,23 +407,34 @@ void Scene::RunStartPass() {
 }
 
 void Scene::RunUpdatePass() {
+    CompactStepLists();
     // Components added during the pass have not started, so a fixed bound loses nothing.
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
-            c->object_->activeInHierarchy_)
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
             Guarded(*c, "Update", [c] { c->Update(); });
+            // The base step ran: the class has none of its own, and the pass drops it.
+            if (c->noUpdate_ && i < updaters_.size() && updaters_[i] == c) {
+                updaters_[i] = nullptr;
+                stepListsHaveGaps_ = true;
+            }
+        }
     }
 }
 
 void Scene::RunLateUpdatePass() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->noLateUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
-            c->object_->activeInHierarchy_)
+    CompactStepLists();
+    const std::size_t n = lateUpdaters_.size();
+    for (std::size_t i = 0; i < n && i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
             Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
+            if (c->noLateUpdate_ && i < lateUpdaters_.size() && lateUpdaters_[i] == c) {
+                lateUpdaters_[i] = nullptr;
+                stepListsHaveGaps_ = true;
+            }
+        }
     }
 }
 

@@ -132,12 +132,22 @@ private:
     void DestroyComponentNow(Component& c);
     void Detach(SceneObject& object);
     void Compact();
+    // Takes a component out of the lists of per-frame steps (destroyed, or found to have no
+    // such step of its own).
+    void Unlist(Component& c);
+    void CompactStepLists();
 
     std::string name_;
     class Engine* engine_ = nullptr;
     std::uint64_t changes_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
     std::vector<Component*> components_;                 // creation order; null once removed
+    // Components whose class may have an Update (LateUpdate) of its own, creation order; null
+    // once removed. The passes walk these alone, so that the many components that have no
+    // per-frame step (or sit on inactive objects) cost a frame little.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool stepListsHaveGaps_ = false;
     std::vector<Ref<Component>> startQueue_;  // enabled, not started: the start pass's work
     std::vector<Ref<Component>> startRound_;
     std::vector<PendingDestroy> pendingDestroy_;
