@@ -48,36 +48,40 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Register(Component& c) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
-    if (!c.noUpdate_) {
-        c.updateIndex_ = updaters_.size();
-        updaters_.push_back(&c);
-    }
-    if (!c.noLateUpdate_) {
-        c.lateIndex_ = lateUpdaters_.size();
-        lateUpdaters_.push_back(&c);
-    }
     ++changes_;
 }
 
-void Scene::Unlist(Component& c) {
-    // One added by a step of a dying object was never listed, and its indices are not its own.
-    if (c.updateIndex_ < updaters_.size() && updaters_[c.updateIndex_] == &c) {
-        updaters_[c.updateIndex_] = nullptr;
-        stepListsHaveGaps_ = true;
-    }
-    if (c.lateIndex_ < lateUpdaters_.size() && lateUpdaters_[c.lateIndex_] == &c) {
-        lateUpdaters_[c.lateIndex_] = nullptr;
-        stepListsHaveGaps_ = true;
-    }
+void Scene::StepList::Insert(Component& c) {
+    if (Holds(c)) return;
+    // By creation order; a new component goes last, so this is mostly a push.
+    std::size_t p = entries.size();
+    while (p > 0 && (!entries[p - 1] || entries[p - 1]->sceneIndex_ > c.sceneIndex_)) --p;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(p), &c);
+    for (std::size_t k = p; k < entries.size(); ++k)
+        if (entries[k]) entries[k]->*slot = k;
+    if (!walking) return;
+    // Earlier than the pass's place: not run in this pass, as before it was listed; later:
+    // reached in this pass.
+    if (p <= at) ++at;
+    ++end;
 }
 
-void Scene::CompactStepLists() {
-    if (!stepListsHaveGaps_) return;
-    stepListsHaveGaps_ = false;
-    std::erase(updaters_, nullptr);
-    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateIndex_ = i;
-    std::erase(lateUpdaters_, nullptr);
-    for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateIndex_ = i;
+void Scene::StepList::Remove(Component& c) {
+    if (!Holds(c)) return;
+    entries[c.*slot] = nullptr;
+    gaps = true;
+}
+
+void Scene::StepList::Compact() {
+    if (!gaps || walking) return;
+    gaps = false;
+    std::erase(entries, nullptr);
+    for (std::size_t k = 0; k < entries.size(); ++k) entries[k]->*slot = k;
+}
+
+void Scene::Unlist(Component& c) {
+    updaters_.Remove(c);
+    lateUpdaters_.Remove(c);
 }
 
 void Scene::OnAddComponent(Component& c) {
@@ -94,6 +98,8 @@ void Scene::CreateAndEnable(Component& c) {
     // The creation step may have switched the object or component off.
     if (c.enabled_ && !c.enableSent_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
         c.enableSent_ = true;
+        if (!c.noUpdate_) updaters_.Insert(c);
+        if (!c.noLateUpdate_) lateUpdaters_.Insert(c);
         // Only now can it start: the start pass looks at these alone, so components of
         // inactive objects cost it nothing.
         if (!c.started_ && !c.startQueued_) {
@@ -107,6 +113,7 @@ void Scene::CreateAndEnable(Component& c) {
 void Scene::SendDisable(Component& c) {
     if (!c.enableSent_) return;
     c.enableSent_ = false;
+    Unlist(c);
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -351,7 +358,8 @@ void Scene::Compact() {
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
-    CompactStepLists();
+    updaters_.Compact();
+    lateUpdaters_.Compact();
 }
 
 void Scene::Clear() {
@@ -406,36 +414,28 @@ void Scene::RunStartPass() {
     }
 }
 
-void Scene::RunUpdatePass() {
-    CompactStepLists();
-    // Components added during the pass have not started, so a fixed bound loses nothing.
-    const std::size_t n = updaters_.size();
-    for (std::size_t i = 0; i < n && i < updaters_.size(); ++i) {
-        Component* c = updaters_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
-            Guarded(*c, "Update", [c] { c->Update(); });
-            // The base step ran: the class has none of its own, and the pass drops it.
-            if (c->noUpdate_ && i < updaters_.size() && updaters_[i] == c) {
-                updaters_[i] = nullptr;
-                stepListsHaveGaps_ = true;
-            }
-        }
+void Scene::RunPass(StepList& list, bool Component::*none, void (Component::*step)(),
+                    const char* name) {
+    list.Compact();
+    list.walking = true;
+    // Components added during the pass have not started: reaching them changes nothing.
+    for (list.at = 0, list.end = list.entries.size(); list.at < list.end; ++list.at) {
+        Component* c = list.entries[list.at];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_)
+            continue;
+        Guarded(*c, name, [c, step] { (c->*step)(); });
+        // The base step ran: the class has none of its own, and the list drops it.
+        if (c->*none) list.Remove(*c);
     }
+    list.walking = false;
+}
+
+void Scene::RunUpdatePass() {
+    RunPass(updaters_, &Component::noUpdate_, &Component::Update, "Update");
 }
 
 void Scene::RunLateUpdatePass() {
-    CompactStepLists();
-    const std::size_t n = lateUpdaters_.size();
-    for (std::size_t i = 0; i < n && i < lateUpdaters_.size(); ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) {
-            Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
-            if (c->noLateUpdate_ && i < lateUpdaters_.size() && lateUpdaters_[i] == c) {
-                lateUpdaters_[i] = nullptr;
-                stepListsHaveGaps_ = true;
-            }
-        }
-    }
+    RunPass(lateUpdaters_, &Component::noLateUpdate_, &Component::LateUpdate, "LateUpdate");
 }
 
 const std::vector<SceneObject*>& Scene::TakeMovedObjects() {

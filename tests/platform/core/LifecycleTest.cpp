@@ -403,4 +403,23 @@ TEST_F(LifecycleTest, StepLessComponentsLeaveThePassesAndTheRestKeepCreationOrde
     EXPECT_EQ(Frame(), later);
 }
 
+TEST_F(LifecycleTest, SwitchedOnDuringAPassRunsInItWhenLaterInCreationOrderOnly) {
+    Probe& a = AddProbe(scene().CreateObject("A"), "1");
+    Probe& b = AddProbe(scene().CreateObject("B"), "1");
+    Probe& c = AddProbe(scene().CreateObject("C"), "1");
+    Frame();
+    a.SetEnabled(false);
+    c.SetEnabled(false);
+    Take();
+    b.onUpdate = [&](Probe&) {
+        a.SetEnabled(true);
+        c.SetEnabled(true);
+        b.onUpdate = nullptr;
+    };
+    EXPECT_EQ(Frame(), (Events{"B.1.Update", "A.1.Enable", "C.1.Enable", "C.1.Update",
+                               "A.1.LateUpdate", "B.1.LateUpdate", "C.1.LateUpdate"}));
+    EXPECT_EQ(Frame(), (Events{"A.1.Update", "B.1.Update", "C.1.Update", "A.1.LateUpdate",
+                               "B.1.LateUpdate", "C.1.LateUpdate"}));
+}
+
 }  // namespace
