@@ -791,7 +791,7 @@ auto PhysicsWorld::BegunContacts(std::vector<SceneObject*> bodies) {
             for (SceneObject* child : o->Children())
                 if (child->ActiveSelf() && !isBody(child)) pending.push_back(child);
             for (const auto& owned : o->Components()) {
-                auto* c = dynamic_cast<C*>(owned.get());
+                auto* c = owned->template As<C>();  // from the class's table, no type-name compare
                 if (!c || c->world_ != this) continue;
                 const Proxy<W> self = x.proxies[std::size_t(c->proxy_)];
                 x.Candidates(self.box, [&](std::uint32_t id) {
