@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "game/Registration.h"
 #include "game/lifecycle/SceneManagement.h"
 #include "game/live/LevelModel.h"
@@ -64,4 +67,52 @@ std::vector<dockyard::solver::PuzzleModel> ShippedLevels(std::string& error) {
         levels.push_back(live.model);
     }
     return levels;
+}
+
+namespace {
+
+// Objects in the tree of `node` (a scene file's object) carrying a component of `type`.
+int CountWith(const nlohmann::json& node, const std::string& type) {
+    int n = 0;
+    for (const auto& c : node.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == type) ++n;
+    for (const auto& child : node.value("children", nlohmann::json::array()))
+        n += CountWith(child, type);
+    return n;
+}
+
+}  // namespace
+
+int LargestShippedLevel(std::string& error) {
+    int best = 0;
+    std::pair<int, int> bestSize{-1, -1};  // cells, passengers
+    for (int n = 1;; ++n) {
+        const fs::path file = fs::path(DOCKYARD_ASSETS_DIR) / "Resources/LevelData" /
+                              ("Level " + std::to_string(n) + ".json");
+        std::ifstream in(file);
+        if (!in) break;
+        const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json* level =
+            root.is_object() && root.contains("root") ? &root["root"] : nullptr;
+        int cells = -1;
+        if (level)
+            for (const auto& c : level->value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "LevelProperties") {
+                    const auto& size = c["fields"]["GridSize"];
+                    if (size.is_array() && size.size() == 2 && size[0].is_number_integer() &&
+                        size[1].is_number_integer())
+                        cells = size[0].get<int>() * size[1].get<int>();
+                }
+        if (cells < 0) {
+            error = file.string() + ": no LevelProperties with a GridSize of two whole numbers";
+            return 0;
+        }
+        const std::pair<int, int> size{cells, CountWith(*level, "WaterDrop")};
+        if (size > bestSize) {
+            bestSize = size;
+            best = n;
+        }
+    }
+    if (best == 0) error = "no level file under " DOCKYARD_ASSETS_DIR "/Resources/LevelData";
+    return best;
 }

@@ -38,6 +38,10 @@ private:
     bool loaded_ = false;
 };
 
+// The shipped level with the most cells (ties: the most passengers), read from its file; 0,
+// with `error` set, when the levels cannot be read.
+int LargestShippedLevel(std::string& error);
+
 // Every shipped level at its start, read from the game scene as the hint reads it; nothing,
 // with `error` set, when one does not load.
 std::vector<dockyard::solver::PuzzleModel> ShippedLevels(std::string& error);

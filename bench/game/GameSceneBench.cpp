@@ -1,14 +1,19 @@
 // One frame of the idle game scene (assets/Scenes/Game.json: the menu, the HUD, the services),
-// loaded into a headless engine the way the game tests do it, with nothing played.
+// loaded into a headless engine the way the game tests do it, with nothing played: with level
+// 1's board under the menu, and without a level (its board destroyed after the load, as a
+// level file that fails to load leaves the scene). Beside them, an empty scene's frame: the
+// engine's own cost, which the idle game frame is compared with.
 //
-//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
-//   build-bench/dockyard_bench --benchmark_filter=GameScene --benchmark_repetitions=10
-//       --benchmark_report_aggregates_only=true
+//   build/dockyard_bench --benchmark_filter='GameSceneIdle|EmptySceneFrame'
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "BenchGameScene.h"
+#include "game/lifecycle/GameLoop.h"
+#include "game/lifecycle/LevelProperties.h"
+#include "game/lifecycle/SceneManagement.h"
 #include "platform/core/Scene.h"
 
 namespace {
@@ -22,6 +27,21 @@ void BM_GameSceneIdleFrame(benchmark::State& state) {
         return;
     }
     platform::Engine& engine = game.Engine();
+    const bool withLevel = state.range(0) != 0;
+    if (!withLevel) {
+        dockyard::SceneManagement* scenes = dockyard::SceneManagement::Instance().Get();
+        if (!scenes || !scenes->Level()) {
+            state.SkipWithError("the game scene has no level to take away");
+            return;
+        }
+        engine.GetScene().Destroy(*scenes->Level());
+        for (int i = 0; i < 3; ++i) engine.Step(kStep);
+    }
+    dockyard::GameLoop* loop = dockyard::GameLoop::Instance().Get();
+    if (!loop || (loop->GetCurrentLevel().Get() != nullptr) != withLevel) {
+        state.SkipWithError(withLevel ? "no level on the board" : "a level is still there");
+        return;
+    }
     const std::int64_t before = engine.GetClock().Frame();
     for (auto _ : state) {
         engine.Step(kStep);
@@ -31,6 +51,20 @@ void BM_GameSceneIdleFrame(benchmark::State& state) {
         state.SkipWithError("not one frame per iteration");
     state.counters["objects"] = static_cast<double>(engine.GetScene().ObjectCount());
 }
-BENCHMARK(BM_GameSceneIdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneIdleFrame)->ArgName("level")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+    platform::Engine engine;
+    engine.GetClock().UseFixedStep(kStep);
+    engine.Step(kStep);
+    const std::int64_t before = engine.GetClock().Frame();
+    for (auto _ : state) {
+        engine.Step(kStep);
+        benchmark::ClobberMemory();
+    }
+    if (engine.GetClock().Frame() - before != static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("not one frame per iteration");
+}
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

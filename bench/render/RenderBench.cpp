@@ -1,6 +1,5 @@
-// The renderer's cost on the largest shipped level (level 10: a 6 x 6 board, five boats,
-// two rocks, ten passengers) in the game scene with its HUD, a second into play while the
-// first passenger walks, colour-blind symbols on, at 1080 x 1920.
+// The renderer's cost on the largest shipped level (the most cells, then the most passengers)
+// in the game scene with its HUD, a second into play, colour-blind symbols on, at 1080 x 1920.
 //
 //   build-bench/dockyard_bench --benchmark_filter='DrawList|DrawnFrame'
 #include <benchmark/benchmark.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGameScene.h"
 #include "game/Registration.h"
 #include "platform/Registration.h"
 #include "platform/core/Engine.h"
@@ -34,10 +34,9 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 1080, kHeight = 1920;
-constexpr int kLevel = 10;
 constexpr int kPlayFrames = 60;
 
-// The game scene on level 10, as the player sees it a second after Play.
+// The game scene on the largest level, as the player sees it a second after Play.
 class LargestLevel {
 public:
     LargestLevel() : resources_(fs::path(DOCKYARD_SOURCE_DIR) / "assets") {
@@ -52,7 +51,9 @@ public:
         Resources::SetCurrent(&resources_);
         store_ = std::make_unique<PreferenceStore>(folder_.empty() ? fs::temp_directory_path()
                                                                    : fs::path(folder_));
-        store_->SetInt("SceneSaved", kLevel);
+        level = LargestShippedLevel(error);
+        if (!level) return;
+        store_->SetInt("SceneSaved", level);
         PreferenceStore::SetCurrent(store_.get());
         engine.GetClock().UseFixedStep(1.0 / 60);
         loaded = SceneLoader(resources_).LoadSceneInto("Game", engine.GetScene(), error);
@@ -73,6 +74,7 @@ public:
     }
 
     Engine engine;
+    int level = 0;
     bool loaded = false;
     std::string error;
 
@@ -94,6 +96,7 @@ void BM_DrawListPass(benchmark::State& state) {
         BuildDrawList(board.engine.GetScene(), {kWidth, kHeight}, options, list);
         benchmark::DoNotOptimize(list.meshes.data());
     }
+    state.counters["level"] = board.level;
     state.counters["meshes"] = static_cast<double>(list.meshes.size());
     state.counters["ui"] = static_cast<double>(list.ui.size());
     state.counters["symbols"] = static_cast<double>(list.symbols.size());

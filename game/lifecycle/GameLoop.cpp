@@ -94,7 +94,15 @@ std::string GameLoop::CalculateRemainingTime(float seconds) {
 }
 
 void GameLoop::UpdateTimeText() {
-    if (UIManager* ui = UIManager::Instance().Get()) ui->UpdateTimeText(CalculateRemainingTime());
+    // The text shows whole seconds: it is written once a second, not formatted every frame.
+    const float shown =
+        std::isnan(currentTime) ? 0.0f : std::clamp(currentTime, 0.0f, kMaxLevelTime);
+    const int seconds = static_cast<int>(shown);
+    UIManager* ui = UIManager::Instance().Get();
+    if (!ui || (ui == shownOn_.Get() && seconds == shownSeconds_)) return;
+    shownOn_ = platform::Ref<UIManager>(ui);
+    shownSeconds_ = seconds;
+    ui->UpdateTimeText(CalculateRemainingTime());
 }
 
 void GameLoop::ReSortWaterDrops() {

@@ -18,6 +18,7 @@ class Scene;
 namespace dockyard {
 
 class LevelProperties;
+class UIManager;
 
 class GameLoop : public Manager<GameLoop> {
 public:
@@ -57,6 +58,9 @@ private:
     // every frame, and without a level each asking was a walk of the whole scene.
     const platform::Scene* noLevelScene_ = nullptr;
     std::uint64_t noLevelChanges_ = 0;
+    // What the time text last showed, and on which interface.
+    platform::Ref<UIManager> shownOn_;
+    int shownSeconds_ = -1;
     platform::RoutineHandle checkWaterDropsCo;
     float currentTime = 0;
 };

@@ -1,12 +1,13 @@
 // Gentle waves on the open water: crests that sway and drift slowly, each on its own phase,
-// kept to the sea around the board.
+// kept to the sea around the board. The sway is drawn, not played: the draw pass asks where
+// each crest shows at the clock's time, and the crest objects stay at home.
 #pragma once
 
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/render/ChildMotion.h"
 
 namespace platform {
 class SceneObject;
@@ -14,10 +15,10 @@ class SceneObject;
 
 namespace dockyard {
 
-class WaterLook : public platform::Component {
+class WaterLook : public platform::ChildMotion {
 public:
     struct Crest {
-        platform::Ref<platform::SceneObject> object;
+        platform::Ref<platform::SceneObject> object;  // a child of this component's object
         platform::Vec3 home;
         float phase = 0;
     };
@@ -28,15 +29,23 @@ public:
     float sway = 0.18f;  // world units
     float speed = 0.7f;  // radians per second
 
-protected:
-    void LateUpdate() override;
+    bool DrawnPlacement(const platform::SceneObject& child, std::size_t index, double time,
+                        platform::Vec3& position, platform::Vec3& scale) const override;
 
 private:
+    struct Turn {
+        float s = 0, c = 1;
+    };
     // Sine and cosine of each crest's phase, of twice it and of 1.3 times it.
     struct PhaseTurns {
-        float sin1, cos1, sin2, cos2, sin13, cos13;
+        Turn one, two, swell;
     };
-    std::vector<PhaseTurns> phaseTurns_;
+    void Prepare(double time) const;
+
+    // Worked out at the first draw of a clock time, for every crest of that draw.
+    mutable std::vector<PhaseTurns> phaseTurns_;
+    mutable double preparedTime_ = -1;
+    mutable PhaseTurns clockTurns_;
 };
 
 }  // namespace dockyard

@@ -145,7 +145,7 @@ public:
         auto info = std::make_unique<ClassInfo>();
         info->name_ = std::move(name);
         if constexpr (!std::is_same_v<Base, Component>) info->base_ = Find(typeid(Base));
-        info->create_ = [] { return std::make_unique<T>(); };
+        info->create_ = []() -> std::unique_ptr<Component> { return Component::Make<T>(); };
         ClassInfo* raw = info.get();
         it->second = raw;
         byName_[raw->name_] = raw;

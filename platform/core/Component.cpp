@@ -21,16 +21,6 @@ Engine* EngineOf(const SceneObject& o) {
     return o.GetScene() ? o.GetScene()->GetEngine() : nullptr;
 }
 
-// The IsA answers of each component class, for as long as the program runs (never torn
-// down, so that components outliving static destruction still read valid tables).
-std::vector<std::int8_t>& AnswersOf(const std::type_info& type) {
-    using Table = std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::int8_t>>>;
-    static Table& all = *new Table;
-    auto& slot = all[std::type_index(type)];
-    if (!slot) slot = std::make_unique<std::vector<std::int8_t>>();
-    return *slot;
-}
-
 }  // namespace
 
 namespace detail {
@@ -38,17 +28,27 @@ std::uint32_t NewClassId() {
     static std::uint32_t next = 0;
     return next++;
 }
-}  // namespace detail
 
-void Component::KnowOwnClass() const {
-    if (!answers_) answers_ = &AnswersOf(typeid(*this));
+ClassTable& TableOf(const std::type_info& type) {
+    // Never torn down, so that components outliving static destruction still read valid
+    // tables.
+    using Tables = std::unordered_map<std::type_index, std::unique_ptr<ClassTable>>;
+    static Tables& all = *new Tables;
+    auto& slot = all[std::type_index(type)];
+    if (!slot) {
+        slot = std::make_unique<ClassTable>();
+        slot->index = static_cast<std::uint32_t>(all.size() - 1);
+    }
+    return *slot;
 }
+}  // namespace detail
 
 bool Component::LearnIsA(std::uint32_t classId, Probe probe) const {
     KnowOwnClass();
-    if (classId >= answers_->size()) answers_->resize(classId + 1, 0);
+    std::vector<std::int8_t>& answers = class_->answers;
+    if (classId >= answers.size()) answers.resize(classId + 1, 0);
     const bool is = probe(*this);
-    (*answers_)[classId] = is ? 1 : -1;
+    answers[classId] = is ? 1 : -1;
     return is;
 }
 

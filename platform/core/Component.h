@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -36,6 +38,19 @@ template <class T>
 std::uint32_t ClassId() {
     static const std::uint32_t id = NewClassId();
     return id;
+}
+// What is known of one component class: its own small number (dense, from 0, handed out as
+// classes are first met) and the answers of IsA by class id: 1 yes, -1 no, 0 not asked yet.
+struct ClassTable {
+    std::uint32_t index = 0;
+    std::vector<std::int8_t> answers;
+};
+// The table of a class by its type, found once per class (a hash lookup).
+ClassTable& TableOf(const std::type_info& type);
+template <class T>
+ClassTable& TableFor() {
+    static ClassTable& table = TableOf(typeid(T));
+    return table;
 }
 }  // namespace detail
 
@@ -70,6 +85,13 @@ public:
 
     // The registered class, or nullptr for a class that was never registered.
     const ClassInfo* Class() const;
+    // A small number of this component's own class, the same for every component of it and
+    // different for every other class (dense, from 0): per-class answers can be kept in a
+    // plain array by it.
+    std::uint32_t ClassIndex() const {
+        KnowOwnClass();
+        return class_->index;
+    }
     std::string ClassName() const;
 
     // This component as a T (its own class or one it derives from), else nullptr: what
@@ -125,17 +147,28 @@ protected:
 private:
     friend class Scene;
     friend class SceneObject;
+    friend class ClassRegistry;
+
+    // Makes a T that knows its class from the start, with no lookup.
+    template <class T>
+    static std::unique_ptr<T> Make() {
+        auto made = std::make_unique<T>();
+        made->class_ = &detail::TableFor<T>();
+        return made;
+    }
 
     using Probe = bool (*)(const Component&);
     bool IsA(std::uint32_t classId, Probe probe) const {
-        if (answers_ && classId < answers_->size())
-            if (const std::int8_t known = (*answers_)[classId]) return known > 0;
+        if (class_ && classId < class_->answers.size())
+            if (const std::int8_t known = class_->answers[classId]) return known > 0;
         return LearnIsA(classId, probe);
     }
     bool LearnIsA(std::uint32_t classId, Probe probe) const;
     // Finds the class's table while the component is whole (typeid of a component under
-    // construction or destruction names a base).
-    void KnowOwnClass() const;
+    // construction or destruction names a base), for a component not made by Make.
+    void KnowOwnClass() const {
+        if (!class_) class_ = &detail::TableOf(typeid(*this));
+    }
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -148,10 +181,13 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::vector<RoutineHandle> routines_;  // pruned as routines end
-    // Answers of IsA for this component's class, by class id: 1 yes, -1 no, 0 not asked yet.
-    // Shared by every component of the class; found at the first question.
-    mutable std::vector<std::int8_t>* answers_ = nullptr;
+    // This component's class: shared by every component of it; set by Make, or found at the
+    // first question.
+    mutable detail::ClassTable* class_ = nullptr;
     std::size_t sceneIndex_ = 0;  // place in the scene's creation-order list
+    // Places in the scene's lists of components with a per-frame step of their own.
+    std::size_t updateIndex_ = 0;
+    std::size_t lateIndex_ = 0;
 };
 
 }  // namespace platform

@@ -51,6 +51,39 @@ void Scene::Register(Component& c) {
     ++changes_;
 }
 
+void Scene::StepList::Insert(Component& c) {
+    if (Holds(c)) return;
+    // By creation order; a new component goes last, so this is mostly a push.
+    std::size_t p = entries.size();
+    while (p > 0 && (!entries[p - 1] || entries[p - 1]->sceneIndex_ > c.sceneIndex_)) --p;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(p), &c);
+    for (std::size_t k = p; k < entries.size(); ++k)
+        if (entries[k]) entries[k]->*slot = k;
+    if (!walking) return;
+    // Earlier than the pass's place: not run in this pass, as before it was listed; later:
+    // reached in this pass.
+    if (p <= at) ++at;
+    ++end;
+}
+
+void Scene::StepList::Remove(Component& c) {
+    if (!Holds(c)) return;
+    entries[c.*slot] = nullptr;
+    gaps = true;
+}
+
+void Scene::StepList::Compact() {
+    if (!gaps || walking) return;
+    gaps = false;
+    std::erase(entries, nullptr);
+    for (std::size_t k = 0; k < entries.size(); ++k) entries[k]->*slot = k;
+}
+
+void Scene::Unlist(Component& c) {
+    updaters_.Remove(c);
+    lateUpdaters_.Remove(c);
+}
+
 void Scene::OnAddComponent(Component& c) {
     Register(c);
     if (c.object_->activeInHierarchy_) CreateAndEnable(c);
@@ -65,6 +98,8 @@ void Scene::CreateAndEnable(Component& c) {
     // The creation step may have switched the object or component off.
     if (c.enabled_ && !c.enableSent_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
         c.enableSent_ = true;
+        if (!c.noUpdate_) updaters_.Insert(c);
+        if (!c.noLateUpdate_) lateUpdaters_.Insert(c);
         // Only now can it start: the start pass looks at these alone, so components of
         // inactive objects cost it nothing.
         if (!c.started_ && !c.startQueued_) {
@@ -78,6 +113,7 @@ void Scene::CreateAndEnable(Component& c) {
 void Scene::SendDisable(Component& c) {
     if (!c.enableSent_) return;
     c.enableSent_ = false;
+    Unlist(c);
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -244,6 +280,7 @@ void Scene::DestroyComponentNow(Component& c) {
     MissingReferences::Settle(c);
     c.StopAllRoutines();  // in case the destruction step started one
     components_[c.sceneIndex_] = nullptr;
+    Unlist(c);
     needsCompaction_ = true;
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -296,8 +333,10 @@ void Scene::RunDestroySteps(SceneObject& object, std::vector<SceneObject*>& gone
         MissingReferences::Settle(c);
         c.StopAllRoutines();
         // One added by a step just now was never listed, and its index is not its own.
-        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c)
+        if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
             components_[c.sceneIndex_] = nullptr;
+            Unlist(c);
+        }
     }
     // Children attached by the steps above.
     for (std::size_t i = 0; i < object.children_.size(); ++i)
@@ -319,6 +358,8 @@ void Scene::Compact() {
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    updaters_.Compact();
+    lateUpdaters_.Compact();
 }
 
 void Scene::Clear() {
@@ -373,25 +414,28 @@ void Scene::RunStartPass() {
     }
 }
 
-void Scene::RunUpdatePass() {
-    // Components added during the pass have not started, so a fixed bound loses nothing.
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->noUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
-            c->object_->activeInHierarchy_)
-            Guarded(*c, "Update", [c] { c->Update(); });
+void Scene::RunPass(StepList& list, bool Component::*none, void (Component::*step)(),
+                    const char* name) {
+    list.Compact();
+    list.walking = true;
+    // Components added during the pass have not started: reaching them changes nothing.
+    for (list.at = 0, list.end = list.entries.size(); list.at < list.end; ++list.at) {
+        Component* c = list.entries[list.at];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_)
+            continue;
+        Guarded(*c, name, [c, step] { (c->*step)(); });
+        // The base step ran: the class has none of its own, and the list drops it.
+        if (c->*none) list.Remove(*c);
     }
+    list.walking = false;
+}
+
+void Scene::RunUpdatePass() {
+    RunPass(updaters_, &Component::noUpdate_, &Component::Update, "Update");
 }
 
 void Scene::RunLateUpdatePass() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->noLateUpdate_ && c->started_ && c->enabled_ && !c->destroyed_ &&
-            c->object_->activeInHierarchy_)
-            Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    RunPass(lateUpdaters_, &Component::noLateUpdate_, &Component::LateUpdate, "LateUpdate");
 }
 
 const std::vector<SceneObject*>& Scene::TakeMovedObjects() {

@@ -132,12 +132,37 @@ private:
     void DestroyComponentNow(Component& c);
     void Detach(SceneObject& object);
     void Compact();
+    // The components a per-frame pass walks: enabled on an active object (their enable step
+    // sent) and not known to lack the step, in creation order; null once removed. Kept as
+    // components are switched on and off, so that components without the step, or on
+    // inactive objects (closed panels), cost a frame nothing.
+    struct StepList {
+        explicit StepList(std::size_t Component::*slot) : slot(slot) {}
+        std::vector<Component*> entries;
+        std::size_t Component::*slot;  // the component's place in `entries`
+        bool gaps = false;
+        // A pass walking the list: its place and its end, which insertions keep right.
+        bool walking = false;
+        std::size_t at = 0, end = 0;
+
+        bool Holds(const Component& c) const {
+            return c.*slot < entries.size() && entries[c.*slot] == &c;
+        }
+        void Insert(Component& c);
+        void Remove(Component& c);
+        void Compact();
+    };
+    void Unlist(Component& c);
+    void RunPass(StepList& list, bool Component::*none, void (Component::*step)(),
+                 const char* name);
 
     std::string name_;
     class Engine* engine_ = nullptr;
     std::uint64_t changes_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once removed
     std::vector<Component*> components_;                 // creation order; null once removed
+    StepList updaters_{&Component::updateIndex_};
+    StepList lateUpdaters_{&Component::lateIndex_};
     std::vector<Ref<Component>> startQueue_;  // enabled, not started: the start pass's work
     std::vector<Ref<Component>> startRound_;
     std::vector<PendingDestroy> pendingDestroy_;

@@ -45,7 +45,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    // The subtree's watchers leave the old ancestors' counts for the new ones'.
+    for (SceneObject* o = parent_; o && watchersBelow_; o = o->parent_)
+        o->watchersBelow_ -= std::min(o->watchersBelow_, watchersBelow_);
     parent_ = parent;
+    for (SceneObject* o = parent_; o && watchersBelow_; o = o->parent_)
+        o->watchersBelow_ += watchersBelow_;
     if (parent) parent->children_.push_back(this);
     if (keepWorld) {
         SetPosition(worldPosition);
@@ -99,8 +104,17 @@ void SceneObject::SetRotation(Quat world) {
     Moved();
 }
 
+void SceneObject::AddPlacementWatchers(int delta) {
+    for (SceneObject* o = this; o; o = o->parent_) {
+        if (delta < 0)
+            o->watchersBelow_ -= std::min(o->watchersBelow_, static_cast<std::uint32_t>(-delta));
+        else
+            o->watchersBelow_ += static_cast<std::uint32_t>(delta);
+    }
+}
+
 void SceneObject::Moved() {
-    if (moved_ || !scene_ || destroyed_) return;
+    if (moved_ || !scene_ || destroyed_ || watchersBelow_ == 0) return;
     moved_ = true;
     scene_->QueueMoved(*this);
 }

@@ -2,6 +2,7 @@
 // ordered components. The scene owns it; everything else holds a Ref<SceneObject>.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,14 @@ public:
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
 
+    // --- placement watchers
+    // A spatial index (the physics world) holds `delta` more (or fewer) components of this
+    // object. Only a subtree that holds one has its moves queued for the index (Scene::
+    // TakeMovedObjects); the rest move at no cost to it.
+    void AddPlacementWatchers(int delta);
+    // Components held by a spatial index in this object's subtree.
+    std::uint32_t PlacementWatchersBelow() const { return watchersBelow_; }
+
     // --- components
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -155,13 +164,14 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     bool moved_ = false;  // queued in the scene's list of moved objects
+    std::uint32_t watchersBelow_ = 0;
     std::size_t sceneIndex_ = 0;
 };
 
 template <class T>
 T* SceneObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(AddComponent(std::make_unique<T>()));
+    return static_cast<T*>(AddComponent(Component::Make<T>()));
 }
 
 }  // namespace platform

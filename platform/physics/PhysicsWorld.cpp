@@ -471,6 +471,7 @@ void PhysicsWorld::AddIn(typename W::Collider& c) {
     ++x.live;
     c.world_ = this;
     c.proxy_ = std::int32_t(id);
+    c.Object().AddPlacementWatchers(1);  // its object's moves reach Sync from now on
     if (p.body) {
         if constexpr (W::kDims == 3) index_->controllers.push_back(&c);
     }
@@ -493,6 +494,7 @@ void PhysicsWorld::RemoveIn(typename W::Collider& c) {
     --x.live;
     c.world_ = nullptr;
     c.proxy_ = -1;
+    c.Object().AddPlacementWatchers(-1);
 }
 
 template <class W>
@@ -593,8 +595,9 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::RefreshTree(SceneObject& object) {
-    // Colliders below an inactive object are out of the world already.
-    if (!object.ActiveInHierarchy()) return;
+    // Colliders below an inactive object are out of the world already, and a subtree without
+    // colliders in the world has nothing to refresh.
+    if (!object.ActiveInHierarchy() || object.PlacementWatchersBelow() == 0) return;
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
         // As() answers from the class's table; a dynamic_cast here cost a type-name compare
@@ -788,7 +791,7 @@ auto PhysicsWorld::BegunContacts(std::vector<SceneObject*> bodies) {
             for (SceneObject* child : o->Children())
                 if (child->ActiveSelf() && !isBody(child)) pending.push_back(child);
             for (const auto& owned : o->Components()) {
-                auto* c = dynamic_cast<C*>(owned.get());
+                auto* c = owned->template As<C>();  // from the class's table, no type-name compare
                 if (!c || c->world_ != this) continue;
                 const Proxy<W> self = x.proxies[std::size_t(c->proxy_)];
                 x.Candidates(self.box, [&](std::uint32_t id) {

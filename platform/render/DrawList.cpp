@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <typeinfo>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "platform/media/ParticleSystem.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ChildMotion.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -140,7 +141,8 @@ float SymbolLeast(const DrawOptions& options, const DrawList& out) {
 }
 
 // An object on the way down the tree; its world matrix is made on first need from its
-// parent's, so a subtree of drawn objects shares its ancestors' products.
+// parent's, so a subtree of drawn objects shares its ancestors' products. A parent's
+// ChildMotion may place it elsewhere for the draw.
 struct Visit {
     Visit(const SceneObject& o, const Visit* up) : object(o), parent(up) {}
 
@@ -148,11 +150,13 @@ struct Visit {
     const Visit* parent;
     mutable Mat4 model;
     mutable bool ready = false;
+    bool moved = false;
+    Vec3 position, scale;  // when moved
 
     const Mat4& Model() const {
         if (!ready) {
-            Mat4 local =
-                Mat4::Trs(object.LocalPosition(), object.LocalRotation(), object.LocalScale());
+            Mat4 local = Mat4::Trs(moved ? position : object.LocalPosition(),
+                                   object.LocalRotation(), moved ? scale : object.LocalScale());
             model = parent ? parent->Model() * local : local;
             ready = true;
         }
@@ -160,30 +164,41 @@ struct Visit {
     }
 };
 
-enum class Drawn { Nothing, Mesh, Text3D, Particles, Outline, Sprite, Shadow };
+enum class Drawn : std::int8_t {
+    Unknown,
+    Nothing,
+    Mesh,
+    Text3D,
+    Particles,
+    Outline,
+    Sprite,
+    Shadow,
+    Motion
+};
 
-// What a component's class draws. Most components draw nothing, and asking each one by
-// dynamic_cast costs more than the rest of the pass, so the answer is kept per class (per
-// type_info object: a duplicate of one only adds an entry).
+// What a component's class draws, kept by the class's own number: most components draw
+// nothing, and asking each one what it is every frame cost more than the rest of the pass.
 Drawn KindOf(const Component& c) {
-    thread_local std::vector<std::pair<const std::type_info*, Drawn>> known;
-    const std::type_info* type = &typeid(c);
-    for (const auto& [t, kind] : known)
-        if (t == type) return kind;
+    thread_local std::vector<Drawn> known;
+    const std::uint32_t index = c.ClassIndex();
+    if (index < known.size() && known[index] != Drawn::Unknown) return known[index];
     Drawn kind = Drawn::Nothing;
-    if (dynamic_cast<const SpriteRenderer*>(&c))
+    if (c.As<SpriteRenderer>())
         kind = Drawn::Sprite;
-    else if (dynamic_cast<const MeshRenderer*>(&c))
+    else if (c.As<MeshRenderer>())
         kind = Drawn::Mesh;
-    else if (dynamic_cast<const Text3D*>(&c))
+    else if (c.As<Text3D>())
         kind = Drawn::Text3D;
-    else if (dynamic_cast<const ParticleSystem*>(&c))
+    else if (c.As<ParticleSystem>())
         kind = Drawn::Particles;
-    else if (dynamic_cast<const Outline*>(&c))
+    else if (c.As<Outline>())
         kind = Drawn::Outline;
-    else if (dynamic_cast<const BlobShadow*>(&c))
+    else if (c.As<BlobShadow>())
         kind = Drawn::Shadow;
-    known.emplace_back(type, kind);
+    else if (c.As<ChildMotion>())
+        kind = Drawn::Motion;
+    if (index >= known.size()) known.resize(index + 1, Drawn::Unknown);
+    known[index] = kind;
     return kind;
 }
 
@@ -203,17 +218,20 @@ void AddShadow(const BlobShadow& shadow, const Visit& visit, DrawList& out) {
 
 // `outline`: the drawn outline of this object or of an ancestor, which covers its meshes.
 void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline* outline,
-                  DrawList& out) {
+                  double time, DrawList& out) {
     const SceneObject& o = visit.object;
     if (!o.ActiveInHierarchy()) return;
     // Each component's kind, asked once for both loops (the first components: objects have few).
     constexpr std::size_t kKept = 12;
     std::array<Drawn, kKept> kinds;
     bool outlineFound = false;
+    const ChildMotion* motion = nullptr;
     for (std::size_t i = 0; i < o.Components().size(); ++i) {
         const Component& c = *o.Components()[i];
         const Drawn kind = KindOf(c);
         if (i < kKept) kinds[i] = kind;
+        if (kind == Drawn::Motion && !motion && c.IsActiveAndEnabled())
+            motion = static_cast<const ChildMotion*>(&c);
         // An object may carry several outlines (held, hinted): the first one switched on shows.
         if (kind == Drawn::Outline && !outlineFound) {
             if (auto* own = static_cast<const Outline*>(&c); own->IsDrawn()) {
@@ -225,7 +243,9 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
     for (std::size_t i = 0; i < o.Components().size(); ++i) {
         const auto& c = o.Components()[i];
         const Drawn kind = i < kKept ? kinds[i] : KindOf(*c);
-        if (kind == Drawn::Nothing || kind == Drawn::Outline || !c->IsActiveAndEnabled()) continue;
+        if (kind == Drawn::Nothing || kind == Drawn::Outline || kind == Drawn::Motion ||
+            !c->IsActiveAndEnabled())
+            continue;
         if (kind == Drawn::Sprite) {
             AddSprite(*static_cast<const SpriteRenderer*>(c.get()), visit.Model(), out);
             continue;
@@ -255,8 +275,16 @@ void CollectWorld(const Visit& visit, const DrawOptions& options, const Outline*
             AddParticles(*static_cast<const ParticleSystem*>(c.get()), out);
         }
     }
-    for (const SceneObject* child : o.Children())
-        CollectWorld(Visit{*child, &visit}, options, outline, out);
+    for (std::size_t k = 0; k < o.Children().size(); ++k) {
+        const SceneObject& child = *o.Children()[k];
+        Visit down{child, &visit};
+        if (motion) {
+            down.position = child.LocalPosition();
+            down.scale = child.LocalScale();
+            down.moved = motion->DrawnPlacement(child, k, time, down.position, down.scale);
+        }
+        CollectWorld(down, options, outline, time, out);
+    }
 }
 
 }  // namespace
@@ -279,7 +307,7 @@ void BuildDrawList(const Scene& scene, Vec2 screen, const DrawOptions& options, 
     if (const Camera* camera = Camera::MainIn(scene)) {
         SetCamera(*camera, screen, out);
         for (const SceneObject* root : scene.Roots())
-            CollectWorld(Visit{*root, nullptr}, options, nullptr, out);
+            CollectWorld(Visit{*root, nullptr}, options, nullptr, scene.Now(), out);
     }
     for (const Canvas* canvas : Canvas::InDrawOrder(scene))
         CollectCanvasItems(*canvas, screen, out);

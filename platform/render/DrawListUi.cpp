@@ -68,13 +68,15 @@ void AddGraphic(const Graphic& g, RectF clip, DrawList& out) {
     item.rect = rt->Rect();
     item.clip = clip;
     item.color = g.color;
-    if (auto* image = dynamic_cast<const Image*>(&g)) {
+    // As() answers from the class's table: a dynamic_cast per graphic per frame ended in
+    // type-name compares.
+    if (auto* image = g.As<Image>()) {
         if (image->sprite) item.texture = image->sprite->texture;
         AddImage(*image, item, out);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) {
+    } else if (auto* raw = g.As<RawImage>()) {
         item.texture = raw->texture;
         out.ui.push_back(std::move(item));
-    } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+    } else if (auto* text = g.As<Text>()) {
         if (text->text.empty()) return;
         item.kind = UiItem::Kind::Text;
         item.text = text->text;

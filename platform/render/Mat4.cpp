@@ -5,9 +5,18 @@
 namespace platform {
 
 Mat4 Mat4::Trs(Vec3 t, Quat q, Vec3 s) {
-    Vec3 x = q * Vec3{s.x, 0, 0};
-    Vec3 y = q * Vec3{0, s.y, 0};
-    Vec3 z = q * Vec3{0, 0, s.z};
+    // The three scaled axes turned by q as q * v does it (v + 2w(u x v) + 2u x (u x v), u the
+    // vector part), with the products of the axes' zero components left out: the same
+    // values up to the sign of a zero, at half the work, as the draw pass makes one of these
+    // for every object it shows.
+    const float qx = q.x, qy = q.y, qz = q.z, w = q.w;
+    const float a = s.x, b = s.y, c = s.z;
+    const Vec3 ta{0, (qz * a) * 2.0f, -(qy * a) * 2.0f};
+    const Vec3 x{a + (qy * ta.z - qz * ta.y), ta.y * w - qx * ta.z, ta.z * w + qx * ta.y};
+    const Vec3 tb{-(qz * b) * 2.0f, 0, (qx * b) * 2.0f};
+    const Vec3 y{tb.x * w + qy * tb.z, b + (qz * tb.x - qx * tb.z), tb.z * w - qy * tb.x};
+    const Vec3 tc{(qy * c) * 2.0f, -(qx * c) * 2.0f, 0};
+    const Vec3 z{tc.x * w - qz * tc.y, tc.y * w + qz * tc.x, c + (qx * tc.y - qy * tc.x)};
     Mat4 r;
     r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z;
     r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z;

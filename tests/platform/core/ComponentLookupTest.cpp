@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -57,6 +58,33 @@ TEST(ComponentLookupTest, AsAnswersWhatDynamicCastAnswersForEveryPairOfClasses) 
     EXPECT_EQ(all[2]->As<Shape>(), static_cast<Shape*>(all[2]));
     ASSERT_NE(all[5]->As<Talks>(), nullptr);
     EXPECT_EQ(all[5]->As<Talks>()->Say(), "hello");
+}
+
+TEST(ComponentLookupTest, EveryComponentOfAClassHasItsNumberHoweverItWasMade) {
+    platform::ClassRegistry::Global().Register<Crate, Box>("LookupTestCrate");
+    platform::Engine engine;
+    SceneObject& o = engine.GetScene().CreateObject("Holder");
+    // Made by the template, by the registry (as scene files and copies are), and made
+    // elsewhere and handed over, where the class is found by its type instead.
+    Component* made = o.AddComponent<Crate>();
+    Component* created =
+        o.AddComponent(platform::ClassRegistry::Global().Find("LookupTestCrate")->Create());
+    Component* handed = o.AddComponent(std::unique_ptr<Component>(new Crate));
+    const Crate loose;  // never added: its number is found at the first question
+    EXPECT_EQ(created->ClassIndex(), made->ClassIndex());
+    EXPECT_EQ(handed->ClassIndex(), made->ClassIndex());
+    EXPECT_EQ(loose.ClassIndex(), made->ClassIndex());
+    EXPECT_NE(created->As<Box>(), nullptr);
+    EXPECT_EQ(created->As<Ball>(), nullptr);
+    // Bases and siblings have numbers of their own.
+    const std::vector<Component*> others = {o.AddComponent<Shape>(), o.AddComponent<Box>(),
+                                            o.AddComponent<Ball>(), o.AddComponent<Loose>(),
+                                            o.AddComponent<Parrot>()};
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        EXPECT_NE(others[i]->ClassIndex(), made->ClassIndex());
+        for (std::size_t k = i + 1; k < others.size(); ++k)
+            EXPECT_NE(others[i]->ClassIndex(), others[k]->ClassIndex());
+    }
 }
 
 TEST(ComponentLookupTest, GetComponentFindsTheFirstOfTheClassOrADerivedOne) {

@@ -14,6 +14,17 @@ using platform::SceneObject;
 
 class LifecycleTest : public enginetest::EngineFixture {};
 
+// Components with only one per-frame step of their own, or none.
+class Still : public platform::Component {};
+class UpdateOnly : public platform::Component {
+protected:
+    void Update() override { Record(Object().name + ".Update"); }
+};
+class LateOnly : public platform::Component {
+protected:
+    void LateUpdate() override { Record(Object().name + ".LateUpdate"); }
+};
+
 TEST_F(LifecycleTest, StepsFollowTheFrameOrderUntilDestruction) {
     SceneObject& a = scene().CreateObject("A");
     SceneObject& c = scene().CreateObject("C", &a);
@@ -346,6 +357,69 @@ TEST_F(LifecycleTest, ChildAddedDuringDestructionGoesWithItsParent) {
     EXPECT_FALSE(moved.Live());
     EXPECT_EQ(scene().ObjectCount(), 0u);
     EXPECT_TRUE(scene().Roots().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, StepLessComponentsLeaveThePassesAndTheRestKeepCreationOrder) {
+    SceneObject& a = scene().CreateObject("A");
+    a.AddComponent<Still>();
+    AddProbe(a, "1");
+    SceneObject& b = scene().CreateObject("B");
+    auto* bUpdate = b.AddComponent<UpdateOnly>();
+    b.AddComponent<Still>();
+    SceneObject& c = scene().CreateObject("C");
+    c.AddComponent<LateOnly>();
+    Probe& d1 = AddProbe(scene().CreateObject("D"), "1");
+    Take();
+    const Events steady{"A.1.Start",  "D.1.Start",      "A.1.Update",   "B.Update",
+                        "D.1.Update", "A.1.LateUpdate", "C.LateUpdate", "D.1.LateUpdate"};
+    EXPECT_EQ(Frame(), steady);
+    const Events again(steady.begin() + 2, steady.end());
+    EXPECT_EQ(Frame(), again);
+    EXPECT_EQ(Frame(), again);
+
+    // A listed component destroyed from the middle, one switched off and on again, a new
+    // object after them: the passes still follow creation order.
+    scene().Destroy(*bUpdate);  // at the end of the frame
+    d1.SetEnabled(false);
+    Take();
+    EXPECT_EQ(Frame(), (Events{"A.1.Update", "B.Update", "A.1.LateUpdate", "C.LateUpdate"}));
+    EXPECT_EQ(Frame(), (Events{"A.1.Update", "A.1.LateUpdate", "C.LateUpdate"}));
+    d1.SetEnabled(true);
+    SceneObject& e = scene().CreateObject("E");
+    e.AddComponent<UpdateOnly>();
+    e.AddComponent<Still>();
+    e.AddComponent<LateOnly>();
+    Take();
+    const Events later{"A.1.Update",   "D.1.Update",     "E.Update",    "A.1.LateUpdate",
+                       "C.LateUpdate", "D.1.LateUpdate", "E.LateUpdate"};
+    EXPECT_EQ(Frame(), later);
+    // An object switched off and on keeps its place too.
+    c.SetActive(false);
+    c.SetActive(true);
+    EXPECT_EQ(Frame(), later);
+}
+
+TEST_F(LifecycleTest, SwitchedOnDuringAPassRunsInItWhenLaterInCreationOrderOnly) {
+    Probe& a = AddProbe(scene().CreateObject("A"), "1");
+    Probe& b = AddProbe(scene().CreateObject("B"), "1");
+    Probe& c = AddProbe(scene().CreateObject("C"), "1");
+    Frame();
+    a.SetEnabled(false);
+    c.SetEnabled(false);
+    Take();
+    b.onUpdate = [&](Probe&) {
+        a.SetEnabled(true);
+        c.SetEnabled(true);
+        b.onUpdate = nullptr;
+    };
+    EXPECT_EQ(Frame(), (Events{"B.1.Update", "A.1.Enable", "C.1.Enable", "C.1.Update",
+                               "A.1.LateUpdate", "B.1.LateUpdate", "C.1.LateUpdate"}));
+    EXPECT_EQ(Frame(), (Events{"A.1.Update", "B.1.Update", "C.1.Update", "A.1.LateUpdate",
+                               "B.1.LateUpdate", "C.1.LateUpdate"}));
 }
 
 }  // namespace

@@ -387,6 +387,70 @@ TEST_F(PhysicsTest, MovingAnObjectOrItsParentMovesItsColliders) {
     EXPECT_EQ(SphereNames({18, 0, 4}, 0.1f), (Names{"Child"}));  // 2 * scale 2 reaches it
 }
 
+TEST_F(PhysicsTest, OnlyMovesAboveCollidersReachTheWorldAndTheyStayRight) {
+    SceneObject& root = Place("Root", {0, 0, 0});
+    SceneObject& holder = Place("Holder", {1, 0, 0}, &root);
+    SceneObject& box = Place("Box", {2, 0, 0}, &holder);
+    auto* collider = box.AddComponent<BoxCollider>();
+    SceneObject& plain = Place("Plain", {0, 0, 20});
+    SceneObject& leaf = Place("Leaf", {0, 0, 21}, &plain);
+    // What the world will refresh, read from the scene's list; handed back before a query.
+    std::vector<SceneObject*> taken;
+    auto moved = [&] {
+        Names names;
+        for (SceneObject* o : scene().TakeMovedObjects()) {
+            names.push_back(o->name);
+            taken.push_back(o);
+        }
+        return names;
+    };
+    auto at = [&](Vec3 p) {
+        for (SceneObject* o : taken) scene().QueueMoved(*o);
+        taken.clear();
+        return SphereNames(p, 0.1f);
+    };
+    moved();
+    // Nothing below these holds a collider: their moves cost the world nothing.
+    plain.SetPosition({0, 0, 30});
+    leaf.SetLocalScale({2, 2, 2});
+    EXPECT_EQ(moved(), Names{});
+    root.SetPosition({0, 0, 5});
+    holder.SetLocalScale({1, 1, 1});
+    EXPECT_EQ(moved(), (Names{"Root", "Holder"}));
+    EXPECT_EQ(at({2, 0, 5}), (Names{"Box"}));
+
+    // Reparented, the collider's count goes with it.
+    box.SetParent(&leaf);
+    EXPECT_EQ(moved(), (Names{"Box"}));
+    root.SetPosition({0, 0, -5});
+    EXPECT_EQ(moved(), Names{});
+    plain.SetPosition({0, 0, 40});
+    EXPECT_EQ(moved(), (Names{"Plain"}));
+    plain.SetPosition({0, 0, 50});
+    EXPECT_EQ(at({2, 0, 5}), Names{});
+    EXPECT_EQ(at({2, 0, 25}), (Names{"Box"}));
+
+    // Switched off, it is out of the world and its moves with it; back on, it is where its
+    // object now stands, also when that moved while it was off.
+    collider->SetEnabled(false);
+    plain.SetPosition({0, 0, 60});
+    EXPECT_EQ(moved(), Names{});
+    collider->SetEnabled(true);
+    EXPECT_EQ(at({2, 0, 35}), (Names{"Box"}));
+    box.SetActive(false);
+    plain.SetPosition({0, 0, 70});
+    EXPECT_EQ(moved(), Names{});
+    box.SetActive(true);
+    EXPECT_EQ(at({2, 0, 45}), (Names{"Box"}));
+
+    // Destroyed, it leaves its ancestors' moves uncounted.
+    scene().Destroy(box);
+    Frames(1);
+    moved();
+    plain.SetPosition({0, 0, 80});
+    EXPECT_EQ(moved(), Names{});
+}
+
 // A box that counts how often the world builds its shape.
 class CountedBox : public BoxCollider {
 public:
