@@ -16,6 +16,7 @@
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
 #include "game/lifecycle/SceneManagement.h"
+#include "game/services/HintManager.h"
 #include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelCurve.h"
@@ -87,7 +88,12 @@ public:
         return loader.LoadSceneInto(scene, engine_.GetScene(), error);
     }
 
-    void Frame() { engine_.Step(kStep); }
+    void Frame() {
+        // The tool plays its own line: the hint's work ahead of a press would only spend the
+        // run's time and memory (the game's own play keeps it).
+        if (HintManager* hint = HintManager::Instance().Get()) hint->PrepareSlice = 0;
+        engine_.Step(kStep);
+    }
 
     // Steps until `done` holds, at most `seconds` of game time; whether it came to hold.
     bool Until(const std::function<bool()>& done, double seconds) {

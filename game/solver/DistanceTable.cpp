@@ -7,7 +7,12 @@
 namespace dockyard::solver {
 
 DistanceTable::DistanceTable(const PuzzleModel& root, const SearchBudget& budget)
-    : root_(root), solver_(root_), budget_(budget), table_(solver_.keyWords_) {
+    : root_(root),
+      solver_(root_),
+      budget_(budget),
+      // The whole table is made at once, up to its cap, so that no slice of its build between
+      // frames stops to grow it.
+      table_(solver_.keyWords_, std::min({budget.positions, solver_.PositionBound(), kAhead})) {
     queueSize_ = static_cast<int>(root_.queue.size());
     key_.resize(std::size_t(std::max(solver_.keyWords_, 1)));
     if (!solver_.modelOk_ || solver_.seatsShort_ || queueSize_ == 0) {

@@ -61,6 +61,8 @@ public:
 
 private:
     enum class Phase { Explore, Invert, Backward, Done };
+    // The most positions its table is made for at once: the hint's cap.
+    static constexpr std::size_t kAhead = 250'000;
     void Stop(SearchLimit limit);
     void NoteBytes();
     std::optional<std::uint32_t> Find(const PuzzleModel& position);

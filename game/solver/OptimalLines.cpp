@@ -18,7 +18,10 @@ namespace dockyard::solver {
 class OptimalLines {
 public:
     OptimalLines(const PuzzleModel& model, const SearchBudget& budget)
-        : solver_(model), budget_(budget), table_(solver_.keyWords_) {}
+        : solver_(model),
+          budget_(budget),
+          table_(solver_.keyWords_,
+                 std::min({budget.positions, solver_.PositionBound(), std::size_t(1) << 16})) {}
 
     NetParMeasure Measure(std::size_t histories, std::span<const Move> known);
 
