@@ -479,16 +479,24 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
                 Print(out, text);
                 curve.push_back({n, report.par, net.atLeast, signature});
             }
-            solver::DistanceTable table(model, ReachableBudget());
-            table.Finish();
-            if (table.Whole())
-                std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
-                              table.Positions());
-            else
+            // Every position the search met is reachable: past the table's cap already, the
+            // table could not be whole, so it is not built.
+            if (report.states > ReachableBudget().positions) {
                 std::snprintf(text, sizeof text,
-                              "  reachable positions: more than %zu (the count stopped at its "
-                              "%s limit)",
-                              table.Positions(), solver::SearchLimitName(table.StoppedBy()));
+                              "  reachable positions: more than %zu (the search met that many)",
+                              report.states);
+            } else {
+                solver::DistanceTable table(model, ReachableBudget());
+                table.Finish();
+                if (table.Whole())
+                    std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
+                                  table.Positions());
+                else
+                    std::snprintf(text, sizeof text,
+                                  "  reachable positions: more than %zu (the count stopped at "
+                                  "its %s limit)",
+                                  table.Positions(), solver::SearchLimitName(table.StoppedBy()));
+            }
             Print(out, text);
             const solver::PlayerChances chances =
                 solver::PlayerWinChances(model, report.par, kPlays);

@@ -8,12 +8,14 @@
 
 namespace dockyard::solver {
 
-Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags)
+Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags, bool sliced)
     : solver_(solver),
       budget_(budget),
       countFirstDrags_(countFirstDrags),
       report_(solver.findings_),
-      table_(solver.keyWords_, std::min({budget.positions, solver.PositionBound(), kAhead})) {
+      // A search sliced between frames starts small and grows gradually instead.
+      table_(solver.keyWords_,
+             sliced ? 0 : std::min({budget.positions, solver.PositionBound(), kAhead}), sliced) {
     queueSize_ = int(solver_.model_.queue.size());
     done_ = true;
     if (!solver_.modelOk_) return;

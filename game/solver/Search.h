@@ -17,8 +17,10 @@ class Search {
 public:
     // Searches from the solver's model, which the solver reads where it stands: keep both alive
     // while searching. With `countFirstDrags` the search finishes the layer of the first
-    // solution and counts the distinct first drags that reach one.
-    Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags = false);
+    // solution and counts the distinct first drags that reach one. `sliced`: made in slices
+    // between frames, so no single position stops to regrow its tables whole.
+    Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags = false,
+           bool sliced = false);
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
