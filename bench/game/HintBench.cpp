@@ -233,7 +233,7 @@ void BM_Hint_LongestStepOfEveryShippedLevel(benchmark::State& state) {
         return;
     }
     double worstAhead = 0, worstFinding = 0;
-    std::string worstLevel;
+    std::string aheadLevel, findingLevel;
     for (auto _ : state) {
         for (const PuzzleModel& level : levels) {
             for (const bool ahead : {true, false}) {
@@ -247,12 +247,12 @@ void BM_Hint_LongestStepOfEveryShippedLevel(benchmark::State& state) {
                 double& most = ahead ? worstAhead : worstFinding;
                 if (worst > most) {
                     most = worst;
-                    worstLevel = level.name + (ahead ? " ahead" : " finding");
+                    (ahead ? aheadLevel : findingLevel) = level.name;
                 }
             }
         }
     }
-    state.SetLabel("slowest on " + worstLevel);
+    state.SetLabel("slowest ahead on " + aheadLevel + ", finding on " + findingLevel);
     state.counters["worstAheadMs"] = worstAhead;
     state.counters["worstFindingMs"] = worstFinding;
 }
