@@ -12,6 +12,7 @@
 #include "app/headless/TempFolder.h"
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
+#include "game/hint/HintManager.h"
 #include "game/lifecycle/GameLoop.h"
 #include "game/lifecycle/GameManager.h"
 #include "game/lifecycle/LevelProperties.h"
@@ -69,7 +70,12 @@ public:
         return loader.LoadSceneInto(scene, engine_.GetScene(), error);
     }
 
-    void Frame() { engine_.Step(kStep); }
+    void Frame() {
+        // The tool plays its own line: the hint's work ahead of a press would only spend the
+        // run's time and memory (the game's own play keeps it).
+        if (HintManager* hint = HintManager::Instance().Get()) hint->PrepareSlice = 0;
+        engine_.Step(kStep);
+    }
 
     // Steps until `done` holds, at most `seconds` of game time; whether it came to hold.
     bool Until(const std::function<bool()>& done, double seconds) {
@@ -407,16 +413,24 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
                 Print(out, text);
                 curve.push_back({n, report.par, net.atLeast, signature});
             }
-            solver::DistanceTable table(model, ReachableBudget());
-            table.Finish();
-            if (table.Whole())
-                std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
-                              table.Positions());
-            else
+            // Every position the search met is reachable: past the table's cap already, the
+            // table could not be whole, so it is not built.
+            if (report.states > ReachableBudget().positions) {
                 std::snprintf(text, sizeof text,
-                              "  reachable positions: more than %zu (the count stopped at its "
-                              "%s limit)",
-                              table.Positions(), solver::SearchLimitName(table.StoppedBy()));
+                              "  reachable positions: more than %zu (the search met that many)",
+                              report.states);
+            } else {
+                solver::DistanceTable table(model, ReachableBudget());
+                table.Finish();
+                if (table.Whole())
+                    std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
+                                  table.Positions());
+                else
+                    std::snprintf(text, sizeof text,
+                                  "  reachable positions: more than %zu (the count stopped at "
+                                  "its %s limit)",
+                                  table.Positions(), solver::SearchLimitName(table.StoppedBy()));
+            }
             Print(out, text);
             const solver::PlayerChances chances =
                 solver::PlayerWinChances(model, report.par, kPlays);

@@ -8,6 +8,7 @@
 #include "app/web/PageRunner.h"
 #include "game/daily/DailyLevel.h"
 #include "game/daily/DailyMaker.h"
+#include "game/hint/HintManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -69,6 +70,16 @@ EMSCRIPTEN_KEEPALIVE void dockyard_daily_cost(double* out) {
     out[1] = cost.worstMs;
     out[2] = cost.totalMs;
     out[3] = cost.made ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void dockyard_hint_cost(double* out) {
+    const dockyard::HintManager::FrameCost cost = dockyard::HintManager::Cost();
+    out[0] = static_cast<double>(cost.frames);
+    out[1] = static_cast<double>(cost.workFrames);
+    out[2] = cost.worstMs;
+    out[3] = cost.totalMs;
+    out[4] = static_cast<double>(cost.prepared);
+    out[5] = static_cast<double>(cost.shown);
 }
 
 }  // extern "C"

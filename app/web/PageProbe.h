@@ -21,4 +21,8 @@ const char* dockyard_daily_level(int day);
 // The running game's making of today's level: slices run, the worst and the total wall time
 // of a slice in milliseconds, and 1 once made, into `out`.
 void dockyard_daily_cost(double* out);
+// The hint's wall time per frame this run: frames seen, frames with work on an answer, the
+// worst frame's and the total milliseconds, answers made ready ahead of a press and hints
+// shown, into `out`.
+void dockyard_hint_cost(double* out);
 }

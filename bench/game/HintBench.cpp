@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <span>
@@ -207,5 +208,54 @@ void BM_DistanceTable_EveryShippedLevel(benchmark::State& state) {
     state.counters["wrong"] = static_cast<double>(wrong);
 }
 BENCHMARK(BM_DistanceTable_EveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The hint's slices measured by the clock, as a real clock makes them: with a nanosecond's
+// budget every slice is one step, so the slowest slice is the longest piece of work that cannot
+// be split, whatever the frame's budget. Per shipped level, the answer prepared ahead from its
+// start (its table, or past the table's cap the search) and the search a press waits for;
+// reports the slowest step of all and the level it was met on. Steps are timed on the thread's
+// own CPU clock, so that a busy machine's preemptions do not count.
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_Hint_LongestStepOfEveryShippedLevel(benchmark::State& state) {
+    std::string error;
+    const std::vector<PuzzleModel> levels = ShippedLevels(error);
+    if (levels.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double worstAhead = 0, worstFinding = 0;
+    std::string aheadLevel, findingLevel;
+    for (auto _ : state) {
+        for (const PuzzleModel& level : levels) {
+            for (const bool ahead : {true, false}) {
+                dockyard::solver::HintPlanner planner;
+                double worst = 0;
+                for (bool done = false; !done;) {
+                    const double began = ThreadMilliseconds();
+                    done = planner.Prepare(level, kSlice, kDeepBudget, ahead, 1e-9);
+                    worst = std::max(worst, ThreadMilliseconds() - began);
+                }
+                double& most = ahead ? worstAhead : worstFinding;
+                if (worst > most) {
+                    most = worst;
+                    (ahead ? aheadLevel : findingLevel) = level.name;
+                }
+            }
+        }
+    }
+    state.SetLabel("slowest ahead on " + aheadLevel + ", finding on " + findingLevel);
+    state.counters["worstAheadMs"] = worstAhead;
+    state.counters["worstFindingMs"] = worstFinding;
+}
+BENCHMARK(BM_Hint_LongestStepOfEveryShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

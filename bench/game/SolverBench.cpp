@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "BenchGameScene.h"
 #include "game/solver/LevelGenerator.h"
 #include "game/solver/Solver.h"
 
@@ -99,10 +101,42 @@ void BM_Solver_OneLevel(benchmark::State& state, Recipe recipe) {
     }
     state.counters["par"] = report.par;
     state.counters["positions"] = double(report.states);
+    state.counters["bytesPerPosition"] = double(report.bytes) / double(report.states);
 }
 BENCHMARK_CAPTURE(BM_Solver_OneLevel, Par13, Recipe{6, 8, 1011})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Solver_OneLevel, NoSolution, Recipe{6, 8, 1012})
     ->Unit(benchmark::kMillisecond);
+
+// The checker's search (the first drags counted, as it asks) on the shipped level that meets the
+// most positions: its tables' bytes per position at their largest, and the peak of the whole
+// table as the run's memory sees it.
+void BM_Solver_LargestShippedLevel(benchmark::State& state) {
+    std::string error;
+    const std::vector<PuzzleModel> levels = ShippedLevels(error);
+    if (levels.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t largest = 0, most = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::size_t met =
+            Solver(levels[i]).Check(dockyard::solver::SearchBudget{}, true).states;
+        if (met > most) {
+            most = met;
+            largest = i;
+        }
+    }
+    dockyard::solver::LevelReport report;
+    for (auto _ : state) {
+        report = Solver(levels[largest]).Check(dockyard::solver::SearchBudget{}, true);
+        benchmark::DoNotOptimize(report.par);
+    }
+    state.SetLabel(levels[largest].name);
+    state.counters["positions"] = double(report.states);
+    state.counters["bytesPerPosition"] = double(report.bytes) / double(report.states);
+    state.counters["tableMB"] = double(report.bytes) / 1e6;
+}
+BENCHMARK(BM_Solver_LargestShippedLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The generator to a level of net par 12 on 6 x 6 with eight boats of four colours (greedy
 // within twice par at most 0.2, random at most 0.05), one run per seed: its time is the

@@ -1,6 +1,8 @@
 #include "game/hint/HintManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
@@ -14,6 +16,64 @@
 
 namespace dockyard {
 
+namespace {
+
+struct CostState {
+    std::int64_t frame = -1, workFrame = -1;
+    double frameMs = 0;
+    HintManager::FrameCost cost;
+};
+
+CostState& Costs() {
+    static CostState state;
+    return state;
+}
+
+// Adds the wall time from its making to its end to this frame's.
+class CostTimer {
+public:
+    CostTimer() = default;
+    ~CostTimer() {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_)
+                .count();
+        CostState& s = Costs();
+        const std::int64_t frame = platform::Engine::Current().GetClock().FramesBegun();
+        if (frame != s.frame) {
+            s.frame = frame;
+            s.frameMs = 0;
+            ++s.cost.frames;
+        }
+        s.frameMs += ms;
+        s.cost.totalMs += ms;
+        s.cost.worstMs = std::max(s.cost.worstMs, s.frameMs);
+    }
+    CostTimer(const CostTimer&) = delete;
+    CostTimer& operator=(const CostTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+};
+
+void NoteWork() {
+    CostState& s = Costs();
+    const std::int64_t frame = platform::Engine::Current().GetClock().FramesBegun();
+    if (frame == s.workFrame) return;
+    s.workFrame = frame;
+    ++s.cost.workFrames;
+}
+
+}  // namespace
+
+HintManager::FrameCost HintManager::Cost() {
+    return Costs().cost;
+}
+
+double HintManager::SliceSeconds() const {
+    if (SliceMilliseconds <= 0 || platform::Engine::Current().GetClock().IsFixed()) return 0;
+    return static_cast<double>(SliceMilliseconds) / 1000;
+}
+
 void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
     c.Field("HintPrice", &HintManager::HintPrice)
         .Field("SearchBudget", &HintManager::SearchBudget)
@@ -21,6 +81,7 @@ void HintManager::Describe(platform::ClassBuilder<HintManager>& c) {
         .Field("PrepareAfter", &HintManager::PrepareAfter)
         .Field("PrepareSlice", &HintManager::PrepareSlice)
         .Field("FindingSlice", &HintManager::FindingSlice)
+        .Field("SliceMilliseconds", &HintManager::SliceMilliseconds)
         .Field("TablePositions", &HintManager::TablePositions)
         .Field("PriceText", &HintManager::PriceText)
         .Field("MessageText", &HintManager::MessageText)
@@ -48,7 +109,17 @@ void HintManager::Start() {
     if (Arrow) Arrow->SetActive(false);
 }
 
+double HintManager::SliceLeft() const {
+    const double slice = SliceSeconds();
+    if (slice <= 0) return 0;
+    // The frame's reading of the board counts against the slice too.
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - updateBegan;
+    return std::max(slice - spent.count(), 1e-6);
+}
+
 void HintManager::Update() {
+    const CostTimer timer;
+    updateBegan = std::chrono::steady_clock::now();
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
         if (messageLeft <= 0)
@@ -84,8 +155,11 @@ void HintManager::PrepareAhead() {
         idle = 0;
         return;
     }
+    NoteWork();
     prepared = planner.Prepare(live.model, static_cast<std::size_t>(PrepareSlice),
-                               static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)));
+                               static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)),
+                               /*tableFirst=*/true, SliceLeft());
+    if (prepared) ++Costs().cost.prepared;
 }
 
 void HintManager::HideHint() {
@@ -108,14 +182,15 @@ void HintManager::GoOnFinding() {
         if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
         return;
     }
+    NoteWork();
     if (!planner.Prepare(live.model, static_cast<std::size_t>(std::max(FindingSlice, 1)),
                          static_cast<std::size_t>(std::max(DeepBudget, SearchBudget)),
-                         /*tableFirst=*/false))
+                         /*tableFirst=*/false, SliceLeft()))
         return;
     waiting = false;
     prepared = true;
     if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
-    ShowHint();
+    Press();
 }
 
 void HintManager::Say(const std::string& message, float seconds) {
@@ -136,6 +211,11 @@ void HintManager::Refuse(const std::string& reason, const std::string& message) 
 }
 
 void HintManager::ShowHint() {
+    const CostTimer timer;
+    Press();
+}
+
+void HintManager::Press() {
     const GameManager* game = GameManager::Instance().Get();
     if (!game || !game->IsPlaying()) return Refuse("not playing", "No hint now");
     if (showing || waiting) return;  // already paid for, or on its way: the same hint stays
@@ -145,7 +225,16 @@ void HintManager::ShowHint() {
     const solver::LivePosition live = solver::ReadLivePosition();
     if (!live.Ok()) return Refuse("no level", "No hint now");
     if (!live.settled) return Refuse("moving", "Let the boat settle first");
-    hint = planner.Next(live.model);
+    const auto deep = static_cast<std::size_t>(std::max(DeepBudget, SearchBudget));
+    if (SliceSeconds() > 0 && !planner.Ready(live.model, deep)) {
+        // On a real clock no search runs at the press: the whole of it goes in slices of
+        // frame time, and the hint shows once it is found.
+        waiting = true;
+        solver::SettledCells(waitingAt);
+        Say("Finding a hint...", 3600);
+        return;
+    }
+    hint = SliceSeconds() > 0 ? planner.Next(live.model, deep) : planner.Next(live.model);
     if (hint.result == solver::Hint::Result::OverBudget && DeepBudget > SearchBudget) {
         if (PrepareSlice > 0 && !planner.Ready(live.model, static_cast<std::size_t>(DeepBudget))) {
             // The deeper search goes on a slice per frame, so that the game never stalls for
@@ -172,6 +261,7 @@ void HintManager::ShowHint() {
     if (!data->CheckAndSpendMoney(HintPrice, MoneyType::Coin))
         return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
     Show(*block, hint.move);
+    ++Costs().cost.shown;
     platform::Trace::Event("hint", {{"result", "shown"},
                                     {"block", block->Object().name},
                                     {"direction", solver::DirectionName(hint.move.direction)},

@@ -7,6 +7,7 @@
 // and says why on the game panel.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // Positions per frame while a press waits for the deeper search: the player is waiting on
     // it, so it takes more of each frame.
     int FindingSlice = 8000;
+    // On a real clock a frame's slice of that work stops once it has taken this long (0: the
+    // counts above), so that a slow device keeps its frames. The fixed clock of headless runs
+    // and tests always counts positions: its runs repeat, whatever the machine.
+    float SliceMilliseconds = 3;
     // Levels of up to this many positions get a whole distance table (0: none).
     int TablePositions = static_cast<int>(solver::HintPlanner::kTablePositions);
     // The button's label, which states the price.
@@ -67,6 +72,17 @@ public:
     const solver::Hint& LastHint() const { return hint; }
     ItemMover* HintedBlock() const;
 
+    // The wall time the hint spent per frame this run, for measurements (nothing the game
+    // decides or traces reads it): frames seen, frames with work on an answer, the worst
+    // frame and the total in milliseconds, answers made ready ahead of a press, and the hints
+    // shown.
+    struct FrameCost {
+        long frames = 0, workFrames = 0;
+        double worstMs = 0, totalMs = 0;
+        long prepared = 0, shown = 0;
+    };
+    static FrameCost Cost();
+
     static void Describe(platform::ClassBuilder<HintManager>& c);
 
 protected:
@@ -74,6 +90,10 @@ protected:
     void Update() override;
 
 private:
+    void Press();
+    // Seconds a slice may take, or 0 to count positions; and what is left of them this frame.
+    double SliceSeconds() const;
+    double SliceLeft() const;
     void Refuse(const std::string& reason, const std::string& message);
     void Show(ItemMover& block, const solver::Move& move);
     void PrepareAhead();
@@ -99,6 +119,7 @@ private:
     // A press whose quick search fell short waits for the deeper one, made in slices.
     bool waiting = false;
     std::vector<const Grid*> waitingAt;
+    std::chrono::steady_clock::time_point updateBegan;
 };
 
 }  // namespace dockyard

@@ -7,7 +7,12 @@
 namespace dockyard::solver {
 
 DistanceTable::DistanceTable(const PuzzleModel& root, const SearchBudget& budget)
-    : root_(root), solver_(root_), budget_(budget), table_(solver_.keyWords_) {
+    : root_(root),
+      solver_(root_),
+      budget_(budget),
+      // Built between frames: small at first, grown a little per position, so that no slice
+      // stops to clear or rehash a large table.
+      table_(solver_.keyWords_, 0, /*gradual=*/true) {
     queueSize_ = static_cast<int>(root_.queue.size());
     key_.resize(std::size_t(std::max(solver_.keyWords_, 1)));
     if (!solver_.modelOk_ || solver_.seatsShort_ || queueSize_ == 0) {
@@ -32,18 +37,18 @@ void DistanceTable::Stop(SearchLimit limit) {
     phase_ = Phase::Done;
     NoteBytes();
     // What is left answers nothing: give the memory back.
-    links_ = {};
+    links_.Clear();
     firstLink_ = {};
-    back_ = {};
-    firstBack_ = {};
+    back_.Clear();
+    firstBack_.Clear();
+    fill_.Clear();
     order_ = {};
 }
 
 void DistanceTable::NoteBytes() {
-    const std::size_t bytes = table_.Bytes() + distance_.capacity() * 2 +
-                              (links_.capacity() + firstLink_.capacity() + back_.capacity() +
-                               firstBack_.capacity() + order_.capacity()) *
-                                  4;
+    const std::size_t bytes = table_.Bytes() + distance_.capacity() * 2 + links_.Bytes() +
+                              back_.Bytes() + firstBack_.Bytes() + fill_.Bytes() +
+                              (firstLink_.capacity() + order_.capacity()) * 4;
     peakBytes_ = std::max(peakBytes_, bytes);
 }
 
@@ -71,17 +76,21 @@ bool DistanceTable::Advance(std::size_t work) {
             case Phase::Explore: {
                 const auto id = static_cast<std::uint32_t>(cursor_);
                 if (id == table_.Size()) {
-                    firstLink_.push_back(static_cast<std::uint32_t>(links_.size()));
-                    linkCount_ = links_.size();
+                    firstLink_.push_back(static_cast<std::uint32_t>(links_.Size()));
+                    linkCount_ = links_.Size();
                     NoteBytes();
                     phase_ = Phase::Invert;
                     cursor_ = 0;
-                    firstBack_.assign(table_.Size() + 1, 0);
+                    summed_ = 0;
+                    firstBack_.Append();
+                    fill_.Append();
                     break;
                 }
                 ++cursor_;
                 used += kExploreCost;
-                firstLink_.push_back(static_cast<std::uint32_t>(links_.size()));
+                firstBack_.Append();
+                fill_.Append();
+                firstLink_.push_back(static_cast<std::uint32_t>(links_.Size()));
                 if (distance_[id] == 0) break;  // won: the level ends there
                 std::memcpy(key_.data(), table_.At(id), words * 8);
                 solver_.Expand(key_.data(), children_);
@@ -92,7 +101,7 @@ bool DistanceTable::Advance(std::size_t work) {
                         distance_.push_back(won ? 0 : kNoWin);
                         if (won) order_.push_back(child);
                     }
-                    links_.push_back(child);
+                    *links_.Append() = child;
                 }
                 if (table_.Size() >= budget_.positions && cursor_ < table_.Size())
                     Stop(SearchLimit::Positions);
@@ -100,25 +109,34 @@ bool DistanceTable::Advance(std::size_t work) {
             }
             case Phase::Invert: {
                 // Counting sort of the links by their target, a source at a time: first the
-                // counts, then (past the last source) the starts, then the sources filled in.
+                // counts (the room for the predecessors made as they are counted), then (past
+                // the last source) the starts, a piece at a time, then the sources filled in.
+                // No step does more than a source's links or a piece's sums, so that a slice
+                // between frames stays short.
+                constexpr std::size_t kSumPiece = 4096;
                 const std::size_t n = table_.Size();
                 ++used;
                 if (cursor_ < n) {
-                    for (std::uint32_t l = firstLink_[cursor_]; l < firstLink_[cursor_ + 1]; ++l)
-                        ++firstBack_[links_[l] + 1];
+                    for (std::uint32_t l = firstLink_[cursor_]; l < firstLink_[cursor_ + 1]; ++l) {
+                        ++*firstBack_[*links_[l] + 1];
+                        back_.Append();
+                    }
                 } else if (cursor_ == n) {
-                    for (std::size_t i = 0; i < n; ++i) firstBack_[i + 1] += firstBack_[i];
-                    back_.resize(links_.size());
-                    fill_ = firstBack_;
+                    const std::size_t end = std::min(summed_ + kSumPiece, n + 1);
+                    for (std::size_t i = std::max<std::size_t>(summed_, 1); i < end; ++i)
+                        *firstBack_[i] += *firstBack_[i - 1];
+                    for (std::size_t i = summed_; i < end; ++i) *fill_[i] = *firstBack_[i];
+                    summed_ = end;
+                    if (summed_ <= n) break;  // more to sum: the cursor stays
                 } else {
                     const std::size_t source = cursor_ - n - 1;
                     for (std::uint32_t l = firstLink_[source]; l < firstLink_[source + 1]; ++l)
-                        back_[fill_[links_[l]]++] = static_cast<std::uint32_t>(source);
+                        *back_[(*fill_[*links_[l]])++] = static_cast<std::uint32_t>(source);
                     if (source + 1 == n) {
                         NoteBytes();
-                        links_ = {};
+                        links_.Clear();
                         firstLink_ = {};
-                        fill_ = {};
+                        fill_.Clear();
                         phase_ = Phase::Backward;
                         cursor_ = 0;
                         break;
@@ -130,8 +148,8 @@ bool DistanceTable::Advance(std::size_t work) {
             case Phase::Backward: {
                 if (cursor_ == order_.size()) {
                     NoteBytes();
-                    back_ = {};
-                    firstBack_ = {};
+                    back_.Clear();
+                    firstBack_.Clear();
                     order_ = {};
                     phase_ = Phase::Done;
                     break;
@@ -143,8 +161,8 @@ bool DistanceTable::Advance(std::size_t work) {
                     Stop(SearchLimit::Positions);  // beyond what a distance can hold
                     break;
                 }
-                for (std::uint32_t b = firstBack_[id]; b < firstBack_[id + 1]; ++b) {
-                    const std::uint32_t from = back_[b];
+                for (std::uint32_t b = *firstBack_[id]; b < *firstBack_[id + 1]; ++b) {
+                    const std::uint32_t from = *back_[b];
                     if (distance_[from] != kNoWin) continue;
                     distance_[from] = static_cast<std::uint16_t>(next);
                     order_.push_back(from);

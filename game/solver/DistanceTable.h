@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/solver/PuzzleModel.h"
+#include "game/solver/Rows.h"
 #include "game/solver/Solver.h"
 #include "game/solver/StateTable.h"
 
@@ -78,13 +79,15 @@ private:
 
     StateTable table_;
     std::vector<std::uint32_t>
-        firstLink_;                     // per position, into links_; one past the last at the end
-    std::vector<std::uint32_t> links_;  // successors' ids
-    std::vector<std::uint16_t> distance_;   // kNoWin until the backward walk reaches it
-    std::vector<std::uint32_t> firstBack_;  // per position, into back_
-    std::vector<std::uint32_t> back_;       // predecessors' ids
-    std::vector<std::uint32_t> fill_;       // the inversion's next free place per target
-    std::vector<std::uint32_t> order_;      // the backward walk's queue
+        firstLink_;              // per position, into links_; one past the last at the end
+    Rows<std::uint32_t> links_;  // successors' ids
+    std::vector<std::uint16_t> distance_;  // kNoWin until the backward walk reaches it
+    // Per position, into back_, and one past the last; made a row per position explored.
+    Rows<std::uint32_t> firstBack_;
+    Rows<std::uint32_t> back_;          // predecessors' ids
+    Rows<std::uint32_t> fill_;          // the inversion's next free place per target
+    std::size_t summed_ = 0;            // firstBack_ summed below this
+    std::vector<std::uint32_t> order_;  // the backward walk's queue
     std::size_t cursor_ = 0;
     Solver::Children children_;
     std::vector<std::uint64_t> key_;

@@ -1,5 +1,8 @@
 #include "game/solver/HintPlanner.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "game/solver/DistanceTable.h"
 #include "game/solver/ModelSteps.h"
 #include "game/solver/Search.h"
@@ -27,7 +30,7 @@ struct HintPlanner::Pending {
         : key(std::move(atKey)), model(std::move(at)), solver(model), budget(positions) {
         SearchBudget b;
         b.positions = positions;
-        search = std::make_unique<Search>(solver, b);
+        search = std::make_unique<Search>(solver, b, false, /*sliced=*/true);
     }
     std::string key;
     PuzzleModel model;
@@ -67,13 +70,22 @@ bool HintPlanner::TableAnswers(const PuzzleModel& position) {
     return table_ && table_->Whole() && table_->Distance(here).has_value();
 }
 
-void HintPlanner::Remember(const PuzzleModel& from, const Hint& hint,
-                           const std::vector<Move>& moves) {
-    // Every tail of a fewest-drag solution is one too: remember each position on the way.
-    PuzzleModel at = from;
+void HintPlanner::Remember(Pending& pending, const Hint& hint, const std::vector<Move>& moves) {
+    // Every tail of a fewest-drag solution is one too: remember each position on the way. One
+    // replay gives every departure on the way, so no position is played anew from its start
+    // (a slice between frames takes this whole).
+    const ReplayResult played = pending.solver.Replay(moves);
+    PuzzleModel at = pending.model;
+    const auto depart = [&at](const std::vector<Departure>& gone) {
+        for (const Departure& d : gone) --at.blocks[static_cast<std::size_t>(d.block)].seats;
+        at.queue.erase(at.queue.begin(), at.queue.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                gone.size(), at.queue.size())));
+    };
+    if (!played.departures.empty()) depart(played.departures.front());
     for (std::size_t k = 0; k < moves.size(); ++k) {
         known_[PositionKey(at)] = {moves[k], hint.remaining - static_cast<int>(k)};
-        at = AfterDispatch(AfterMove(at, moves[k]));
+        at = AfterMove(at, moves[k]);
+        if (k + 1 < played.departures.size()) depart(played.departures[k + 1]);
     }
 }
 
@@ -89,7 +101,7 @@ Hint HintPlanner::Conclude(Pending& pending) {
     hint.result = Hint::Result::Found;
     hint.move = report.moves.front();
     hint.remaining = report.par;
-    Remember(pending.model, hint, report.moves);
+    Remember(pending, hint, report.moves);
     return hint;
 }
 
@@ -122,8 +134,34 @@ bool HintPlanner::Ready(const PuzzleModel& position, std::size_t budget) {
            pending_->search->Done();
 }
 
+namespace {
+
+// Positions per step of a slice measured by the clock: a small part of a millisecond.
+constexpr std::size_t kTimedStep = 16;
+
+// `advance(n)` until it is over: once with `work`, or in small steps while `seconds` last. A
+// step is taken only when one as long as the longest so far still fits, so the slice ends
+// before its time rather than after it.
+template <class Advance>
+bool Slice(Advance advance, std::size_t work, double seconds) {
+    if (seconds <= 0) return advance(work);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    Clock::time_point last = began;
+    Clock::duration longest{};
+    for (;;) {
+        if (advance(kTimedStep)) return true;
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (std::chrono::duration<double>(now - began + longest).count() > seconds) return false;
+    }
+}
+
+}  // namespace
+
 bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget,
-                          bool tableFirst) {
+                          bool tableFirst, double seconds) {
     PuzzleModel here = AfterDispatch(position);
     if (here.queue.empty()) return true;
     const std::string key = PositionKey(here);
@@ -135,13 +173,14 @@ bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::si
         table_ = std::make_unique<DistanceTable>(here, b);
     }
     if (tableFirst && table_ && !table_->Finished()) {
-        table_->Advance(work);
-        if (!table_->Finished()) return false;
+        DistanceTable& table = *table_;
+        if (!Slice([&](std::size_t n) { return table.Advance(n); }, work, seconds)) return false;
     }
     if (FromTables(here, key)) return true;
     if (!pending_ || pending_->key != key || pending_->budget < budget)
         pending_ = std::make_unique<Pending>(std::move(here), key, budget);
-    return pending_->search->Advance(work);
+    Search& search = *pending_->search;
+    return Slice([&](std::size_t n) { return search.Advance(n); }, work, seconds);
 }
 
 }  // namespace dockyard::solver

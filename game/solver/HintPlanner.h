@@ -59,9 +59,12 @@ public:
     // Works toward the answer for `position` before it is asked: about `work` positions of
     // building or search now, a search going to `budget` positions at most. True once Next
     // answers the position without searching further (found, none, or over that budget).
-    // `tableFirst` false: straight to the search, for a press that waits on it.
+    // `tableFirst` false: straight to the search, for a press that waits on it. With
+    // `seconds` above 0 the work is as much as fits in that wall time instead, in small steps
+    // (a step once begun is finished): the answer is the same, only the frames it spans
+    // differ.
     bool Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget,
-                 bool tableFirst = true);
+                 bool tableFirst = true, double seconds = 0);
     // Next answers `position` within `budget` without searching further.
     bool Ready(const PuzzleModel& position, std::size_t budget);
 
@@ -76,7 +79,7 @@ private:
         int remaining = 0;
     };
     struct Pending;
-    void Remember(const PuzzleModel& from, const Hint& hint, const std::vector<Move>& moves);
+    void Remember(Pending& pending, const Hint& hint, const std::vector<Move>& moves);
     std::optional<Hint> FromTables(const PuzzleModel& here, const std::string& key);
     Hint Conclude(Pending& pending);
 

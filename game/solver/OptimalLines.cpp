@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/solver/LevelMeasures.h"
+#include "game/solver/Rows.h"
 #include "game/solver/StateTable.h"
 
 namespace dockyard::solver {
@@ -18,7 +19,10 @@ namespace dockyard::solver {
 class OptimalLines {
 public:
     OptimalLines(const PuzzleModel& model, const SearchBudget& budget)
-        : solver_(model), budget_(budget), table_(solver_.keyWords_) {}
+        : solver_(model),
+          budget_(budget),
+          table_(solver_.keyWords_,
+                 std::min({budget.positions, solver_.PositionBound(), std::size_t(1) << 16})) {}
 
     NetParMeasure Measure(std::size_t histories, std::span<const Move> known);
 
@@ -51,7 +55,9 @@ private:
     std::vector<std::uint32_t> layerStart_;  // ids of layer d are [layerStart_[d], [d + 1])
     std::vector<std::uint8_t> won_;
     // Per position short of the par's layer, its drags into the next layer.
-    std::vector<std::uint32_t> firstLink_, linkTo_, linkDrag_;
+    std::vector<std::uint32_t> firstLink_;
+    // Per link, its target and its drag; in chunks, so that growing copies nothing.
+    Rows<std::uint32_t> links_{2};
     std::vector<std::uint8_t> onLine_;
     std::vector<std::int8_t> offsets_;
     std::vector<std::uint8_t> guests_;
@@ -83,8 +89,7 @@ bool OptimalLines::Build(NetParMeasure& m) {
         for (std::uint32_t id = from; id < end; ++id) {
             if ((id & 1023) == 1023) {
                 const std::size_t bytes =
-                    table_.Bytes() +
-                    (linkTo_.capacity() + linkDrag_.capacity() + firstLink_.capacity()) * 4;
+                    table_.Bytes() + links_.Bytes() + firstLink_.capacity() * 4;
                 const std::chrono::duration<double> spent =
                     std::chrono::steady_clock::now() - began;
                 m.stoppedBy = bytes > budget_.bytes             ? SearchLimit::Memory
@@ -92,7 +97,7 @@ bool OptimalLines::Build(NetParMeasure& m) {
                                                                 : SearchLimit::None;
                 if (m.stoppedBy != SearchLimit::None) return false;
             }
-            firstLink_.push_back(std::uint32_t(linkTo_.size()));
+            firstLink_.push_back(std::uint32_t(links_.Size()));
             std::memcpy(key.data(), table_.At(id), words * 8);
             solver_.Expand(key.data(), children);
             for (std::size_t c = 0; c < children.Size(); ++c) {
@@ -102,8 +107,9 @@ bool OptimalLines::Build(NetParMeasure& m) {
                     goal = goal || won_.back() != 0;
                 }
                 if (child < end) continue;  // no nearer the win than this layer
-                linkTo_.push_back(child);
-                linkDrag_.push_back(children.drags[c]);
+                std::uint32_t* link = links_.Append();
+                link[0] = child;
+                link[1] = children.drags[c];
             }
             if (table_.Size() >= budget_.positions && !goal) {
                 m.stoppedBy = SearchLimit::Positions;
@@ -112,7 +118,7 @@ bool OptimalLines::Build(NetParMeasure& m) {
         }
         layerStart_.push_back(std::uint32_t(table_.Size()));
     }
-    firstLink_.push_back(std::uint32_t(linkTo_.size()));
+    firstLink_.push_back(std::uint32_t(links_.Size()));
     par_ = int(layerStart_.size()) - 2;
     m.positions = table_.Size();
     return true;
@@ -124,7 +130,7 @@ void OptimalLines::MarkLines() {
     for (std::uint32_t id = last; id < table_.Size(); ++id) onLine_[id] = won_[id];
     for (std::uint32_t id = last; id-- > 0;)
         for (std::uint32_t l = firstLink_[id]; l < firstLink_[id + 1]; ++l)
-            if (onLine_[linkTo_[l]]) {
+            if (onLine_[links_[l][0]]) {
                 onLine_[id] = 1;
                 break;
             }
@@ -140,9 +146,9 @@ int OptimalLines::FewestStartReturns() {
         if (!onLine_[id]) continue;
         OffsetsOf(id);
         for (std::uint32_t l = firstLink_[id]; l < firstLink_[id + 1]; ++l) {
-            const std::uint32_t to = linkTo_[l];
+            const std::uint32_t to = links_[l][0];
             if (!onLine_[to]) continue;
-            const int back = After(linkDrag_[l]).second == 0 ? 1 : 0;
+            const int back = After(links_[l][1]).second == 0 ? 1 : 0;
             fewest[id] = std::min(fewest[id], fewest[to] + back);
         }
     }
@@ -178,9 +184,9 @@ std::optional<int> OptimalLines::Walk(std::size_t cap, std::size_t keep, std::si
             const std::uint32_t id = h[0];
             OffsetsOf(id);
             for (std::uint32_t l = firstLink_[id]; l < firstLink_[id + 1]; ++l) {
-                const std::uint32_t to = linkTo_[l];
+                const std::uint32_t to = links_[l][0];
                 if (!onLine_[to]) continue;
-                const auto [b, offset] = After(linkDrag_[l]);
+                const auto [b, offset] = After(links_[l][1]);
                 History n = h;
                 n[0] = to;
                 std::uint32_t& seen = n[std::size_t(b) + 1];

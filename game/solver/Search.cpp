@@ -8,12 +8,14 @@
 
 namespace dockyard::solver {
 
-Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags)
+Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags, bool sliced)
     : solver_(solver),
       budget_(budget),
       countFirstDrags_(countFirstDrags),
       report_(solver.findings_),
-      table_(solver.keyWords_) {
+      // A search sliced between frames starts small and grows gradually instead.
+      table_(solver.keyWords_,
+             sliced ? 0 : std::min({budget.positions, solver.PositionBound(), kAhead}), sliced) {
     queueSize_ = int(solver_.model_.queue.size());
     done_ = true;
     if (!solver_.modelOk_) return;
@@ -33,8 +35,7 @@ Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags)
     const int front = solver_.Dispatch(offsets.data(), guests.data(), 0, nullptr);
     solver_.Encode(offsets.data(), guests.data(), key_.data());
     table_.Insert(key_.data());
-    parent_.push_back(0);
-    via_.push_back(0);
+    *parent_.Append() = 0;
     goal_ = front == queueSize_ ? 0 : kNone;
     if (countFirstDrags_ && goal_ == kNone) {
         // The start's drags, counted before the search so that every mask has its width.
@@ -44,12 +45,13 @@ Search::Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags)
         solver_.BuildOccupancy(offsets.data());
         firstDrags_ = int(options.size());
         maskWords_ = std::max<std::size_t>(1, (options.size() + 63) / 64);
-        masks_.assign(maskWords_, 0);
+        masks_ = Rows<std::uint64_t>(maskWords_);
+        masks_.Append();
     }
 }
 
 std::size_t Search::BytesUsed() const {
-    return table_.Bytes() + (parent_.capacity() + via_.capacity()) * 4 + masks_.capacity() * 8;
+    return table_.Bytes() + parent_.Bytes() + masks_.Bytes();
 }
 
 bool Search::Advance(std::size_t positions) {
@@ -98,19 +100,18 @@ bool Search::Advance(std::size_t positions) {
             const int front = children_.fronts[c];
             const auto [childId, isNew] = table_.Insert(children_.keys.data() + c * words_);
             if (countFirstDrags_ && (isNew || childId >= nextLayer_)) {
-                if (isNew) masks_.resize(masks_.size() + maskWords_, 0);
-                std::uint64_t* to = masks_.data() + std::size_t(childId) * maskWords_;
+                if (isNew) masks_.Append();
+                std::uint64_t* to = masks_[childId];
                 if (id == 0) {
                     to[c / 64] |= std::uint64_t(1) << (c % 64);
                 } else {
-                    const std::uint64_t* from = masks_.data() + std::size_t(id) * maskWords_;
+                    const std::uint64_t* from = masks_[id];
                     for (std::size_t w = 0; w < maskWords_; ++w) to[w] |= from[w];
                 }
                 if (front == queueSize_ && isNew) goals_.push_back(childId);
             }
             if (!isNew) continue;
-            parent_.push_back(id);
-            via_.push_back(children_.drags[c]);
+            *parent_.Append() = id;
             if (front == queueSize_ && goal_ == kNone) goal_ = std::uint32_t(table_.Size() - 1);
         }
         if (goal_ == kNone && table_.Size() >= budget_.positions) {
@@ -143,8 +144,8 @@ void Search::Conclude() {
     report.stoppedBy = SearchLimit::None;
     report.limitReached = false;
     report.solvable = true;
-    for (std::uint32_t id = goal_; id != 0; id = parent_[id])
-        report.moves.push_back(solver_.Unpack(via_[id]));
+    for (std::uint32_t id = goal_; id != 0; id = *parent_[id])
+        report.moves.push_back(solver_.Unpack(DragTo(id)));
     std::reverse(report.moves.begin(), report.moves.end());
     report.par = int(report.moves.size());
     if (countFirstDrags_ && firstDragsKnown) {
@@ -153,8 +154,7 @@ void Search::Conclude() {
         } else {
             std::vector<std::uint64_t> all(maskWords_, 0);
             for (const std::uint32_t g : goals_)
-                for (std::size_t w = 0; w < maskWords_; ++w)
-                    all[w] |= masks_[std::size_t(g) * maskWords_ + w];
+                for (std::size_t w = 0; w < maskWords_; ++w) all[w] |= masks_[g][w];
             int count = 0;
             for (int d = 0; d < firstDrags_; ++d)
                 count += int(all[std::size_t(d / 64)] >> (d % 64) & 1);
@@ -163,9 +163,19 @@ void Search::Conclude() {
     }
     // The tables answer nothing more: give the memory back.
     table_ = StateTable(solver_.keyWords_);
-    parent_ = {};
-    via_ = {};
-    masks_ = {};
+    parent_.Clear();
+    masks_.Clear();
+}
+
+std::uint32_t Search::DragTo(std::uint32_t id) {
+    // The first of the parent's drags that reaches the position is the one that met it.
+    std::memcpy(key_.data(), table_.At(*parent_[id]), words_ * 8);
+    solver_.Expand(key_.data(), children_);
+    const std::uint64_t* want = table_.At(id);
+    for (std::size_t c = 0; c < children_.Size(); ++c)
+        if (std::equal(want, want + words_, children_.keys.data() + c * words_))
+            return children_.drags[c];
+    return 0;  // unreachable: the parent's expansion met it
 }
 
 // The solver's own searches run here, whole, beside the search they make.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/solver/Rows.h"
 #include "game/solver/Solver.h"
 #include "game/solver/StateTable.h"
 
@@ -16,8 +17,10 @@ class Search {
 public:
     // Searches from the solver's model, which the solver reads where it stands: keep both alive
     // while searching. With `countFirstDrags` the search finishes the layer of the first
-    // solution and counts the distinct first drags that reach one.
-    Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags = false);
+    // solution and counts the distinct first drags that reach one. `sliced`: made in slices
+    // between frames, so no single position stops to regrow its tables whole.
+    Search(Solver& solver, const SearchBudget& budget, bool countFirstDrags = false,
+           bool sliced = false);
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
@@ -32,8 +35,12 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Positions the table is made for at once: most searches stop well short of their budget,
+    // and the rest grow it.
+    static constexpr std::size_t kAhead = std::size_t(1) << 16;
     std::size_t BytesUsed() const;
     void Conclude();
+    std::uint32_t DragTo(std::uint32_t id);
 
     Solver& solver_;
     SearchBudget budget_;
@@ -44,14 +51,15 @@ private:
     int queueSize_ = 0;
     std::size_t words_ = 1;
     StateTable table_;
-    std::vector<std::uint32_t> parent_;
-    std::vector<std::uint32_t> via_;  // the drag that led here, packed as the solver packs it
+    // Per position the one it was first met from; the drag between them is found again for
+    // the solution's positions only, which spares a word per position.
+    Rows<std::uint32_t> parent_;
     std::vector<std::uint64_t> key_;
     Solver::Children children_;
     // With countFirstDrags: per position, a bit per first drag that reaches it in the fewest
     // drags. The start's drags are numbered as they are met.
     std::size_t maskWords_ = 0;
-    std::vector<std::uint64_t> masks_;
+    Rows<std::uint64_t> masks_;
     std::vector<std::uint32_t> goals_;
     int firstDrags_ = 0;
     std::uint32_t goal_ = kNone;

@@ -1,6 +1,7 @@
 #include "game/solver/Solver.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -235,6 +236,18 @@ void Solver::LayOutPositions() {
         }
     }
     keyWords_ = word + 1;
+}
+
+std::size_t Solver::PositionBound() const {
+    std::size_t bound = 1;
+    for (const BlockInfo& b : blocks_) {
+        const auto values = std::size_t(std::max(b.maxOffset - b.minOffset + 1, 1)) *
+                            std::size_t(b.seats + 1) * (b.latch ? 2 : 1);
+        if (bound > std::numeric_limits<std::size_t>::max() / values)
+            return std::numeric_limits<std::size_t>::max();
+        bound *= values;
+    }
+    return bound;
 }
 
 void Solver::Encode(const std::int8_t* offsets, const std::uint8_t* guests,

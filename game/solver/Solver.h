@@ -167,6 +167,9 @@ private:
                  std::vector<Departure>* log);
     bool Reachable(int cell);
     void LayOutPositions();
+    // More positions than the level can have (each block anywhere on its range with any
+    // seats taken), saturating: an estimate that sizes a search's tables.
+    std::size_t PositionBound() const;
     void Encode(const std::int8_t* offsets, const std::uint8_t* guests, std::uint64_t* key) const;
     void Decode(const std::uint64_t* key, std::int8_t* offsets, std::uint8_t* guests);
     // Every legal drag from the position `offsets` and `guests` with the queue's front at

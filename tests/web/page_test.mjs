@@ -17,6 +17,8 @@
 //   9. on a phone turned sideways shows "turn your phone" over a paused game (not on a desktop),
 //      keeps the HUD inside the safe-area insets, keeps the console clean with the sound on an
 //      audio worklet, and steps the drawing resolution down under slow frames and back up.
+//  10. asks for a hint and has one prepared ahead with the CPU throttled four times, and fails
+//      on any frame that spends more than 4 ms on the hint's work.
 // Pixel checks compare colours the frame itself shows (the water, the boat, a cell), not
 // a fixed look, so a new look keeps them valid.
 //
@@ -917,6 +919,76 @@ async function loadTimes(browser, webDir, throttled) {
     await context.close();
     await cut(server);
   }
+// The hint's work per frame on a phone: a level whose quick search falls short (the press waits
+// for the deeper one) and whose whole table the hint builds ahead. Measured inside the page,
+// the hint's own time per frame (Module._dockyard_hint_cost), not the whole frame's.
+const kHintLevel = 96;
+const kHintFrameMs = 4;
+async function hintFrameBudget(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 },
+                                             deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  // The store first, unthrottled: the level, the first launch's tutorial done, coins to pay.
+  let page = await openPage(context, url);
+  await page.evaluate((level) => new Promise((done) => {
+    FS.writeFile('/prefs/prefs.json', JSON.stringify(
+      { SceneSaved: level, vk_tutorialManagerCompleted_: 1, coin: 200 }));
+    FS.syncfs(false, () => done());
+  }), kHintLevel);
+  await page.close();
+  const phase = async (what, pressAt) => {
+    page = await context.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    await page.addInitScript(pageHelpers);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.dockyardPage &&
+                               Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
+    const cost = () => page.evaluate(() => {
+      const out = Module._malloc(48);
+      Module._dockyard_hint_cost(out);
+      const c = Array.from(Module.HEAPF64.subarray(out >> 3, (out >> 3) + 6));
+      Module._free(out);
+      return { frames: c[0], work: c[1], worst: c[2], total: c[3], prepared: c[4], shown: c[5] };
+    });
+    check(await page.evaluate(() => window.__pref('SceneSaved')) === kHintLevel,
+          `${what}: the page starts on level ${kHintLevel}`);
+    await waitTime(page, 0.5);
+    check(await tapUi(page, 'PlayButton'), `${what}: Play is tapped`);
+    await waitFrames(page, 5);
+    const began = performance.now();
+    await pressAt(page, cost);
+    check(await tapUi(page, 'HintButton'), `${what}: Hint is tapped`);
+    await page.waitForFunction(() => {
+      const out = Module._malloc(48);
+      Module._dockyard_hint_cost(out);
+      const shown = Module.HEAPF64[(out >> 3) + 5];
+      Module._free(out);
+      return shown >= 1;
+    }, null, { timeout: 400000, polling: 250 }).catch(() => {});
+    const c = await cost();
+    check(c.shown >= 1, `${what}: the hint is shown`);
+    check(c.worst <= kHintFrameMs,
+          `${what}, CPU throttled 4x: the hint's worst frame ${c.worst.toFixed(2)} ms ` +
+          `(at most ${kHintFrameMs}); ${c.work} frames of work, ` +
+          `${(c.total / Math.max(c.work, 1)).toFixed(2)} ms on average, ` +
+          `${((performance.now() - began) / 1000).toFixed(1)} s to the hint`);
+    await page.close();
+  };
+  // At once after Play: nothing is ready, so the press waits for the search.
+  await phase('a hint asked for', async () => {});
+  // The board left standing: the answer is made ready ahead, and the press shows it.
+  await phase('a hint prepared ahead', async (p, cost) => {
+    await p.waitForFunction(() => {
+      const out = Module._malloc(48);
+      Module._dockyard_hint_cost(out);
+      const prepared = Module.HEAPF64[(out >> 3) + 4];
+      Module._free(out);
+      return prepared >= 1;
+    }, null, { timeout: 400000, polling: 250 }).catch(() => {});
+    check((await cost()).prepared >= 1, 'the hint was prepared ahead of the press');
+  });
+  await context.close();
 }
 
 const prefs = mkdtempSync(join(tmpdir(), 'dockyard-web-native-'));
@@ -942,6 +1014,7 @@ try {
     uprightOnPhones: () => uprightOnPhones(browser, url, webDir),
     cleanConsole: () => cleanConsole(browser, url),
     resolutionUnderSlowFrames: () => resolutionUnderSlowFrames(browser, url),
+    hintFrameBudget: () => hintFrameBudget(browser, url),
   };
   try {
     for (const name of only || Object.keys(checks)) {

@@ -125,6 +125,42 @@ TEST(HintPlannerTest, APreparedSearchIsTheSameSearchHoweverItIsSplit) {
     }
 }
 
+// Two moves with three more boats free to slide in their columns: a few hundred positions.
+PuzzleModel TwoMovesAmongIdleBoats() {
+    PuzzleModel m = TwoMoves();
+    for (const int column : {1, 3, 4})
+        m.blocks.push_back(
+            fixtures::MakeBlock(dockyard::solver::Axis::Z, fixtures::kGreen, 1, {{{column, 3}}}));
+    return m;
+}
+
+// A slice bounded by wall time instead of a count takes small steps, and however many it
+// takes, the answer is the one the counted slices give: the table's and the search's.
+TEST(HintPlannerTest, SlicesMeasuredByTheClockGiveTheCountedSlicesAnswer) {
+    const PuzzleModel start = TwoMovesAmongIdleBoats();
+    for (const std::size_t table : {HintPlanner::kTablePositions, std::size_t(0)}) {
+        SCOPED_TRACE(table == 0 ? "search only" : "the level's table");
+        HintPlanner counted(HintPlanner::kDefaultBudget, table);
+        while (!counted.Prepare(start, 1'000'000, 1'000'000)) {
+        }
+        const Hint want = counted.Next(start);
+        ASSERT_EQ(want.result, Hint::Result::Found);
+        HintPlanner timed(HintPlanner::kDefaultBudget, table);
+        int slices = 1;
+        // A nanosecond: every slice stops after its first step.
+        while (!timed.Prepare(start, 1'000'000, 1'000'000, true, 1e-9)) ++slices;
+        if (table != 0) {
+            EXPECT_GT(slices, 3);  // the search finds its answer in one step
+        }
+        EXPECT_EQ(timed.TableAnswers(start), table != 0);
+        const Hint h = timed.Next(start);
+        ASSERT_EQ(h.result, Hint::Result::Found);
+        EXPECT_EQ(h.move, want.move);
+        EXPECT_EQ(h.remaining, want.remaining);
+        EXPECT_EQ(h.searched, want.searched);
+    }
+}
+
 TEST(HintPlannerTest, DeparturesStillToComeDoNotChangeThePosition) {
     // The same position before and after the dispatch has seated the first passenger.
     PuzzleModel open = TwoMoves();
