@@ -128,9 +128,9 @@ void GateState::Evaluate(LevelProperties& level) {
         for (int y = 0; y < sy; ++y) {
             const Node* node = finder->GridAt(x, y);
             search_.SetNode(x, y,
-                            !node            ? PathSearch::NodeState::Missing
+                            !node              ? PathSearch::NodeState::Missing
                             : node->walkable() ? PathSearch::NodeState::Walkable
-                                             : PathSearch::NodeState::Unwalkable);
+                                               : PathSearch::NodeState::Unwalkable);
         }
 
     for (const platform::Ref<ItemMover>& blockRef : level.LevelBuckets) {
