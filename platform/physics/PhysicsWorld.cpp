@@ -758,7 +758,10 @@ Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
     EachOverlap(
         index_->d2, Bounds2D{center - box.half, center + box.half}, mask,
         [&](const Proxy<World2>& p) {
-            return !(first && p.sequence > first->sequence) && ShapesTouch(box, p.shape);
+            // The query box is unrotated, so an unrotated collider takes the short test.
+            return !(first && p.sequence > first->sequence) &&
+                   (p.aligned ? geometry::detail::AlignedBoxes2DTouch(box, p.shape)
+                              : ShapesTouch(box, p.shape));
         },
         [&](std::uint32_t id) {
             first = &index_->d2.proxies[id];

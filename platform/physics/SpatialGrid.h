@@ -49,6 +49,7 @@ public:
     void SetCell(float cell) {
         cell_ = cell;
         inv_ = 1.0f / cell;
+        padBase_ = touch_ + cell_ * 1e-5f;
     }
     float CellSize() const { return cell_; }
     // Forgets every id.
@@ -66,7 +67,7 @@ public:
     }
     // The cells a query box must look at: closed and padded, so that it also finds bounds it
     // only touches.
-    CellRange QueryRange(Vec3 mn, Vec3 mx) const {
+    [[gnu::always_inline]] CellRange QueryRange(Vec3 mn, Vec3 mx) const {
         CellRange r;
         r.lo[0] = Coord(mn.x - Pad(mn.x));
         r.hi[0] = Coord(mx.x + Pad(mx.x));
@@ -150,7 +151,7 @@ private:
     }
     // How far a point counts as touching a border: the tolerance plus the round-off of
     // positions this far out, so that a border query finds both sides at any coordinate.
-    float Pad(float v) const { return touch_ + cell_ * 1e-5f + std::fabs(v) * 1e-6f; }
+    float Pad(float v) const { return padBase_ + std::fabs(v) * 1e-6f; }
 
     static std::uint64_t Key(std::int32_t x, std::int32_t y, std::int32_t z) {
         return std::uint64_t(x + kBias) << 42 | std::uint64_t(y + kBias) << 21 |
@@ -185,6 +186,7 @@ private:
     float cell_ = 1, inv_ = 1;
     int dims_;
     float touch_;
+    float padBase_ = 0;        // the part of Pad that does not depend on the position
     std::vector<Cell> cells_;  // the hash table; cells stay once made (an empty one is cheap)
     int shift_ = 58;
     std::size_t used_ = 0;
