@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace dockyard {
 
@@ -72,19 +71,40 @@ void PathSearch::NewStamp() {
     }
 }
 
-void PathSearch::Push(const Visit& v) {
+[[gnu::always_inline]] inline void PathSearch::Push(const Visit& v) {
     const std::uint64_t f = std::uint64_t(v.g + v.h);
     const std::uint64_t key =
         (f << (kHBits + kOrderBits)) | (std::uint64_t(v.h) << kOrderBits) | std::uint64_t(v.order);
+    // A binary min-heap written out: keys are unique, so any heap gives the same order, and
+    // the library's heap steps did not inline.
+    std::size_t i = open_.size();
     open_.push_back(key);
-    std::push_heap(open_.begin(), open_.end(), std::greater<std::uint64_t>());
+    while (i > 0) {
+        const std::size_t up = (i - 1) / 2;
+        if (open_[up] < key) break;
+        open_[i] = open_[up];
+        i = up;
+    }
+    open_[i] = key;
 }
 
-std::uint64_t PathSearch::Pop() {
-    std::pop_heap(open_.begin(), open_.end(), std::greater<std::uint64_t>());
-    const std::uint64_t key = open_.back();
+[[gnu::always_inline]] inline std::uint64_t PathSearch::Pop() {
+    const std::uint64_t top = open_.front();
+    const std::uint64_t last = open_.back();
     open_.pop_back();
-    return key;
+    const std::size_t n = open_.size();
+    if (n == 0) return top;
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && open_[child + 1] < open_[child]) ++child;
+        if (last < open_[child]) break;
+        open_[i] = open_[child];
+        i = child;
+    }
+    open_[i] = last;
+    return top;
 }
 
 PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
