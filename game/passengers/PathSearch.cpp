@@ -145,28 +145,28 @@ PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
         }
 
         const platform::Vec2i cell = cellOf_[std::size_t(current)];
-        // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
-        const bool inside[4] = {cell.y > 0, cell.y + 1 < sizeY_, cell.x > 0, cell.x + 1 < sizeX_};
-        const std::int32_t step[4] = {-1, 1, -sizeY_, sizeY_};
         // Neighbours are orthogonal, so every step costs 10.
         const std::int32_t cost = at.g + 10;
-        for (int k = 0; k < 4; ++k) {
-            if (!inside[k]) continue;
-            const std::int32_t n = current + step[k];
+        const auto reach = [&](std::int32_t n, platform::Vec2i c) __attribute__((always_inline)) {
             Visit& next = visit_[std::size_t(n)];
-            if (next.mark == closedMark || state_[std::size_t(n)] != NodeState::Walkable) continue;
+            if (next.mark == closedMark || state_[std::size_t(n)] != NodeState::Walkable) return;
             const bool open = next.mark == openMark;
-            if (open && cost >= next.g) continue;
+            if (open && cost >= next.g) return;
             next.g = cost;
             next.parent = current;
             if (!open) {
                 next.mark = openMark;
-                next.h = Distance(cellOf_[std::size_t(n)], targetCell);
+                next.h = Distance(c, targetCell);
                 next.order = nextOrder_;
                 nodeOf_[std::size_t(nextOrder_++)] = n;
             }
             Push(next);
-        }
+        };
+        // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
+        if (cell.y > 0) reach(current - 1, {cell.x, cell.y - 1});
+        if (cell.y + 1 < sizeY_) reach(current + 1, {cell.x, cell.y + 1});
+        if (cell.x > 0) reach(current - sizeY_, {cell.x - 1, cell.y});
+        if (cell.x + 1 < sizeX_) reach(current + sizeY_, {cell.x + 1, cell.y});
     }
     return {false, {}};
 }
