@@ -95,6 +95,7 @@ constexpr float kCellReach = 0.75f;
 constexpr float kMaxLookupRadius = 0.6f;
 // Beyond this a point lies off every board, and rounding it could overflow.
 constexpr float kFarAway = 1e6f;
+constexpr float kSlack = 1e-2f;
 
 }  // namespace
 
@@ -122,6 +123,7 @@ void PathFindManager::ReadLattice(platform::LayerMask cells) {
     const Node* first = GridAt(0, 0);
     if (!first) return;
     l.origin = first->Object().Position();
+    l.reach = 0;
     for (int i = 0; i < gridSizeX; ++i)
         for (int j = 0; j < gridSizeY; ++j) {
             const std::size_t index = std::size_t(i) * std::size_t(gridSizeY) + std::size_t(j);
@@ -140,6 +142,7 @@ void PathFindManager::ReadLattice(platform::LayerMask cells) {
             if (!(b.min.x >= x - kCellReach && b.max.x <= x + kCellReach &&
                   b.min.z >= z - kCellReach && b.max.z <= z + kCellReach))
                 return;
+            l.reach = std::max({l.reach, x - b.min.x, b.max.x - x, z - b.min.z, b.max.z - z});
             l.shapes[index] = shape;
             l.bounds[index] = b;
             l.sequences[index] = collider->Sequence();
@@ -162,11 +165,17 @@ bool PathFindManager::LatticeLookup(platform::Vec3 p, platform::LayerMask cells,
     found = nullptr;
     const float u = p.x - l.origin.x, v = p.z - l.origin.z;
     if (std::fabs(u) > kFarAway || std::fabs(v) > kFarAway) return true;
-    const int ci = int(std::lround(u)), cj = int(std::lround(v));
+    // Only cells whose lattice point lies within the shapes' reach plus the radius can touch;
+    // the slack covers the round-off of the coordinates.
+    const float span = l.reach + r + platform::geometry::kTouchTolerance + kSlack;
+    const int i0 = std::max(int(std::ceil(u - span)), 0);
+    const int i1 = std::min(int(std::floor(u + span)), gridSizeX - 1);
+    const int j0 = std::max(int(std::ceil(v - span)), 0);
+    const int j1 = std::min(int(std::floor(v + span)), gridSizeY - 1);
     const platform::Bounds query{p - platform::Vec3{r, r, r}, p + platform::Vec3{r, r, r}};
     std::uint32_t bestSequence = 0;
-    for (int i = std::max(ci - 1, 0); i <= std::min(ci + 1, gridSizeX - 1); ++i)
-        for (int j = std::max(cj - 1, 0); j <= std::min(cj + 1, gridSizeY - 1); ++j) {
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
             const std::size_t index = std::size_t(i) * std::size_t(gridSizeY) + std::size_t(j);
             if (found && l.sequences[index] > bestSequence) continue;
             if (!platform::geometry::BoundsTouch(l.bounds[index], query) ||

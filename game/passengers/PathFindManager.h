@@ -57,6 +57,7 @@ private:
     struct Lattice {
         bool regular = false;
         platform::Vec3 origin;
+        float reach = 0;  // how far the shapes reach from their lattice points along x and z
         std::vector<platform::ColliderShape> shapes;  // [x * gridSizeY + y]
         std::vector<platform::Bounds> bounds;
         std::vector<std::uint32_t> sequences;
