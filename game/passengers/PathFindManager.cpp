@@ -97,6 +97,12 @@ constexpr float kMaxLookupRadius = 0.6f;
 constexpr float kFarAway = 1e6f;
 constexpr float kSlack = 1e-2f;
 
+// floor() for |v| within kFarAway and a little, without a library call.
+int FloorToInt(float v) {
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
+}
+
 }  // namespace
 
 // The physics lookup collects the cell layer's colliders touching the sphere in creation
@@ -120,6 +126,7 @@ void PathFindManager::ReadLattice(platform::LayerMask cells) {
     l.shapes.resize(n);
     l.bounds.resize(n);
     l.sequences.resize(n);
+    l.nodes.resize(n);
     const Node* first = GridAt(0, 0);
     if (!first) return;
     l.origin = first->Object().Position();
@@ -127,8 +134,9 @@ void PathFindManager::ReadLattice(platform::LayerMask cells) {
     for (int i = 0; i < gridSizeX; ++i)
         for (int j = 0; j < gridSizeY; ++j) {
             const std::size_t index = std::size_t(i) * std::size_t(gridSizeY) + std::size_t(j);
-            const Node* node = grid[index].Get();
+            Node* node = grid[index].Get();
             if (!node || node->Object().GetComponent<Node>() != node) return;
+            l.nodes[index] = node;
             const platform::Collider* collider = nullptr;
             for (const platform::Collider* c : node->Object().GetComponents<platform::Collider>()) {
                 if (!c->InWorld()) continue;
@@ -168,10 +176,10 @@ bool PathFindManager::LatticeLookup(platform::Vec3 p, platform::LayerMask cells,
     // Only cells whose lattice point lies within the shapes' reach plus the radius can touch;
     // the slack covers the round-off of the coordinates.
     const float span = l.reach + r + platform::geometry::kTouchTolerance + kSlack;
-    const int i0 = std::max(int(std::ceil(u - span)), 0);
-    const int i1 = std::min(int(std::floor(u + span)), gridSizeX - 1);
-    const int j0 = std::max(int(std::ceil(v - span)), 0);
-    const int j1 = std::min(int(std::floor(v + span)), gridSizeY - 1);
+    const int i0 = std::max(-FloorToInt(span - u), 0);
+    const int i1 = std::min(FloorToInt(u + span), gridSizeX - 1);
+    const int j0 = std::max(-FloorToInt(span - v), 0);
+    const int j1 = std::min(FloorToInt(v + span), gridSizeY - 1);
     const platform::Bounds query{p - platform::Vec3{r, r, r}, p + platform::Vec3{r, r, r}};
     std::uint32_t bestSequence = 0;
     for (int i = i0; i <= i1; ++i)
@@ -181,8 +189,8 @@ bool PathFindManager::LatticeLookup(platform::Vec3 p, platform::LayerMask cells,
             if (!platform::geometry::BoundsTouch(l.bounds[index], query) ||
                 !platform::geometry::SphereTouches(l.shapes[index], p, r))
                 continue;
-            Node* node = grid[index].Get();
-            if (!node || !InMask(cells, node->Object())) continue;
+            Node* node = l.nodes[index];
+            if (!InMask(cells, node->Object())) continue;
             found = node;
             bestSequence = l.sequences[index];
         }

@@ -61,6 +61,8 @@ private:
         std::vector<platform::ColliderShape> shapes;  // [x * gridSizeY + y]
         std::vector<platform::Bounds> bounds;
         std::vector<std::uint32_t> sequences;
+        // The grid's nodes while the lattice is current: a node that goes makes it stale.
+        std::vector<Node*> nodes;
         // Checked at every lookup; a change of any makes the next lookup read the cells again.
         std::uint64_t sceneChanges = 0, shapeChanges = 0;
         float nodeSize = 0;
