@@ -152,11 +152,12 @@ void MoveThenOverlap(benchmark::State& state) {
     state.counters["colliders"] = double(board.Colliders());
 }
 
-// Ray cast all along a whole row, from just before its first box to just past its last.
+// Ray cast all along a row, from just before its first box to the gap after box `hits` - 1
+// (the whole row when `hits` is the side).
 void RaycastAll2DRow(benchmark::State& state) {
     Grid2D grid(int(state.range(0)));
     std::vector<platform::RaycastHit2D> out;
-    const float length = float(grid.side) + 1;
+    const float length = float(state.range(1)) + 0.5f;
     std::size_t i = 0, found = 0;
     for (auto _ : state) {
         const Vec2 o = grid.rowStarts[i++ % grid.rowStarts.size()];
@@ -236,7 +237,12 @@ BENCHMARK(RaycastAllFromTile)->Name("Physics/RaycastAllFromTile")->Arg(500)->Arg
 BENCHMARK(RaycastDown)->Name("Physics/RaycastDown")->Arg(500)->Arg(10000);
 BENCHMARK(MoveThenOverlap)->Name("Physics/MoveThenOverlap")->Arg(500)->Arg(10000);
 BENCHMARK(BuildBoard)->Name("Physics/BuildBoard")->Arg(500)->Arg(10000);
-BENCHMARK(RaycastAll2DRow)->Name("Physics2D/RaycastAllRow")->Arg(8)->Arg(100);
+BENCHMARK(RaycastAll2DRow)
+    ->Name("Physics2D/RaycastAllRow")
+    ->ArgNames({"side", "hits"})
+    ->Args({8, 8})
+    ->Args({100, 16})
+    ->Args({100, 100});
 BENCHMARK(OverlapBox2D)->Name("Physics2D/OverlapBox")->Arg(8)->Arg(100);
 BENCHMARK(BuildGrid2D)->Name("Physics2D/BuildGrid")->Arg(8)->Arg(100);
 BENCHMARK(BuildGrid2DObjectsOnly)->Name("Physics2D/BuildGridObjectsOnly")->Arg(8)->Arg(100);

@@ -24,7 +24,7 @@ void Grid::Start() {
     for (platform::Collider* c : platform::Physics::OverlapSphere(Object().Position(), 0.25f)) {
         if (!c->Object().CompareTag("Block")) continue;
         isBlocked = true;
-        if (Node* node = Object().GetComponent<Node>()) node->walkable = false;
+        if (Node* node = Object().GetComponent<Node>()) node->SetWalkable(false);
     }
 }
 

@@ -155,10 +155,10 @@ platform::Routine GameLoop::CheckWaterDrops() {
             Node* node = cell ? cell->Object().GetComponent<Node>() : nullptr;
             if (!node) continue;
 
-            node->walkable = true;
+            node->SetWalkable(true);
             std::optional<PathFindManager::Path> path =
                 pathFinder->FindPath(start, tile->Object().Position());
-            node->walkable = false;
+            node->SetWalkable(false);
             if (path && !path->empty()) {
                 passenger->MoveWaterDrop(*path, *tile);
                 co_return;

@@ -83,7 +83,7 @@ void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out
         for (int x = 0; x < finder->GridSizeX(); ++x)
             for (int y = 0; y < finder->GridSizeY(); ++y) {
                 const Node* node = finder->GridAt(x, y);
-                out.push_back(node ? (node->walkable ? 1 : 0) : 2);
+                out.push_back(node ? (node->walkable() ? 1 : 0) : 2);
             }
     }
     for (const platform::Ref<ItemMover>& blockRef : level.LevelBuckets) {
@@ -128,9 +128,9 @@ void GateState::Evaluate(LevelProperties& level) {
         for (int y = 0; y < sy; ++y) {
             const Node* node = finder->GridAt(x, y);
             search_.SetNode(x, y,
-                            !node            ? PathSearch::NodeState::Missing
-                            : node->walkable ? PathSearch::NodeState::Walkable
-                                             : PathSearch::NodeState::Unwalkable);
+                            !node              ? PathSearch::NodeState::Missing
+                            : node->walkable() ? PathSearch::NodeState::Walkable
+                                               : PathSearch::NodeState::Unwalkable);
         }
 
     for (const platform::Ref<ItemMover>& blockRef : level.LevelBuckets) {

@@ -8,9 +8,12 @@
 
 namespace dockyard {
 
+class PathFindManager;
+
 class Node : public platform::Component {
 public:
-    bool walkable = true;
+    ~Node() override;
+
     platform::Vec3 worldPosition;
     int gridX = 0;
     int gridY = 0;
@@ -20,10 +23,21 @@ public:
     int hCost = 0;
     platform::Ref<Node> parent;
 
+    // Written through the setter only, so that the grid holding the node hears of every change
+    // instead of reading every node again before each search.
+    bool walkable() const { return walkable_; }
+    void SetWalkable(bool walkable);
+
     int fCost() const { return gCost + hCost; }
     void Initialize(bool _walkable, platform::Vec3 _worldPos, int _gridX, int _gridY);
 
     static void Describe(platform::ClassBuilder<Node>& c);
+
+private:
+    friend class PathFindManager;
+
+    bool walkable_ = true;
+    platform::Ref<PathFindManager> grid_;  // the service whose grid holds this node
 };
 
 }  // namespace dockyard

@@ -15,9 +15,9 @@ constexpr int kMaxSide = 1024;
 constexpr int kOrderBits = 20;
 constexpr int kHBits = 20;
 
-bool EntryAfter(std::uint64_t a, std::uint64_t b) {
-    return a > b;
-}
+constexpr std::uint64_t kOrderMask = (std::uint64_t(1) << kOrderBits) - 1;
+// Marks are twice the stamp (plus one once closed); past this the marks are cleared.
+constexpr std::uint32_t kLastStamp = 0x7fffffffu;
 
 }  // namespace
 
@@ -33,12 +33,8 @@ void PathSearch::Resize(int sizeX, int sizeY) {
     cellOf_.resize(n);
     for (int x = 0; x < sizeX; ++x)
         for (int y = 0; y < sizeY; ++y) cellOf_[std::size_t(x * sizeY + y)] = {x, y};
-    g_.assign(n, 0);
-    h_.assign(n, 0);
-    parent_.assign(n, -1);
-    order_.assign(n, 0);
-    reached_.assign(n, 0);
-    closed_.assign(n, 0);
+    visit_.assign(n, Visit{});
+    nodeOf_.assign(n, 0);
     stamp_ = 0;
     open_.clear();
     open_.reserve(n);
@@ -69,20 +65,46 @@ int PathSearch::Distance(platform::Vec2i a, platform::Vec2i b) {
 }
 
 void PathSearch::NewStamp() {
-    if (++stamp_ == 0) {
-        std::fill(reached_.begin(), reached_.end(), 0u);
-        std::fill(closed_.begin(), closed_.end(), 0u);
+    if (++stamp_ > kLastStamp) {
+        for (Visit& v : visit_) v.mark = 0;
         stamp_ = 1;
     }
 }
 
-void PathSearch::Push(std::int32_t node) {
-    const std::uint64_t f = std::uint64_t(g_[node] + h_[node]);
-    const std::uint64_t key = (f << (kHBits + kOrderBits)) |
-                              (std::uint64_t(h_[node]) << kOrderBits) | std::uint64_t(order_[node]);
-    open_.push_back({key, node});
-    std::push_heap(open_.begin(), open_.end(),
-                   [](const OpenEntry& a, const OpenEntry& b) { return EntryAfter(a.key, b.key); });
+[[gnu::always_inline]] inline void PathSearch::Push(const Visit& v) {
+    const std::uint64_t f = std::uint64_t(v.g + v.h);
+    const std::uint64_t key =
+        (f << (kHBits + kOrderBits)) | (std::uint64_t(v.h) << kOrderBits) | std::uint64_t(v.order);
+    // A binary min-heap written out: keys are unique, so any heap gives the same order, and
+    // the library's heap steps did not inline.
+    std::size_t i = open_.size();
+    open_.push_back(key);
+    while (i > 0) {
+        const std::size_t up = (i - 1) / 2;
+        if (open_[up] < key) break;
+        open_[i] = open_[up];
+        i = up;
+    }
+    open_[i] = key;
+}
+
+[[gnu::always_inline]] inline std::uint64_t PathSearch::Pop() {
+    const std::uint64_t top = open_.front();
+    const std::uint64_t last = open_.back();
+    open_.pop_back();
+    const std::size_t n = open_.size();
+    if (n == 0) return top;
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && open_[child + 1] < open_[child]) ++child;
+        if (last < open_[child]) break;
+        open_[i] = open_[child];
+        i = child;
+    }
+    open_[i] = last;
+    return top;
 }
 
 PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
@@ -97,56 +119,54 @@ PathSearch::Outcome PathSearch::FindPath(std::optional<platform::Vec2i> start,
     NewStamp();
     open_.clear();
     nextOrder_ = 0;
+    const std::uint32_t openMark = 2 * stamp_, closedMark = openMark + 1;
     const std::int32_t startNode = Index(start->x, start->y);
     const std::int32_t targetNode = Index(target->x, target->y);
     const platform::Vec2i targetCell = *target;
 
     // The start's costs only shift every cost of the search by one constant, so zero serves.
-    reached_[startNode] = stamp_;
-    g_[startNode] = 0;
-    h_[startNode] = Distance(*start, targetCell);
-    order_[startNode] = nextOrder_++;
-    Push(startNode);
+    Visit& first = visit_[std::size_t(startNode)];
+    first = {openMark, 0, Distance(*start, targetCell), -1, nextOrder_++};
+    nodeOf_[0] = startNode;
+    Push(first);
 
-    const auto after = [](const OpenEntry& a, const OpenEntry& b) {
-        return EntryAfter(a.key, b.key);
-    };
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), after);
-        const std::int32_t current = open_.back().node;
-        open_.pop_back();
+        const std::int32_t current = nodeOf_[std::size_t(Pop() & kOrderMask)];
+        Visit& at = visit_[std::size_t(current)];
         // A node whose cost dropped while open was pushed again; its older entry comes later.
-        if (closed_[current] == stamp_) continue;
-        closed_[current] = stamp_;
+        if (at.mark == closedMark) continue;
+        at.mark = closedMark;
 
         if (current == targetNode) {
-            for (std::int32_t n = targetNode; n != startNode; n = parent_[n])
+            for (std::int32_t n = targetNode; n != startNode; n = visit_[std::size_t(n)].parent)
                 path.push_back(cellOf_[std::size_t(n)]);
             std::reverse(path.begin(), path.end());
             return {true, {}};
         }
 
-        const platform::Vec2i at = cellOf_[std::size_t(current)];
-        // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
-        const bool inside[4] = {at.y > 0, at.y + 1 < sizeY_, at.x > 0, at.x + 1 < sizeX_};
-        const std::int32_t step[4] = {-1, 1, -sizeY_, sizeY_};
-        for (int k = 0; k < 4; ++k) {
-            if (!inside[k]) continue;
-            const std::int32_t n = current + step[k];
-            if (state_[n] != NodeState::Walkable || closed_[n] == stamp_) continue;
-            // Neighbours are orthogonal, so every step costs 10.
-            const std::int32_t cost = g_[current] + 10;
-            const bool open = reached_[n] == stamp_;
-            if (open && cost >= g_[n]) continue;
-            g_[n] = cost;
-            parent_[n] = current;
+        const platform::Vec2i cell = cellOf_[std::size_t(current)];
+        // Neighbours are orthogonal, so every step costs 10.
+        const std::int32_t cost = at.g + 10;
+        const auto reach = [&](std::int32_t n, platform::Vec2i c) __attribute__((always_inline)) {
+            Visit& next = visit_[std::size_t(n)];
+            if (next.mark == closedMark || state_[std::size_t(n)] != NodeState::Walkable) return;
+            const bool open = next.mark == openMark;
+            if (open && cost >= next.g) return;
+            next.g = cost;
+            next.parent = current;
             if (!open) {
-                reached_[n] = stamp_;
-                h_[n] = Distance(cellOf_[std::size_t(n)], targetCell);
-                order_[n] = nextOrder_++;
+                next.mark = openMark;
+                next.h = Distance(c, targetCell);
+                next.order = nextOrder_;
+                nodeOf_[std::size_t(nextOrder_++)] = n;
             }
-            Push(n);
-        }
+            Push(next);
+        };
+        // The finder's neighbour order: y - 1, y + 1, x - 1, x + 1.
+        if (cell.y > 0) reach(current - 1, {cell.x, cell.y - 1});
+        if (cell.y + 1 < sizeY_) reach(current + 1, {cell.x, cell.y + 1});
+        if (cell.x > 0) reach(current - sizeY_, {cell.x - 1, cell.y});
+        if (cell.x + 1 < sizeX_) reach(current + sizeY_, {cell.x + 1, cell.y});
     }
     return {false, {}};
 }

@@ -69,26 +69,29 @@ public:
     static int Distance(platform::Vec2i a, platform::Vec2i b);
 
 private:
-    struct OpenEntry {
-        // fCost, hCost and the order of first arrival, packed so that one integer compare
-        // gives the open list's choice.
-        std::uint64_t key;
-        std::int32_t node;
+    // One node's part of a search, together so that a step reads one place. `mark` tells
+    // whether the other fields belong to this search: 2 * stamp while open, 2 * stamp + 1
+    // once closed, anything less for a node the search has not reached. Stamps spare
+    // clearing the array between searches.
+    struct Visit {
+        std::uint32_t mark = 0;
+        std::int32_t g = 0, h = 0, parent = -1, order = 0;
     };
 
     void NewStamp();
-    void Push(std::int32_t node);
+    void Push(const Visit& v);
+    std::uint64_t Pop();
 
     int sizeX_ = 0, sizeY_ = 0;
     std::vector<NodeState> state_;
     std::vector<platform::Vec2i> cellOf_;  // node number -> (x, y), sparing a division per step
-    std::vector<std::int32_t> g_, h_, parent_, order_;
-    // A node's g, h, parent and order belong to this search when its reached stamp is the
-    // current one; closed likewise. Stamps spare clearing the arrays between searches.
-    std::vector<std::uint32_t> reached_, closed_;
+    std::vector<Visit> visit_;
+    std::vector<std::int32_t> nodeOf_;  // order of first arrival -> node number
     std::uint32_t stamp_ = 0;
     std::int32_t nextOrder_ = 0;
-    std::vector<OpenEntry> open_;
+    // The open list as packed keys: fCost, hCost and the order of first arrival, so that one
+    // integer compare gives the open list's choice and the order names the node.
+    std::vector<std::uint64_t> open_;
 };
 
 }  // namespace dockyard

@@ -40,14 +40,27 @@ void Collider2D::OnDisable() {
 }
 
 Collider2D::Frame Collider2D::PlaneFrame() const {
+    // World position, rotation and scale from one walk up the hierarchy, each formed as the
+    // object's own accessors form it.
     const SceneObject& o = Object();
-    const Vec3 position = o.Position();
-    const Vec3 right = o.Rotation() * Vec3::Right();
-    const float len = std::sqrt(right.x * right.x + right.y * right.y);
+    Vec3 position = o.LocalPosition();
+    Quat rotation = o.LocalRotation();
+    Vec3 s = o.LocalScale();
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        const Quat q = p->LocalRotation();
+        const Vec3 scale = p->LocalScale();
+        position = q * Scale(scale, position) + p->LocalPosition();
+        rotation = q * rotation;
+        s = Scale(scale, s);
+    }
     Frame f;
-    if (len > 1e-6f) f.axisX = {right.x / len, right.y / len};
+    // An unrotated object (most of a 2D scene) keeps the world's axes.
+    if (!(rotation == Quat::Identity())) {
+        const Vec3 right = rotation * Vec3::Right();
+        const float len = std::sqrt(right.x * right.x + right.y * right.y);
+        if (len > 1e-6f) f.axisX = {right.x / len, right.y / len};
+    }
     f.axisY = {-f.axisX.y, f.axisX.x};
-    const Vec3 s = o.LossyScale();
     f.scale = {s.x, s.y};
     f.center =
         Vec2{position.x, position.y} + f.axisX * (offset_.x * s.x) + f.axisY * (offset_.y * s.y);

@@ -343,6 +343,7 @@ struct Layer {
     std::vector<std::uint32_t> dirty;  // slots whose shape is to be built, in the order marked
     std::size_t dirtyCount = 0;        // slots marked, without the stale entries of `dirty`
     std::size_t live = 0;
+    std::uint64_t changes = 0;  // colliders added, removed or rebuilt
     std::uint32_t stamp = 0;
     std::vector<std::uint64_t> touching;  // pairs touching at the last contact step, sorted
     std::vector<Found<W>> found;
@@ -454,6 +455,11 @@ std::size_t PhysicsWorld::Collider2DCount() const {
     return index_->d2.live;
 }
 
+std::uint64_t PhysicsWorld::ShapeChanges() {
+    Sync();
+    return index_->d3.changes;
+}
+
 // A collider's shape is built once per change, when the next query or step needs it: adding
 // a collider, setting its size and moving its object before the first query cost one build.
 template <class W>
@@ -469,6 +475,7 @@ void PhysicsWorld::AddIn(typename W::Collider& c) {
     if constexpr (W::kDims == 3) p.body = c.IsBody();
     x.MarkDirty(id);
     ++x.live;
+    ++x.changes;
     c.world_ = this;
     c.proxy_ = std::int32_t(id);
     c.Object().AddPlacementWatchers(1);  // its object's moves reach Sync from now on
@@ -492,6 +499,7 @@ void PhysicsWorld::RemoveIn(typename W::Collider& c) {
     p.placed = false;
     x.free.push_back(id);
     --x.live;
+    ++x.changes;
     c.world_ = nullptr;
     c.proxy_ = -1;
     c.Object().AddPlacementWatchers(-1);
@@ -516,6 +524,7 @@ void PhysicsWorld::BuildDirty() {
         Proxy<W>& p = x.proxies[id];
         if (!p.dirty) continue;
         x.ClearDirty(p);
+        ++x.changes;
         typename W::Shape shape;
         if (!p.collider->BuildShape(shape)) {
             RemoveIn<W>(*p.collider);
@@ -752,7 +761,10 @@ Collider2D* PhysicsWorld::OverlapBox2D(Vec2 center, Vec2 size, LayerMask mask) {
     EachOverlap(
         index_->d2, Bounds2D{center - box.half, center + box.half}, mask,
         [&](const Proxy<World2>& p) {
-            return !(first && p.sequence > first->sequence) && ShapesTouch(box, p.shape);
+            // The query box is unrotated, so an unrotated collider takes the short test.
+            return !(first && p.sequence > first->sequence) &&
+                   (p.aligned ? geometry::detail::AlignedBoxes2DTouch(box, p.shape)
+                              : ShapesTouch(box, p.shape));
         },
         [&](std::uint32_t id) {
             first = &index_->d2.proxies[id];

@@ -101,6 +101,10 @@ public:
     void SetCellSize(float size);
     std::size_t ColliderCount() const;
     std::size_t Collider2DCount() const;
+    // Grows whenever a 3D collider joins or leaves the world or its shape is built anew (its
+    // object moved, its size changed), so that a reader of shapes can keep what it read
+    // while the count stands.
+    std::uint64_t ShapeChanges();
 
     // --- kept by the collider and body classes
     void Add(Collider& c);

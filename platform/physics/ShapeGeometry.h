@@ -217,6 +217,15 @@ inline bool Boxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
     return true;
 }
 
+// Boxes2DTouch for two unrotated boxes: their axes are the world's, so of the four axes
+// only two are distinct and every projection is a plain coordinate. The sums are formed as
+// there, so both give the same answer to the last bit.
+inline bool AlignedBoxes2DTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
+    const Vec2 t = B.center - A.center;
+    return !(std::fabs(t.x) > A.half.x + B.half.x + kTouchTolerance) &&
+           !(std::fabs(t.y) > A.half.y + B.half.y + kTouchTolerance);
+}
+
 }  // namespace detail
 
 inline bool SphereTouches(const ColliderShape& s, Vec3 c, float r) {
@@ -230,7 +239,9 @@ inline bool SphereTouches(const ColliderShape& s, Vec3 c, float r) {
 
 inline bool ShapesTouch(const ColliderShape2D& A, const ColliderShape2D& B) {
     using K = ColliderShape2D::Kind;
-    if (A.kind == K::Box && B.kind == K::Box) return detail::Boxes2DTouch(A, B);
+    if (A.kind == K::Box && B.kind == K::Box)
+        return IsAxisAligned(A) && IsAxisAligned(B) ? detail::AlignedBoxes2DTouch(A, B)
+                                                    : detail::Boxes2DTouch(A, B);
     if (A.kind == K::Box) {
         const float r = B.radius + kTouchTolerance;
         return detail::SqDistToBox2D(A, B.center) <= r * r;

@@ -15,28 +15,6 @@ void SpatialGrid::Clear() {
     any_ = false;
 }
 
-CellRange SpatialGrid::ColliderRange(Vec3 mn, Vec3 mx) const {
-    CellRange r;
-    for (int i = 0; i < dims_; ++i) {
-        r.lo[i] = Coord(Get(mn, i));
-        const float f = Scaled(Get(mx, i));
-        std::int32_t hi = FloorToInt(f);
-        if (float(hi) == f) --hi;
-        r.hi[i] = std::max(hi, r.lo[i]);
-    }
-    return r;
-}
-
-CellRange SpatialGrid::QueryRange(Vec3 mn, Vec3 mx) const {
-    CellRange r;
-    for (int i = 0; i < dims_; ++i) {
-        const float lo = Get(mn, i), hi = Get(mx, i);
-        r.lo[i] = Coord(lo - Pad(lo));
-        r.hi[i] = Coord(hi + Pad(hi));
-    }
-    return r;
-}
-
 void SpatialGrid::Insert(std::uint32_t id, const CellRange& r) {
     for (std::int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
         for (std::int32_t y = r.lo[1]; y <= r.hi[1]; ++y)

@@ -49,6 +49,7 @@ public:
     void SetCell(float cell) {
         cell_ = cell;
         inv_ = 1.0f / cell;
+        padBase_ = touch_ + cell_ * 1e-5f;
     }
     float CellSize() const { return cell_; }
     // Forgets every id.
@@ -56,10 +57,28 @@ public:
 
     // The cells bounds are listed in: the upper side is open, so bounds that end exactly on a
     // cell border stay out of the next cell.
-    CellRange ColliderRange(Vec3 mn, Vec3 mx) const;
+    // Inline and written out per axis: every query and every placed collider asks for one.
+    CellRange ColliderRange(Vec3 mn, Vec3 mx) const {
+        CellRange r;
+        ColliderAxis(mn.x, mx.x, r, 0);
+        ColliderAxis(mn.y, mx.y, r, 1);
+        if (dims_ == 3) ColliderAxis(mn.z, mx.z, r, 2);
+        return r;
+    }
     // The cells a query box must look at: closed and padded, so that it also finds bounds it
     // only touches.
-    CellRange QueryRange(Vec3 mn, Vec3 mx) const;
+    [[gnu::always_inline]] CellRange QueryRange(Vec3 mn, Vec3 mx) const {
+        CellRange r;
+        r.lo[0] = Coord(mn.x - Pad(mn.x));
+        r.hi[0] = Coord(mx.x + Pad(mx.x));
+        r.lo[1] = Coord(mn.y - Pad(mn.y));
+        r.hi[1] = Coord(mx.y + Pad(mx.y));
+        if (dims_ == 3) {
+            r.lo[2] = Coord(mn.z - Pad(mn.z));
+            r.hi[2] = Coord(mx.z + Pad(mx.z));
+        }
+        return r;
+    }
 
     // Makes room for `cells` more occupied cells at once, so that indexing a whole scene
     // rehashes the table once instead of at every doubling.
@@ -123,9 +142,16 @@ private:
         return f > float(kLimit) ? float(kLimit) : f;
     }
     std::int32_t Coord(float v) const { return FloorToInt(Scaled(v)); }
+    void ColliderAxis(float mn, float mx, CellRange& r, int i) const {
+        r.lo[i] = Coord(mn);
+        const float f = Scaled(mx);
+        std::int32_t hi = FloorToInt(f);
+        if (float(hi) == f) --hi;
+        r.hi[i] = std::max(hi, r.lo[i]);
+    }
     // How far a point counts as touching a border: the tolerance plus the round-off of
     // positions this far out, so that a border query finds both sides at any coordinate.
-    float Pad(float v) const { return touch_ + cell_ * 1e-5f + std::fabs(v) * 1e-6f; }
+    float Pad(float v) const { return padBase_ + std::fabs(v) * 1e-6f; }
 
     static std::uint64_t Key(std::int32_t x, std::int32_t y, std::int32_t z) {
         return std::uint64_t(x + kBias) << 42 | std::uint64_t(y + kBias) << 21 |
@@ -160,6 +186,7 @@ private:
     float cell_ = 1, inv_ = 1;
     int dims_;
     float touch_;
+    float padBase_ = 0;        // the part of Pad that does not depend on the position
     std::vector<Cell> cells_;  // the hash table; cells stay once made (an empty one is cheap)
     int shift_ = 58;
     std::size_t used_ = 0;

@@ -75,7 +75,7 @@ TEST(BoardTest, ObstacleBlocksItsCellAndTheCellRefusesTiles) {
     ASSERT_TRUE(rock);
     EXPECT_TRUE(rock->isBlocked);
     EXPECT_TRUE(rock->IsFull());
-    EXPECT_FALSE(rock->Object().GetComponent<dockyard::Node>()->walkable);
+    EXPECT_FALSE(rock->Object().GetComponent<dockyard::Node>()->walkable());
     EXPECT_FALSE(board.Cell(2, 0)->isBlocked);
     EXPECT_FALSE(rock->SetItem(*board.Tile("Far Boat")));
     EXPECT_EQ(board.Tile("Far Boat")->MyGrid.Get(), board.Cell(0, 0));

@@ -87,9 +87,10 @@ TEST(GameLoopTest, UnreachableGateSaysWauAndTheNextCandidateIsTried) {
     ASSERT_TRUE(drop);
     EXPECT_EQ(TargetBlock(*drop), "Near Boat");
     // The search opened the gate cells for itself only.
-    EXPECT_FALSE(board.Tile("Far Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable);
     EXPECT_FALSE(
-        board.Tile("Near Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable);
+        board.Tile("Far Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable());
+    EXPECT_FALSE(
+        board.Tile("Near Boat")->MyGrid->Object().GetComponent<dockyard::Node>()->walkable());
 }
 
 TEST(GameLoopTest, EarlierBlockWinsAlthoughFarther) {

@@ -2,6 +2,7 @@
 // probe, neighbour order and tie-breaks, and the failure cases.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/passengers/Node.h"
 #include "game/passengers/PathFindManager.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(PathFindTest, SameCellGivesAnEmptyPathNotNothing) {
 
 TEST_F(PathFindTest, UnwalkableTargetGivesNothingSilently) {
     Build(3, 3, {{2, 2}});
-    EXPECT_FALSE(finder->GridAt(2, 2)->walkable);
+    EXPECT_FALSE(finder->GridAt(2, 2)->walkable());
     EXPECT_FALSE(Path(0, 0, 2, 2));
     EXPECT_EQ(AllLines(), 0);
 }
@@ -125,14 +127,14 @@ TEST_F(PathFindTest, DestroyedNodeIsSkippedAsNeighbour) {
 
 TEST_F(PathFindTest, ProbeFollowsWhatStandsOnTheCellNow) {
     Build(2, 1);
-    EXPECT_TRUE(finder->GridAt(1, 0)->walkable);
+    EXPECT_TRUE(finder->GridAt(1, 0)->walkable());
     platform::SceneObject& wall = Box("Wall", kWallLayer, 1, 0, {0.8f, 0.8f, 0.8f});
-    EXPECT_TRUE(finder->GridAt(1, 0)->walkable);  // until the next probe
+    EXPECT_TRUE(finder->GridAt(1, 0)->walkable());  // until the next probe
     finder->ReCalculateWalkableAreas();
-    EXPECT_FALSE(finder->GridAt(1, 0)->walkable);
+    EXPECT_FALSE(finder->GridAt(1, 0)->walkable());
     wall.SetPosition({5, 0, 0});
     finder->ReCalculateWalkableAreas();
-    EXPECT_TRUE(finder->GridAt(1, 0)->walkable);
+    EXPECT_TRUE(finder->GridAt(1, 0)->walkable());
     // The build numbers the nodes by their place and records where they stood.
     EXPECT_EQ(finder->GridAt(1, 0)->gridX, 1);
     EXPECT_EQ(finder->GridAt(1, 0)->worldPosition, (platform::Vec3{1, 0, 0}));
@@ -144,6 +146,83 @@ TEST_F(PathFindTest, EmptySizeBuildsNothing) {
     EXPECT_EQ(finder->GridSizeX(), 0);
     EXPECT_EQ(finder->GridAt(0, 0), nullptr);
     EXPECT_FALSE(Path(0, 0, 1, 1));  // nodes are found, but no neighbour exists any more
+}
+
+TEST_F(PathFindTest, ANodeChangedAfterTheBuildIsSeenByTheNextSearch) {
+    Build(3, 3, {{1, 0}});
+    // The dispatch opens a gate cell for its own search: the way goes through it.
+    finder->GridAt(1, 0)->SetWalkable(true);
+    EXPECT_EQ(Path(0, 0, 2, 0), (Cells{{1, 0}, {2, 0}}));
+    finder->GridAt(1, 0)->SetWalkable(false);
+    const auto around = Path(0, 0, 2, 0);
+    ASSERT_TRUE(around);
+    EXPECT_EQ(around->size(), 4u);
+    for (const auto& cell : *around) EXPECT_NE(cell, std::make_pair(1, 0));
+    // A node destroyed at once (its object freed) leaves a hole as well.
+    finder->GridAt(1, 1)->SetWalkable(false);
+    GetScene().Destroy(finder->GridAt(1, 2)->Object());
+    Frames(1);
+    EXPECT_FALSE(Path(0, 0, 2, 0));
+}
+
+// The lookup of a world point gives what the physics query gives, on the lattice the board
+// builds and after changes that take the cells off it: a node outside the grid created
+// before the cells (so that the query reports it first), a cell moved, a cell on another
+// layer, a cell's collider switched off, a cell resized to overlap its neighbour.
+TEST_F(PathFindTest, PointLookupAgreesWithThePhysicsQuery) {
+    struct Case {
+        const char* name;
+        std::function<void()> before, after;
+    };
+    const auto none = [] {};
+    const std::vector<Case> cases = {
+        {"the built board", none, none},
+        {"a stray node first",
+         [this] {
+             platform::SceneObject& stray = Box("Stray", kCellLayer, 1, 1, {0.5f, 0.2f, 0.5f});
+             stray.AddComponent<Node>();
+         },
+         none},
+        {"a cell moved", none,
+         [this] {
+             finder->GridAt(2, 2)->Object().SetPosition({5, 0, 5});
+         }},
+        {"a cell on another layer", none,
+         [this] { finder->GridAt(1, 1)->Object().layer = kWallLayer; }},
+        {"a collider switched off", none,
+         [this] {
+             finder->GridAt(0, 1)->Object().GetComponent<platform::BoxCollider>()->SetEnabled(
+                 false);
+         }},
+        {"a cell grown", none,
+         [this] {
+             finder->GridAt(2, 1)->Object().GetComponent<platform::BoxCollider>()->SetSize(
+                 {2.5f, 0.2f, 1});
+         }},
+    };
+    const std::vector<platform::Vec3> points = {
+        {1, 0, 1},     {0.5f, 0, 0},  {1.5f, 0, 1.5f}, {2.85f, 0, 1},   {2.95f, 0, 1},
+        {1, 0.45f, 1}, {1, 0.55f, 1}, {-5, 0, -5},     {1e9f, 0, 0},    {5, 0, 5},
+        {3.2f, 0, 1},  {0, 0, 1.4f},  {-0.45f, 0, 2},  {0.9f, -0.4f, 0}};
+    for (const Case& c : cases) {
+        GetScene().Clear();
+        c.before();
+        Build(3, 3);
+        // Before the change, so that the lookup has read the lattice, and after it.
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) c.after();
+            for (const platform::Vec3 p : points) {
+                std::vector<platform::Collider*> hits;
+                platform::Physics::OverlapSphere(p, finder->nodeSize / 2.5f, hits,
+                                                 platform::LayerMask::Only(kCellLayer));
+                Node* want = nullptr;
+                for (platform::Collider* hit : hits)
+                    if ((want = hit->Object().GetComponent<Node>())) break;
+                EXPECT_EQ(finder->NodeAtPoint(p), want)
+                    << c.name << " at " << p.x << ", " << p.y << ", " << p.z;
+            }
+        }
+    }
 }
 
 // The component's search against the literal transcription on random boards, through the
@@ -168,7 +247,7 @@ TEST_F(PathFindTest, AgreesWithTheLiteralSearchOnRandomBoards) {
                     continue;
                 }
                 const bool walkable = u(rng) >= wall;
-                finder->GridAt(i, j)->walkable = walkable;
+                finder->GridAt(i, j)->SetWalkable(walkable);
                 slow.At(i, j)->walkable = walkable;
             }
         Frames(1);

@@ -155,6 +155,50 @@ TEST_F(Physics2DTest, ShapesFollowTheObjectsPlaneTransform) {
     }
 }
 
+// Below moved, turned and scaled parents the shape is read from one walk up the hierarchy;
+// it must equal, bit for bit, the shape made from the object's own world accessors.
+TEST_F(Physics2DTest, ShapesBelowParentsMatchTheObjectsWorldPlacement) {
+    SceneObject& top = Place("Top", {3, -2});
+    top.SetEulerAngles({0, 0, 30});
+    top.SetLocalScale({2, 0.5f, 1});
+    SceneObject& middle = Place("Middle", {1, 1}, &top);
+    middle.SetLocalEulerAngles({20, 0, -75});  // tilted: turns no longer commute
+    middle.SetLocalScale({1.5f, 3, 1});
+    struct Case {
+        const char* name;
+        SceneObject* parent;
+        Vec3 euler, scale;
+    };
+    const Case cases[] = {
+        {"under one parent, unturned", &top, {}, {1, 1, 1}},
+        {"under two, turned and stretched", &middle, {0, 35, 12}, {0.7f, 1.3f, 1}},
+        {"under two, mirrored", &middle, {0, 0, 200}, {-1, 2, 1}},
+        {"at the root, unturned", nullptr, {}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = Place(c.name, {0.25f, -0.5f}, c.parent);
+        o.SetLocalEulerAngles(c.euler);
+        o.SetLocalScale(c.scale);
+        auto* box = o.AddComponent<BoxCollider2D>();
+        box->SetSize({1.2f, 0.8f});
+        box->SetOffset({0.3f, -0.1f});
+        platform::ColliderShape2D shape;
+        ASSERT_TRUE(box->WorldShape(shape));
+
+        const Vec3 p = o.Position(), s = o.LossyScale();
+        const Vec3 right = o.Rotation() * Vec3::Right();
+        const float len = std::sqrt(right.x * right.x + right.y * right.y);
+        const Vec2 ax = len > 1e-6f ? Vec2{right.x / len, right.y / len} : Vec2{1, 0};
+        const Vec2 ay{-ax.y, ax.x};
+        const Vec2 center = Vec2{p.x, p.y} + ax * (0.3f * s.x) + ay * (-0.1f * s.y);
+        EXPECT_EQ(shape.center, center);
+        EXPECT_EQ(shape.axisX, ax);
+        EXPECT_EQ(shape.axisY, ay);
+        EXPECT_EQ(shape.half, (Vec2{std::fabs(1.2f * s.x) * 0.5f, std::fabs(0.8f * s.y) * 0.5f}));
+    }
+}
+
 TEST_F(Physics2DTest, OverlapBoxReturnsTheFirstInCreationOrder) {
     SceneObject& late = Place("Late", {0, 0});
     SceneObject& early = Place("Early", {0.6f, 0});

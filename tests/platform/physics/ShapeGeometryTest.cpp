@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/physics/ShapeGeometry.h"
 
@@ -228,6 +229,36 @@ TEST(ShapeGeometryTest, TouchingCountsAndAGapDoesNot) {
     EXPECT_FALSE(geometry::ShapesTouch(FlatBox({0, 0}, {1, 1}), FlatBox({1 + gap, 0}, {1, 1})));
     EXPECT_TRUE(geometry::ShapesTouch(FlatBox({0, 0}, {1, 1}, 45), Circle({1.2f, 0}, 0.5f)));
     EXPECT_FALSE(geometry::ShapesTouch(Circle({0, 0}, 0.5f), Circle({1 + gap, 0}, 0.5f)));
+}
+
+// Unrotated boxes take a shorter test than turned ones; it must give the same answer to the
+// last bit, so the boxes are drawn around the touching distance (tolerance included), where
+// round-off decides.
+TEST(ShapeGeometryTest, UnrotatedBoxesGetTheTurnedTestsAnswer) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> size(0.01f, 3), place(-50, 50), near(-4e-5f, 4e-5f);
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const ColliderShape2D a = FlatBox({place(rng), place(rng)}, {size(rng), size(rng)});
+        ColliderShape2D b = FlatBox({}, {size(rng), size(rng)});
+        // Along one axis just about touching, along the other anywhere from overlapping to
+        // just about touching.
+        const float reachX = a.half.x + b.half.x + geometry::kTouchTolerance;
+        const float reachY = a.half.y + b.half.y + geometry::kTouchTolerance;
+        const float sx = rng() % 2 ? 1.0f : -1.0f, sy = rng() % 2 ? 1.0f : -1.0f;
+        const bool edgeX = rng() % 2;
+        const float fx = edgeX ? 1 : std::uniform_real_distribution<float>(0, 1)(rng);
+        const float fy = edgeX ? std::uniform_real_distribution<float>(0, 1)(rng) : 1;
+        b.center = {a.center.x + sx * (reachX * fx + near(rng)),
+                    a.center.y + sy * (reachY * fy + near(rng))};
+        const bool want = platform::geometry::detail::Boxes2DTouch(a, b);
+        ASSERT_EQ(geometry::ShapesTouch(a, b), want) << "pair " << i;
+        ASSERT_EQ(geometry::ShapesTouch(b, a), platform::geometry::detail::Boxes2DTouch(b, a))
+            << "pair " << i;
+        (want ? touching : apart)++;
+    }
+    EXPECT_GT(touching, 50000);
+    EXPECT_GT(apart, 50000);
 }
 
 TEST(ShapeGeometryTest, ACapsuleLeavesAShapeTheShortWay) {
