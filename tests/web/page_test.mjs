@@ -919,6 +919,8 @@ async function loadTimes(browser, webDir, throttled) {
     await context.close();
     await cut(server);
   }
+}
+
 // The hint's work per frame on a phone: a level whose quick search falls short (the press waits
 // for the deeper one) and whose whole table the hint builds ahead. Measured inside the page,
 // the hint's own time per frame (Module._dockyard_hint_cost), not the whole frame's.
