@@ -27,7 +27,8 @@ file(COPY /usr/include/nlohmann /usr/include/stb DESTINATION "${web_headers}")
 # JavaScript. The C++ library here keeps coroutines in std::experimental (platform/core/Coroutine.h).
 set(web_flags -fwasm-exceptions)
 # -O2 rather than -O3: about as fast, smaller, and quicker to build.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(DOCKYARD_WEB_OPT "-O2" CACHE STRING "The page's optimisation level (compile and link)")
+set(CMAKE_CXX_FLAGS_RELEASE "${DOCKYARD_WEB_OPT} -DNDEBUG")
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-deprecated-experimental-coroutine
                     ${web_flags})
 add_link_options(${web_flags})

@@ -870,6 +870,24 @@ async function offlineAndUpdate(browser, webDir) {
   }
 }
 
+// What the first frame waited for, in ms since the navigation began: each download (start-end,
+// its bytes over the wire, "worker" when the offline worker answered), the page's own steps
+// (app/web/shell.html's dockyardTimeline) and the first frame.
+async function timeline(page) {
+  const { entries, steps, first } = await page.evaluate(() => ({
+    entries: [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter((e) => e.entryType === 'navigation' || /index\.(js|wasm|data)/.test(e.name))
+      .map((e) => ({ name: e.entryType === 'navigation' ? 'page' : e.name.match(/index\.\w+/)[0],
+                     start: e.startTime, end: e.responseEnd, wire: e.transferSize, worker: e.workerStart > 0 })),
+    steps: dockyardTimeline,
+    first: Module.dockyardPage.firstFrameMs,
+  }));
+  const files = entries.map((e) => `${e.name} ${e.start.toFixed(0)}-${e.end.toFixed(0)} ` +
+                                   `(${e.worker ? 'worker' : `${(e.wire / 1024).toFixed(0)} KB`})`);
+  const marks = steps.map(([what, at]) => `${what} ${at}`);
+  return [...files, ...marks, `first frame ${first.toFixed(0)}`].join('; ');
+}
+
 // A first visit and the next one, with or without Slow 4G and the CPU throttled four times:
 // the first frame's time, what went over the wire, the loading bar on the way.
 async function loadTimes(browser, webDir, throttled) {
@@ -894,6 +912,7 @@ async function loadTimes(browser, webDir, throttled) {
     }
     await firstFrame(page, 120000);
     const cold = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    console.log(`first visit, ${what}: ${await timeline(page)}`);
     const shown = await page.evaluate(() => ({ steps: dockyardLoading.shown, bar: document.getElementById('loading').className,
                                                status: document.getElementById('status').textContent }));
     await workerInCharge(page);
@@ -904,6 +923,7 @@ async function loadTimes(browser, webDir, throttled) {
     await page.reload();
     await firstFrame(page, 120000);
     const warm = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    console.log(`next visit, ${what}: ${await timeline(page)}`);
     const warmFiles = sent.filter((s) => kPageFiles.includes(s.path)).map((s) => s.path);
     console.log(`first frame, ${what}: ${cold.toFixed(0)} ms on a first visit, ${warm.toFixed(0)} ms on the next (from the worker's copies)`);
     if (!throttled) return;
@@ -919,6 +939,8 @@ async function loadTimes(browser, webDir, throttled) {
     await context.close();
     await cut(server);
   }
+}
+
 // The hint's work per frame on a phone: a level whose quick search falls short (the press waits
 // for the deeper one) and whose whole table the hint builds ahead. Measured inside the page,
 // the hint's own time per frame (Module._dockyard_hint_cost), not the whole frame's.
