@@ -6,6 +6,8 @@
 #   DOCKYARD_WEB_LIBS    zlib, libpng and libsndfile built for WebAssembly (lib/, include/)
 #   DOCKYARD_WEB_ASSETS  the assets folder preloaded into the page (tools/web.sh subsets its font)
 #   DOCKYARD_WEB_TESTS   also build the engine's tests to run under node
+#   DOCKYARD_WEB_OPT     the optimisation level (-O2; -Os and -Oz weigh 10% less over the wire
+#                        and run the game's code about half as fast)
 
 set(DOCKYARD_WEB_LIBS "${CMAKE_BINARY_DIR}/../libs" CACHE PATH "Libraries built for WebAssembly")
 set(DOCKYARD_WEB_ASSETS "${CMAKE_SOURCE_DIR}/assets" CACHE PATH "Assets preloaded into the page")
@@ -26,8 +28,11 @@ file(COPY /usr/include/nlohmann /usr/include/stb DESTINATION "${web_headers}")
 # -fwasm-exceptions: WebAssembly's own exceptions, smaller and faster than emulating them in
 # JavaScript. The C++ library here keeps coroutines in std::experimental (platform/core/Coroutine.h).
 set(web_flags -fwasm-exceptions)
-# -O2 rather than -O3: about as fast, smaller, and quicker to build.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -O2 rather than -O3: about as fast, smaller, and quicker to build. -Os or -Oz save about 60 KB
+# of the .wasm's 600 over the wire (0.3 s on a slow phone link) but halve the game's speed
+# (levels and scenes read up to five times slower), which the first scene's load gives back.
+set(DOCKYARD_WEB_OPT "-O2" CACHE STRING "The page's optimisation level (compile and link)")
+set(CMAKE_CXX_FLAGS_RELEASE "${DOCKYARD_WEB_OPT} -DNDEBUG")
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-deprecated-experimental-coroutine
                     ${web_flags})
 add_link_options(${web_flags})

@@ -42,11 +42,15 @@ copyFileSync(join(source, 'manifest.webmanifest'), join(out, 'manifest.webmanife
 
 // The page as linked: a packed one is turned back first, so that packing is repeatable.
 const buildLine = /var dockyardBuild = .*;/;
+const preloads = /\n<link rel="preload"[^\n]*/g;
 const html = readFileSync(join(out, 'index.html'), 'utf8')
   .replace(/src="index\.js\?v=[0-9a-f]+"/, 'src="index.js"')
-  .replace(buildLine, 'var dockyardBuild = null;');
+  .replace(buildLine, 'var dockyardBuild = null;')
+  .replace(preloads, '');
 if (!buildLine.test(html)) fail('index.html has no "var dockyardBuild = ...;" line (app/web/shell.html)');
 if (!html.includes('src="index.js"')) fail('index.html does not load index.js');
+const preloadsAfter = '<link rel="apple-touch-icon"';
+if (!html.includes(preloadsAfter)) fail(`index.html has no ${preloadsAfter} line to put the downloads after`);
 const worker = readFileSync(join(source, 'sw.js'), 'utf8');
 
 const hash = createHash('sha256');
@@ -78,8 +82,15 @@ function compress(name) {
 const sizes = {};
 for (const f of built) sizes[f] = compress(f);
 const build = { id, sizes: Object.fromEntries(built.map((f) => [f.slice(6), { raw: sizes[f].raw, wire: sizes[f].brotli }])) };
-writeIfChanged(join(out, 'index.html'), html.replace(buildLine, `var dockyardBuild = ${JSON.stringify(build)};`)
-  .replace('src="index.js"', `src="index.js?v=${id}"`));
+// The page starts the .wasm's and the .data's downloads as it parses, beside index.js's; the
+// runtime's own requests (fetch for the .wasm, XMLHttpRequest for the .data, both same-origin
+// with credentials) then take these responses. The .wasm first: it compiles as it arrives.
+const early = ['index.wasm', 'index.data'].map((f) =>
+  `<link rel="preload" href="${f}?v=${id}" as="fetch" crossorigin="anonymous">`).join('\n');
+const packed = html.replace(buildLine, `var dockyardBuild = ${JSON.stringify(build)};`)
+  .replace('src="index.js"', `src="index.js?v=${id}"`);
+const line = packed.indexOf('\n', packed.indexOf(preloadsAfter));
+writeIfChanged(join(out, 'index.html'), `${packed.slice(0, line)}\n${early}${packed.slice(line)}`);
 
 // The worker keeps exactly the files of this build that a game needs, under the names the
 // page asks for (the install icons the browser keeps itself).

@@ -31,12 +31,16 @@ self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())
       if (name.startsWith('dockyard-') && name !== kCache) await caches.delete(name);
+    // The browser asks for the page while this worker is still starting, so a warm start
+    // does not wait for both in turn.
+    if (self.registration.navigationPreload) await self.registration.navigationPreload.enable();
     await self.clients.claim();
   })());
 });
 
-async function page(request) {
-  const network = fetch(request);
+async function page(event) {
+  const network = Promise.resolve(event.preloadResponse)
+    .then((response) => response || fetch(event.request));
   network.catch(() => {});
   const timeout = new Promise((done) => setTimeout(done, kPageTimeoutMs));
   try {
@@ -54,7 +58,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(page(request));
+    event.respondWith(page(event));
     return;
   }
   // Only this build's own files; anything else (a newer build's) goes to the network as if

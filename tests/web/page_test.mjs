@@ -870,6 +870,26 @@ async function offlineAndUpdate(browser, webDir) {
   }
 }
 
+// What the first frame waited for, in ms since the navigation began: each download (start-end,
+// its bytes over the wire, "worker" when the offline worker answered), the page's own steps
+// (app/web/shell.html's dockyardTimeline) and the first frame.
+async function timeline(page) {
+  const { entries, steps, first } = await page.evaluate(() => ({
+    entries: [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter((e) => e.entryType === 'navigation' || /index\.(js|wasm|data)/.test(e.name))
+      .map((e) => ({ name: e.entryType === 'navigation' ? 'page' : e.name.match(/index\.\w+/)[0],
+                     start: e.startTime, end: e.responseEnd, wire: e.transferSize, worker: e.workerStart > 0 })),
+    steps: dockyardTimeline,
+    first: Module.dockyardPage.firstFrameMs,
+  }));
+  const files = entries.map((e) => `${e.name} ${e.start.toFixed(0)}-${e.end.toFixed(0)} ` +
+                                   `(${e.worker ? 'worker' : `${(e.wire / 1024).toFixed(0)} KB`})`);
+  const marks = steps.map(([what, at]) => `${what} ${at}`);
+  const text = [...files, ...marks, `first frame ${first.toFixed(0)}`].join('; ');
+  return { text, started: Object.fromEntries(entries.map((e) => [e.name, e.start])),
+           arrived: Object.fromEntries(entries.map((e) => [e.name, e.end])) };
+}
+
 // A first visit and the next one, with or without Slow 4G and the CPU throttled four times:
 // the first frame's time, what went over the wire, the loading bar on the way.
 async function loadTimes(browser, webDir, throttled) {
@@ -894,6 +914,8 @@ async function loadTimes(browser, webDir, throttled) {
     }
     await firstFrame(page, 120000);
     const cold = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    const steps = await timeline(page);
+    console.log(`first visit, ${what}: ${steps.text}`);
     const shown = await page.evaluate(() => ({ steps: dockyardLoading.shown, bar: document.getElementById('loading').className,
                                                status: document.getElementById('status').textContent }));
     await workerInCharge(page);
@@ -904,12 +926,19 @@ async function loadTimes(browser, webDir, throttled) {
     await page.reload();
     await firstFrame(page, 120000);
     const warm = await page.evaluate(() => Module.dockyardPage.firstFrameMs);
+    console.log(`next visit, ${what}: ${(await timeline(page)).text}`);
     const warmFiles = sent.filter((s) => kPageFiles.includes(s.path)).map((s) => s.path);
     console.log(`first frame, ${what}: ${cold.toFixed(0)} ms on a first visit, ${warm.toFixed(0)} ms on the next (from the worker's copies)`);
     if (!throttled) return;
     check(wire <= kByteBudget && twice.length === 0,
           `a first visit takes ${wire} bytes over the wire in all (at most ${kByteBudget}; ${encodings.join(', ')}), ` +
           `each of the game's files once${twice.length ? `, not ${twice.join(', ')}` : ''}`);
+    // On a slow link the runtime asks for the .wasm and .data only once index.js has come
+    // and run; the page asks for them first, beside it.
+    const { started, arrived } = steps;
+    check(started['index.wasm'] < arrived['index.js'] && started['index.data'] < arrived['index.js'],
+          `the .wasm and the .data start downloading before index.js has arrived (at ${started['index.wasm'].toFixed(0)} ` +
+          `and ${started['index.data'].toFixed(0)} ms, index.js at ${arrived['index.js'].toFixed(0)} ms)`);
     check(warmFiles.length === 0, `the next visit downloads none of the game's files (${warmFiles.join(', ') || 'none'})`);
     const rising = shown.steps.every((p, i) => i === 0 || p >= shown.steps[i - 1]);
     const between = shown.steps.filter((p) => p > 0 && p < 100).length;
