@@ -20,7 +20,6 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/live/LevelModel.h"
 #include "game/solver/BoardLimit.h"
-#include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelCurve.h"
 #include "game/solver/LevelMeasures.h"
@@ -187,13 +186,7 @@ constexpr double kQuietSeconds = 3;
 // prints bounds instead of the exact figure.
 constexpr std::size_t kLineHistories = 2'000'000;
 // The whole reachable space is counted where the hint builds its table of it.
-solver::SearchBudget ReachableBudget() {
-    solver::SearchBudget b;
-    b.positions = solver::HintPlanner::kTablePositions;
-    b.seconds = 60;
-    b.bytes = std::size_t(256) << 20;
-    return b;
-}
+constexpr std::size_t kReachablePositions = solver::HintPlanner::kTablePositions;
 // Sampled plays per player for the win chances.
 constexpr int kPlays = 2000;
 // The checker's search: a shipped level takes at most about a second and 100 MB. The positions
@@ -392,15 +385,18 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         const double begin = run.Time();
         const solver::PuzzleModel& model = *reading.model;
         solver::Solver solver(model);
-        const solver::LevelReport report = solver.Check(CheckBudget(), true);
+        // One search gives the par, its line, the first drags, the net par and, where it met
+        // few enough positions, the whole count of them.
+        const solver::LevelSurvey survey =
+            solver::SurveyLevel(model, CheckBudget(), kLineHistories, kReachablePositions);
+        const solver::LevelReport& report = survey.report;
         std::vector<std::string> fails = solver::AuthoringFaults(model, report);
         for (const std::string& line : solver::FormatReport(report, model)) Print(out, line);
         const std::string signature = solver::RecipeSignature(model);
         if (report.boardRead) Print(out, "  signature " + signature);
         if (report.solvable && report.par > 0) {
             char text[240];
-            const solver::NetParMeasure net =
-                solver::MeasureNetPar(model, CheckBudget(), kLineHistories, report.moves);
+            const solver::NetParMeasure& net = survey.net;
             std::snprintf(text, sizeof text, "  net par %s, optimal first drags %d",
                           solver::NetParText(net).c_str(), report.optimalFirstDrags);
             Print(out, text);
@@ -413,24 +409,20 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
                 Print(out, text);
                 curve.push_back({n, report.par, net.atLeast, signature});
             }
-            // Every position the search met is reachable: past the table's cap already, the
-            // table could not be whole, so it is not built.
-            if (report.states > ReachableBudget().positions) {
+            // Every position the search met is reachable: past the cap already, the count
+            // could not be whole, so it is not made.
+            if (!survey.reachableCounted)
                 std::snprintf(text, sizeof text,
                               "  reachable positions: more than %zu (the search met that many)",
                               report.states);
-            } else {
-                solver::DistanceTable table(model, ReachableBudget());
-                table.Finish();
-                if (table.Whole())
-                    std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
-                                  table.Positions());
-                else
-                    std::snprintf(text, sizeof text,
-                                  "  reachable positions: more than %zu (the count stopped at "
-                                  "its %s limit)",
-                                  table.Positions(), solver::SearchLimitName(table.StoppedBy()));
-            }
+            else if (survey.reachableWhole)
+                std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
+                              survey.reachable);
+            else
+                std::snprintf(text, sizeof text,
+                              "  reachable positions: more than %zu (the count stopped at "
+                              "its positions limit)",
+                              survey.reachable);
             Print(out, text);
             const solver::PlayerChances chances =
                 solver::PlayerWinChances(model, report.par, kPlays);
