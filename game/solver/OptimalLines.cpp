@@ -125,6 +125,8 @@ bool OptimalLines::Build(NetParMeasure& m) {
                 if (m.stoppedBy != SearchLimit::None) return false;
             }
             Expand(id);
+            for (std::size_t c = 0; c < children_.Size(); ++c)
+                table_.Prefetch(children_.keys.data() + c * words_);
             for (std::size_t c = 0; c < children_.Size(); ++c) {
                 const auto [child, isNew] = table_.Insert(children_.keys.data() + c * words_);
                 const bool won = children_.fronts[c] == queue_;

@@ -220,6 +220,10 @@ private:
     std::uint32_t stamp_ = 0;
     bool floodDone_ = false;
     std::vector<std::uint8_t> dragged_;  // per block, for the latch: read by the dispatch
+    // The gate tiles on the board per colour, in block order then tile order, and per place in
+    // the queue the list of its passenger's colour (-1: none): the dispatch looks at no other.
+    std::vector<std::vector<int>> gatesOfColour_;
+    std::vector<int> queueGates_;
     std::vector<std::int8_t> offsets_;   // Expand's and Pack's own
     std::vector<std::uint8_t> guests_, childGuests_;
     bool modelOk_ = true;
