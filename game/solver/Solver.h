@@ -224,7 +224,7 @@ private:
     // the queue the list of its passenger's colour (-1: none): the dispatch looks at no other.
     std::vector<std::vector<int>> gatesOfColour_;
     std::vector<int> queueGates_;
-    std::vector<std::int8_t> offsets_;   // Expand's and Pack's own
+    std::vector<std::int8_t> offsets_;  // Expand's and Pack's own
     std::vector<std::uint8_t> guests_, childGuests_;
     bool modelOk_ = true;
     bool seatsShort_ = false;
