@@ -174,19 +174,47 @@ void OptimalLines::MarkLines() {
         }
     }
     won_ = {};
+    // A drag moves one boat and seats passengers: a position and one a drag leads to differ
+    // only in that boat's offset and latch and in the seats taken. Per boat, the words of a
+    // position without those bits.
+    const std::size_t blocks = solver_.blocks_.size();
+    std::vector<std::uint64_t> masks(blocks * words_, ~std::uint64_t(0));
+    const auto clear = [&](int word, int shift, int bits) {
+        for (std::size_t b = 0; b < blocks; ++b)
+            masks[b * words_ + std::size_t(word)] &= ~(((std::uint64_t(1) << bits) - 1) << shift);
+    };
+    for (const Solver::BlockInfo& info : solver_.blocks_)
+        clear(info.guestWord, info.guestShift, info.guestBits);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const Solver::BlockInfo& info = solver_.blocks_[b];
+        std::uint64_t* m = masks.data() + b * words_;
+        m[info.offsetWord] &= ~(((std::uint64_t(1) << info.offsetBits) - 1) << info.offsetShift);
+        if (info.latch) m[info.latchWord] &= ~(std::uint64_t(1) << info.latchShift);
+    }
+    std::vector<std::uint64_t> masked(words_);
+    const auto mask = [&](const std::uint64_t* key, std::size_t b) {
+        for (std::size_t w = 0; w < words_; ++w) masked[w] = key[w] & masks[b * words_ + w];
+        return masked.data();
+    };
     // Each earlier layer played again against the positions on lines in the next one, which
-    // are few: a small table of them answers where the search's whole table would not.
+    // are few: a small table of them answers where the search's whole table would not, and
+    // a position that differs from all of them in more than one boat is not played at all.
     for (int d = par_ - 2; d >= 0; --d) {
         const std::uint32_t next = layerStart_[std::size_t(d + 1)];
         const std::uint32_t after = layerStart_[std::size_t(d + 2)];
-        StateTable near(solver_.keyWords_);
+        StateTable near(solver_.keyWords_), shapes(solver_.keyWords_);
         std::vector<std::uint32_t> ids;
         for (std::uint32_t id = next; id < after; ++id)
             if (flags_[id] & kOnLine) {
                 near.Insert(table_.At(id));
                 ids.push_back(id);
+                for (std::size_t b = 0; b < blocks; ++b) shapes.Insert(mask(table_.At(id), b));
             }
         for (std::uint32_t id = layerStart_[std::size_t(d)]; id < next; ++id) {
+            bool close = false;
+            for (std::size_t b = 0; b < blocks && !close; ++b)
+                close = shapes.Find(mask(table_.At(id), b)).has_value();
+            if (!close) continue;
             Expand(id);
             links.clear();
             for (std::size_t c = 0; c < children_.Size(); ++c)
