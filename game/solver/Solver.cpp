@@ -80,6 +80,8 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
     useBits_ = cells <= 64;
     if (useBits_) {
         entryBit_ = std::uint64_t(1) << entry_;
+        for (std::size_t c = 0; c < base_.size(); ++c)
+            if (base_[c] == kFree) baseFreeBits_ |= std::uint64_t(1) << c;
         neighbourBits_.assign(std::size_t(cells), 0);
         for (int x = 0; x < sizeX_; ++x)
             for (int y = 0; y < sizeY_; ++y) {
@@ -307,9 +309,7 @@ void Solver::Place(int block, int offset, bool on) {
 
 void Solver::BuildOccupancy(const std::int8_t* offsets) {
     if (useBits_) {
-        freeBits_ = 0;
-        for (std::size_t c = 0; c < base_.size(); ++c)
-            if (base_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+        freeBits_ = baseFreeBits_;
     } else {
         occ_ = base_;
     }

@@ -213,6 +213,7 @@ private:
     // cell in node order, so that a column step is a shift by one and a row step by sizeY.
     bool useBits_ = false;
     std::uint64_t freeBits_ = 0, reachedBits_ = 0, entryBit_ = 0;
+    std::uint64_t baseFreeBits_ = 0;  // the cells without an obstacle
     std::uint64_t belowTop_ = 0, aboveBottom_ = 0;
     std::vector<std::uint64_t> neighbourBits_;
     std::vector<std::uint32_t> reached_;
