@@ -2,7 +2,8 @@
 """Writes the board's authored data: colour materials, gate clips, the templates (cell, tiles,
 gates, obstacle, boats, passengers, tick mark, splashes), the levels of tools/levels.json,
 for each level that keeps one the input script of its solution (tests/game/levels/Level
-N.input), and the game scene's MaxLevel, the number of levels.
+N.input), the levels' kept lines (assets/Resources/LevelData/Lines.json) and the game scene's
+MaxLevel, the number of levels.
 
 Template uses add components and cannot change the fields of the template's own components,
 so every block and passenger of a level is written out here, built from the same pieces as
@@ -263,6 +264,8 @@ def read_levels():
             level["solution"] = [tuple(m) for m in r["solution"]]
         if "script" in r:
             level["script"] = list(r["script"])
+        if "line" in r:
+            level["line"] = [list(m) for m in r["line"]]
         out.append(level)
     return out
 
@@ -360,11 +363,23 @@ def levels():
         os.makedirs(inputs, exist_ok=True)
         with open(os.path.join(inputs, "Level %d.input" % number), "w", encoding="utf-8") as f:
             f.write(text)
+    kept_lines(recipes)
     # Level files of an earlier, longer list go: the recipes are their source.
     for name in os.listdir(data):
         if name.startswith("Level ") and name.endswith(".json") and name not in written:
             os.remove(os.path.join(data, name))
     max_level(len(recipes))
+
+
+def kept_lines(recipes):
+    """Each level's kept solution, beside the level files: per drag the block's place in the
+    level, its direction and its cells. The game never reads it; autoplay plays a line once the
+    model shows it wins, and the checker holds it to par. One level a line."""
+    entries = ["%s: %s" % (json.dumps("Level %d" % n), json.dumps(r["line"]))
+               for n, r in enumerate(recipes, start=1) if "line" in r]
+    path = os.path.join(ROOT, "assets", "Resources", "LevelData", "Lines.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("{\n" + ",\n".join(entries) + "\n}\n")
 
 
 def max_level(count):

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,14 +21,16 @@
 #include "game/lifecycle/SceneManagement.h"
 #include "game/live/LevelModel.h"
 #include "game/solver/BoardLimit.h"
-#include "game/solver/DistanceTable.h"
 #include "game/solver/HintPlanner.h"
 #include "game/solver/LevelCurve.h"
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/OptimalLines.h"
 #include "game/solver/Solver.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FileLimits.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
@@ -187,13 +190,7 @@ constexpr double kQuietSeconds = 3;
 // prints bounds instead of the exact figure.
 constexpr std::size_t kLineHistories = 2'000'000;
 // The whole reachable space is counted where the hint builds its table of it.
-solver::SearchBudget ReachableBudget() {
-    solver::SearchBudget b;
-    b.positions = solver::HintPlanner::kTablePositions;
-    b.seconds = 60;
-    b.bytes = std::size_t(256) << 20;
-    return b;
-}
+constexpr std::size_t kReachablePositions = solver::HintPlanner::kTablePositions;
 // Sampled plays per player for the win chances.
 constexpr int kPlays = 2000;
 // The checker's search: a shipped level takes at most about a second and 100 MB. The positions
@@ -220,7 +217,7 @@ solver::SearchBudget RemovalBudget() {
 // Plays the solver's solution of the level on screen from its start (the menu or play),
 // checking after each drag that the passengers the solver expects have left. The seconds from
 // `begin` to the win, or nothing with `error` set.
-std::optional<double> PlaySolution(GameRun& run, const solver::LevelReport& report,
+std::optional<double> PlaySolution(GameRun& run, const std::vector<solver::Move>& moves,
                                    const solver::ReplayResult& replay, std::size_t queue,
                                    double begin, std::string& error) {
     std::size_t expected = queue;
@@ -246,8 +243,8 @@ std::optional<double> PlaySolution(GameRun& run, const solver::LevelReport& repo
     if (!passengersLeft(expected, "at the start")) return std::nullopt;
     GameLoop* loop = GameLoop::Instance().Get();
     LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
-    for (std::size_t k = 0; k < report.moves.size(); ++k) {
-        const solver::Move& move = report.moves[k];
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const solver::Move& move = moves[k];
         ItemMover* boat = level && std::size_t(move.block) < level->LevelBuckets.size()
                               ? level->LevelBuckets[std::size_t(move.block)].Get()
                               : nullptr;
@@ -328,6 +325,84 @@ void Print(std::FILE* out, const std::string& line) {
     std::fflush(out);
 }
 
+// The solution kept with each level by the level tool, beside the level files: the game never
+// reads it. Autoplay plays it once the model shows it wins; the checker holds it to par.
+constexpr const char* kLinesFile = "Resources/LevelData/Lines.json";
+
+struct KeptLines {
+    std::map<std::string, std::vector<solver::Move>> lines;  // by level name
+    std::string error;                                       // the file and what is wrong
+
+    const std::vector<solver::Move>* Find(const std::string& level) const {
+        const auto at = lines.find(level);
+        return at == lines.end() ? nullptr : &at->second;
+    }
+};
+
+std::optional<solver::Direction> DirectionFrom(const std::string& text) {
+    for (const solver::Direction d : {solver::Direction::PlusX, solver::Direction::MinusX,
+                                      solver::Direction::PlusZ, solver::Direction::MinusZ})
+        if (text == solver::DirectionName(d)) return d;
+    return std::nullopt;
+}
+
+// {"Level 5": [[1, "-Z", 2], [0, "-X", 1]], ...}: per drag the block's place in the level, its
+// direction and its cells. No file: no lines. A file that cannot be read keeps none of them.
+KeptLines ReadKeptLines(const Resources& resources) {
+    KeptLines kept;
+    std::string text, problem;
+    const fs::path file = resources.Root() / kLinesFile;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return kept;
+    if (!Resources::ReadText(file, kMaxDataFileBytes, text, problem)) {
+        kept.error = std::string(kLinesFile) + " " + problem;
+        return kept;
+    }
+    const std::optional<nlohmann::json> doc = ParseJsonText(text, problem);
+    const auto fail = [&](const std::string& where, const std::string& what) {
+        kept.error = std::string(kLinesFile) + ": " + where + ": " + what;
+        kept.lines.clear();
+        return kept;
+    };
+    if (!doc) return fail("/", problem);
+    if (!doc->is_object()) return fail("/", "not an object of levels");
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        const std::string where = "\"" + it.key() + "\"";
+        if (!it->is_array()) return fail(where, "not a list of drags");
+        std::vector<solver::Move>& line = kept.lines[it.key()];
+        for (std::size_t k = 0; k < it->size(); ++k) {
+            const nlohmann::json& d = (*it)[k];
+            const std::string at = where + " drag " + std::to_string(k + 1);
+            if (!d.is_array() || d.size() != 3 || !d[0].is_number_integer() || !d[1].is_string() ||
+                !d[2].is_number_integer())
+                return fail(at, "not [block, direction, cells]");
+            const std::optional<solver::Direction> dir = DirectionFrom(d[1].get<std::string>());
+            const long long block = d[0].get<long long>(), cells = d[2].get<long long>();
+            if (!dir) return fail(at, "the direction is none of +X, -X, +Z, -Z");
+            if (block < 0 || block > 255 || cells < 1 || cells > 255)
+                return fail(at, "the block or the cells are out of range");
+            line.push_back({int(block), *dir, int(cells)});
+        }
+    }
+    return kept;
+}
+
+// Why `line` is not a win in `par` drags on the model, or nothing when it is one.
+std::optional<std::string> KeptLineFault(solver::Solver& solver, const solver::PuzzleModel& model,
+                                         const std::vector<solver::Move>& line, int par) {
+    for (std::size_t k = 0; k < line.size(); ++k)
+        if (std::size_t(line[k].block) >= model.blocks.size())
+            return "drag " + std::to_string(k + 1) + " names block " +
+                   std::to_string(line[k].block) + ", which the level does not have";
+    const solver::ReplayResult replay = solver.Replay(line);
+    if (!replay.legal) return "drag " + std::to_string(replay.failedMove + 1) + " cannot be made";
+    if (!replay.won) return std::string("it does not seat every passenger");
+    if (int(line.size()) != par)
+        return "it takes " + std::to_string(line.size()) + " drags, and par is " +
+               std::to_string(par);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunCheckLevels(Resources& resources, std::FILE* out) {
@@ -338,6 +413,7 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
     }
     std::vector<std::string> failed;
     std::vector<solver::CurveLevel> curve;
+    const KeptLines kept = ReadKeptLines(resources);
     // The starts are played on a store of their own, so that they leave the checks as they were.
     TempFolder startPrefs;
     int maxLevel = 1;
@@ -392,15 +468,18 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         const double begin = run.Time();
         const solver::PuzzleModel& model = *reading.model;
         solver::Solver solver(model);
-        const solver::LevelReport report = solver.Check(CheckBudget(), true);
+        // One search gives the par, its line, the first drags, the net par and, where it met
+        // few enough positions, the whole count of them.
+        const solver::LevelSurvey survey =
+            solver::SurveyLevel(model, CheckBudget(), kLineHistories, kReachablePositions);
+        const solver::LevelReport& report = survey.report;
         std::vector<std::string> fails = solver::AuthoringFaults(model, report);
         for (const std::string& line : solver::FormatReport(report, model)) Print(out, line);
         const std::string signature = solver::RecipeSignature(model);
         if (report.boardRead) Print(out, "  signature " + signature);
         if (report.solvable && report.par > 0) {
             char text[240];
-            const solver::NetParMeasure net =
-                solver::MeasureNetPar(model, CheckBudget(), kLineHistories, report.moves);
+            const solver::NetParMeasure& net = survey.net;
             std::snprintf(text, sizeof text, "  net par %s, optimal first drags %d",
                           solver::NetParText(net).c_str(), report.optimalFirstDrags);
             Print(out, text);
@@ -413,24 +492,20 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
                 Print(out, text);
                 curve.push_back({n, report.par, net.atLeast, signature});
             }
-            // Every position the search met is reachable: past the table's cap already, the
-            // table could not be whole, so it is not built.
-            if (report.states > ReachableBudget().positions) {
+            // Every position the search met is reachable: past the cap already, the count
+            // could not be whole, so it is not made.
+            if (!survey.reachableCounted)
                 std::snprintf(text, sizeof text,
                               "  reachable positions: more than %zu (the search met that many)",
                               report.states);
-            } else {
-                solver::DistanceTable table(model, ReachableBudget());
-                table.Finish();
-                if (table.Whole())
-                    std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
-                                  table.Positions());
-                else
-                    std::snprintf(text, sizeof text,
-                                  "  reachable positions: more than %zu (the count stopped at "
-                                  "its %s limit)",
-                                  table.Positions(), solver::SearchLimitName(table.StoppedBy()));
-            }
+            else if (survey.reachableWhole)
+                std::snprintf(text, sizeof text, "  reachable positions %zu (all of them)",
+                              survey.reachable);
+            else
+                std::snprintf(text, sizeof text,
+                              "  reachable positions: more than %zu (the count stopped at "
+                              "its positions limit)",
+                              survey.reachable);
             Print(out, text);
             const solver::PlayerChances chances =
                 solver::PlayerWinChances(model, report.par, kPlays);
@@ -444,6 +519,18 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
                 boats += " " + std::to_string(b) + " \"" + model.blocks[std::size_t(b)].name + "\"";
             Print(out, idle.empty() ? "  every boat matters"
                                     : "  boats that could go without lowering par:" + boats);
+            if (!kept.error.empty()) {
+                fails.push_back("the kept lines cannot be read: " + kept.error);
+            } else if (const std::vector<solver::Move>* line = kept.Find(name)) {
+                if (const std::optional<std::string> fault =
+                        KeptLineFault(solver, model, *line, report.par))
+                    fails.push_back(std::string("the kept line in ") + kLinesFile +
+                                    " is not a win in par drags: " + *fault);
+                else
+                    Print(out, "  kept line: a win in par drags");
+            } else {
+                Print(out, "  kept line: none");
+            }
         }
         if (report.boardRead) {
             if (report.tilesOffBoard.empty() && report.tilesUnlinked.empty())
@@ -474,7 +561,7 @@ int RunCheckLevels(Resources& resources, std::FILE* out) {
         if (report.solvable && report.par > 0 && report.Passes()) {
             const solver::ReplayResult replay = solver.Replay(report.moves);
             const std::optional<double> played =
-                PlaySolution(run, report, replay, model.queue.size(), begin, error);
+                PlaySolution(run, report.moves, replay, model.queue.size(), begin, error);
             if (!played) {
                 fails.push_back("the game does not play the solution: " + error);
             } else {
@@ -538,6 +625,9 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
             return 1;
         }
     }
+    const KeptLines kept = ReadKeptLines(resources);
+    if (!kept.error.empty())
+        std::fprintf(stderr, "dockyard: %s; the levels are searched instead\n", kept.error.c_str());
     GameRun run(resources, folder);
     std::string error;
     if (!run.Load("Boot", error)) {
@@ -575,15 +665,38 @@ int RunAutoplay(Resources& resources, const fs::path& prefsFolder, std::FILE* ou
         const solver::LevelReading reading = solver::ReadLevel();
         if (!reading.model) return fail(name, reading.error);
         solver::Solver solver(*reading.model);
-        const solver::LevelReport report = solver.Check(CheckBudget());
-        if (!report.solvable) return fail(name, NoSolution(report));
-        const solver::ReplayResult replay = solver.Replay(report.moves);
+        // The line kept with the level, once the model shows it wins in the level's par; a
+        // search only without one.
+        std::vector<solver::Move> moves;
+        int par = -1;
+        GameLoop* loop = GameLoop::Instance().Get();
+        const LevelProperties* props = loop ? loop->GetCurrentLevel().Get() : nullptr;
+        const std::vector<solver::Move>* line = kept.Find(name);
+        std::optional<std::string> fault;
+        if (!line)
+            fault = "no kept line";
+        else if (!props || props->Par <= 0)
+            fault = "no stored Par to hold its kept line to";
+        else if ((fault = KeptLineFault(solver, *reading.model, *line, props->Par)))
+            fault = "the kept line is not a win in par drags: " + *fault;
+        if (!fault) {
+            Log::Info(name + ": playing its kept line");
+            moves = *line;
+            par = props->Par;
+        } else {
+            Log::Info(name + ": searched (" + *fault + ")");
+            const solver::LevelReport report = solver.Check(CheckBudget());
+            if (!report.solvable) return fail(name, NoSolution(report));
+            moves = report.moves;
+            par = report.par;
+        }
+        const solver::ReplayResult replay = solver.Replay(moves);
         const std::optional<double> played =
-            PlaySolution(run, report, replay, reading.model->queue.size(), begin, error);
+            PlaySolution(run, moves, replay, reading.model->queue.size(), begin, error);
         if (!played) return fail(name, error);
         char text[120];
         std::snprintf(text, sizeof text, "%s: moves %zu, par %d, %.2f s", name.c_str(),
-                      report.moves.size(), report.par, *played);
+                      moves.size(), par, *played);
         Print(out, text);
         if (n == maxLevel) break;
         if (!run.Until([&] { return run.Active("NextButton"); }, 10))

@@ -1,7 +1,8 @@
 // The checker's measures beyond the search, on the shipped levels: net par over every
-// fewest-drag line (the layered graph built to par's depth, then walked with each boat's
-// offsets seen), beside the search alone that finds par and counts the first drags; and the
-// count of reachable positions, built as the hint's table up to its budget. The walk's
+// fewest-drag line (the search to par's depth, its lines found backwards, then walked with each
+// boat's offsets seen), beside the search alone that finds par and counts the first drags; the
+// count of reachable positions, built as the hint's table up to its budget; and the one survey
+// the checker makes of each level instead of the three. The walk's
 // histories, the most on one level and in all, are counters.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOCKYARD_TESTS=OFF
@@ -62,6 +63,31 @@ void BM_NetPar_EveryFewestDragLineOfTheShippedLevels(benchmark::State& state) {
     state.counters["histories"] = double(all);
 }
 BENCHMARK(BM_NetPar_EveryFewestDragLineOfTheShippedLevels)->Unit(benchmark::kMillisecond);
+
+// What the checker runs per level: one search for par, its line and first drags, the net par
+// over the same positions and the reachable count made by going on with it. The largest
+// level's tables are counters: their bytes at the largest and per position met.
+void BM_NetPar_OneSurveyOfTheShippedLevels(benchmark::State& state) {
+    const std::vector<PuzzleModel>& levels = Levels(state);
+    std::size_t states = 0, bytes = 0;
+    for (auto _ : state) {
+        states = bytes = 0;
+        for (const PuzzleModel& m : levels) {
+            const dockyard::solver::LevelSurvey s = dockyard::solver::SurveyLevel(
+                m, Budget(), 2'000'000, dockyard::solver::HintPlanner::kTablePositions);
+            if (!s.net.Exact()) state.SkipWithError(("no exact net par on " + m.name).c_str());
+            if (s.report.states > states) {
+                states = s.report.states;
+                bytes = s.report.bytes;
+            }
+        }
+    }
+    state.counters["levels"] = double(levels.size());
+    state.counters["largest_positions"] = double(states);
+    state.counters["largest_bytes"] = double(bytes);
+    state.counters["bytes_per_position"] = double(bytes) / double(std::max<std::size_t>(states, 1));
+}
+BENCHMARK(BM_NetPar_OneSurveyOfTheShippedLevels)->Unit(benchmark::kMillisecond);
 
 // What the checker's search costs by itself, for scale.
 void BM_NetPar_SearchAloneOnTheShippedLevels(benchmark::State& state) {

@@ -11,11 +11,16 @@
 // instead: at least the net par of the best line found by keeping only the best histories per
 // layer (and of any line given), at most par minus the fewest drags back onto a boat's start
 // (a return on every line, whatever came before).
+//
+// The graph is never kept whole: the search keeps its positions and their layers alone, and
+// the positions on lines are found backwards, a layer at a time, by playing each position of a
+// layer again against the few on lines in the next one.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "game/solver/PuzzleModel.h"
 #include "game/solver/Solver.h"
@@ -39,6 +44,20 @@ struct NetParMeasure {
 // (the solver's), counted towards the lower bound.
 NetParMeasure MeasureNetPar(const PuzzleModel& model, const SearchBudget& budget,
                             std::size_t histories, std::span<const Move> known = {});
+
+// What the level checker asks of one search: the report of the search for par (its line is
+// the one the breadth-first search meets first, its first drags counted), the net par over
+// the same positions, and, where that search met at most `reachableCap` positions, the count
+// of every position reachable from the start, made by going on with the same search.
+struct LevelSurvey {
+    LevelReport report;
+    NetParMeasure net;
+    bool reachableCounted = false;
+    bool reachableWhole = false;  // every reachable position counted; else more than `reachable`
+    std::size_t reachable = 0;
+};
+LevelSurvey SurveyLevel(const PuzzleModel& model, const SearchBudget& budget, std::size_t histories,
+                        std::size_t reachableCap);
 
 // "15" when exact, ">= 14 (at most 16)" when bounded, "unknown" when not measured.
 std::string NetParText(const NetParMeasure& m);

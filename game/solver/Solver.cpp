@@ -80,6 +80,8 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
     useBits_ = cells <= 64;
     if (useBits_) {
         entryBit_ = std::uint64_t(1) << entry_;
+        for (std::size_t c = 0; c < base_.size(); ++c)
+            if (base_[c] == kFree) baseFreeBits_ |= std::uint64_t(1) << c;
         neighbourBits_.assign(std::size_t(cells), 0);
         for (int x = 0; x < sizeX_; ++x)
             for (int y = 0; y < sizeY_; ++y) {
@@ -159,6 +161,18 @@ Solver::Solver(const PuzzleModel& model) : model_(model) {
         modelOk_ = false;
     }
     if (modelOk_) LayOutPositions();
+    std::map<int, int> listOf;
+    for (std::size_t t = 0; t < tiles_.size(); ++t) {
+        const TileInfo& tile = tiles_[t];
+        if (!tile.gate || !tile.onBoard) continue;
+        const auto [at, isNew] = listOf.try_emplace(tile.colour, int(gatesOfColour_.size()));
+        if (isNew) gatesOfColour_.emplace_back();
+        gatesOfColour_[std::size_t(at->second)].push_back(int(t));
+    }
+    for (const int colour : model.queue) {
+        const auto at = listOf.find(colour);
+        queueGates_.push_back(at == listOf.end() ? -1 : at->second);
+    }
     for (const int colour : model.queue) {
         ColourCount& c = colours[colour];
         c.colour = colour;
@@ -295,9 +309,7 @@ void Solver::Place(int block, int offset, bool on) {
 
 void Solver::BuildOccupancy(const std::int8_t* offsets) {
     if (useBits_) {
-        freeBits_ = 0;
-        for (std::size_t c = 0; c < base_.size(); ++c)
-            if (base_[c] == kFree) freeBits_ |= std::uint64_t(1) << c;
+        freeBits_ = baseFreeBits_;
     } else {
         occ_ = base_;
     }
@@ -313,8 +325,12 @@ std::int16_t Solver::Occupant(int cell, const std::int8_t* offsets) const {
     if (!useBits_) return occ_[std::size_t(cell)];
     if (CellFree(cell)) return kFree;
     if (base_[std::size_t(cell)] == kObstacle) return kObstacle;
+    const std::uint64_t bit = std::uint64_t(1) << cell;
     for (int b = 0; b < int(blocks_.size()); ++b) {
         const BlockInfo& block = blocks_[std::size_t(b)];
+        // The block's cells at its offset, as a word: only the block on the cell is looked into.
+        if ((cellMasks_[std::size_t(block.maskBase + offsets[b] - block.minOffset)] & bit) == 0)
+            continue;
         for (int t = block.firstTile; t < block.firstTile + block.tileCount; ++t) {
             const TileInfo& tile = tiles_[std::size_t(t)];
             if (tile.onBoard && tile.baseIndex + offsets[b] * block.indexStep == cell)
@@ -394,27 +410,27 @@ int Solver::Dispatch(const std::int8_t* offsets, std::uint8_t* guests, int next,
         const std::int16_t atEntry = Occupant(entry_, offsets);
         if (atEntry == kObstacle) return next;
         if (atEntry != kFree && tiles_[std::size_t(atEntry)].colour != colour) return next;
+        const int list = queueGates_[std::size_t(next)];
+        if (list < 0) return next;
         bool sent = false;
-        for (int b = 0; b < int(blocks_.size()) && !sent; ++b) {
+        for (const int t : gatesOfColour_[std::size_t(list)]) {
+            const TileInfo& tile = tiles_[std::size_t(t)];
+            const int b = tile.block;
             const BlockInfo& block = blocks_[std::size_t(b)];
-            if (block.colour != colour || guests[b] >= block.seats) continue;
-            for (int t = block.firstTile; t < block.firstTile + block.tileCount; ++t) {
-                const TileInfo& tile = tiles_[std::size_t(t)];
-                if (!tile.gate || !tile.onBoard) continue;
-                const Vec2i cell = TileCell(t, offsets[b]);
-                const Vec2i front = cell + tile.facing;
-                if (!OnBoard(front)) {
-                    if (!tile.openOffBoard || dragged_[std::size_t(b)]) continue;
-                } else if (!CellFree(CellIndex(front))) {
-                    continue;
-                }
-                if (!Reachable(CellIndex(cell))) continue;
-                if (log) log->push_back({next, b, t - block.firstTile});
-                ++guests[b];
-                ++next;
-                sent = true;
-                break;
+            if (guests[b] >= block.seats) continue;
+            const Vec2i cell = TileCell(t, offsets[b]);
+            const Vec2i front = cell + tile.facing;
+            if (!OnBoard(front)) {
+                if (!tile.openOffBoard || dragged_[std::size_t(b)]) continue;
+            } else if (!CellFree(CellIndex(front))) {
+                continue;
             }
+            if (!Reachable(CellIndex(cell))) continue;
+            if (log) log->push_back({next, b, t - block.firstTile});
+            ++guests[b];
+            ++next;
+            sent = true;
+            break;
         }
         if (!sent) return next;
     }

@@ -213,6 +213,7 @@ private:
     // cell in node order, so that a column step is a shift by one and a row step by sizeY.
     bool useBits_ = false;
     std::uint64_t freeBits_ = 0, reachedBits_ = 0, entryBit_ = 0;
+    std::uint64_t baseFreeBits_ = 0;  // the cells without an obstacle
     std::uint64_t belowTop_ = 0, aboveBottom_ = 0;
     std::vector<std::uint64_t> neighbourBits_;
     std::vector<std::uint32_t> reached_;
@@ -220,7 +221,11 @@ private:
     std::uint32_t stamp_ = 0;
     bool floodDone_ = false;
     std::vector<std::uint8_t> dragged_;  // per block, for the latch: read by the dispatch
-    std::vector<std::int8_t> offsets_;   // Expand's and Pack's own
+    // The gate tiles on the board per colour, in block order then tile order, and per place in
+    // the queue the list of its passenger's colour (-1: none): the dispatch looks at no other.
+    std::vector<std::vector<int>> gatesOfColour_;
+    std::vector<int> queueGates_;
+    std::vector<std::int8_t> offsets_;  // Expand's and Pack's own
     std::vector<std::uint8_t> guests_, childGuests_;
     bool modelOk_ = true;
     bool seatsShort_ = false;

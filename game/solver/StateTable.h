@@ -65,6 +65,12 @@ public:
         }
     }
 
+    // Starts loading the slot where `key` is looked for, so that a search can ask for a
+    // position's children together and insert them once their slots are near.
+    void Prefetch(const std::uint64_t* key) const {
+        __builtin_prefetch(slots_.get() + (Hash(key) & (capacity_ - 1)));
+    }
+
     // The position's id, when the table holds it.
     std::optional<std::uint32_t> Find(const std::uint64_t* key) const {
         const std::uint64_t hash = Hash(key);

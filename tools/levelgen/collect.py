@@ -3,9 +3,12 @@
 the hand-made levels (those with a solution), and with --times FILE sets every LevelTime from
 an autoplay run's lines ("Level N: moves M, par P, T s"): the play time, 10 s per drag of par
 and 20 s, rounded up to 5 s, and at least 60 s on the first three levels (time to think for a
-new player). A level without a known play time gets 600 s until then.
+new player). A level without a known play time gets 600 s until then. With --lines FILE it
+keeps each level's solution from a checker run's lines ("  moves: [block 1 -Z 2] ...") as the
+level's line, which tools/make_levels.py writes beside the level files for autoplay; a level
+given another board loses its line until then.
 
-    tools/levelgen/collect.py [--times autoplay.txt]
+    tools/levelgen/collect.py [--times autoplay.txt | --lines check.txt]
 """
 import json
 import math
@@ -18,7 +21,7 @@ ROOT = os.path.join(HERE, "..", "..")
 LEVELS = os.path.join(ROOT, "tools", "levels.json")
 GENERATED = os.path.join(ROOT, "build", "levelgen")
 PLAN = os.path.join(HERE, "plan.txt")
-KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution", "script")
+KEYS = ("size", "time", "par", "blocks", "obstacles", "queue", "solution", "script", "line")
 
 
 # A quarter turn changes only how a boat is written (its model faces along world Z), not the
@@ -58,12 +61,24 @@ def level_time(number, play, par):
 
 def main():
     times = {}
+    lines = {}
     if len(sys.argv) == 3 and sys.argv[1] == "--times":
         with open(sys.argv[2], encoding="utf-8") as f:
             for line in f:
                 m = re.match(r"Level (\d+): moves (\d+), par (\d+), ([0-9.]+) s$", line.strip())
                 if m:
                     times[int(m.group(1))] = (float(m.group(4)), int(m.group(3)))
+    elif len(sys.argv) == 3 and sys.argv[1] == "--lines":
+        level = None
+        with open(sys.argv[2], encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"Level (\d+): solvable, par (\d+) ", line)
+                if m:
+                    level = int(m.group(1))
+                elif level is not None and line.startswith("  moves: "):
+                    lines[level] = [[int(b), d, int(c)] for b, d, c in
+                                    re.findall(r"\[block (\d+) ([+-][XZ]) (\d+)\]", line)]
+                    level = None
     elif len(sys.argv) != 1:
         sys.exit(__doc__)
     with open(LEVELS, encoding="utf-8") as f:
@@ -88,7 +103,7 @@ def main():
             sys.exit("level %d keeps a solution script for its board; take the level out of "
                      "tools/levelgen/plan.txt or the script out of tools/levels.json" % n)
         recipe["time"] = old["time"] if same else 600
-        for k in ("solution", "script"):
+        for k in ("solution", "script", "line"):
             if same and k in old:
                 recipe[k] = old[k]
         levels[n - 1] = recipe
@@ -97,6 +112,9 @@ def main():
     for n, (play, par) in times.items():
         if n <= len(levels):
             levels[n - 1]["time"] = level_time(n, play, par)
+    for n, line in lines.items():
+        if n <= len(levels):
+            levels[n - 1]["line"] = line
     with open(LEVELS, "w", encoding="utf-8") as f:
         f.write("[\n" + ",\n".join(
             json.dumps({k: l[k] for k in KEYS if k in l}) for l in levels) + "\n]\n")

@@ -49,11 +49,13 @@ TEST_P(DailyCheckTest, TheCheckerWinsItInTheGameWithinItsCountdown) {
         walk(scene);
     });
     // The checker reads a level by its number: the file as the game makes it, named so, and
-    // alone (it names any level file past MaxLevel).
+    // alone (it names any level file past MaxLevel); the shipped levels' kept lines go with them.
     const fs::path levels = folders.Assets() / "Resources" / "LevelData";
     for (const fs::directory_entry& e :
          std::vector<fs::directory_entry>(fs::directory_iterator(levels), fs::directory_iterator()))
-        if (e.path().filename().string().rfind("Level ", 0) == 0) fs::remove(e.path());
+        if (e.path().filename().string().rfind("Level ", 0) == 0 ||
+            e.path().filename() == "Lines.json")
+            fs::remove(e.path());
     SceneJson level = SceneJson::parse(dockyard::DailyLevel::LevelText(day, *puzzle));
     level["root"]["name"] = "Level 1";
     std::ofstream(folders.Assets() / "Resources" / "LevelData" / "Level 1.json") << level.dump(1);

@@ -96,7 +96,7 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
     const std::regex play(R"(  solution plays in ([0-9.]+) s; LevelTime ([0-9.]+) s, .*)");
     std::map<int, Measures> levels;
     int at = 0;
-    std::size_t noTiles = 0, noGates = 0, noneLeave = 0, signatures = 0;
+    std::size_t noTiles = 0, noGates = 0, noneLeave = 0, signatures = 0, keptLines = 0;
     for (const std::string& l : r.lines) {
         std::smatch m;
         if (std::regex_match(l, m, head)) {
@@ -116,6 +116,7 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
         noTiles += l == "  tiles on no cell: none";
         noGates += l == "  gates facing off the board: none";
         noneLeave += l == "  passengers that leave before the first drag: 0";
+        keptLines += l == "  kept line: a win in par drags";
         signatures +=
             std::regex_match(l, std::regex(R"(  signature \d+x\d+( b\d+(g\d+)?:\d+)+ c\d+ r\d+)"));
         EXPECT_EQ(l.find("fails:"), std::string::npos) << l;
@@ -124,6 +125,7 @@ TEST(LevelCommandsTest, CheckLevelsPassesEveryShippedLevelAndTheyClimbAsTheyShou
     EXPECT_EQ(noGates, std::size_t(count));
     EXPECT_EQ(noneLeave, std::size_t(count));
     EXPECT_EQ(signatures, std::size_t(count));
+    EXPECT_EQ(keptLines, std::size_t(count));  // every level keeps its line, and it wins in par
     ASSERT_EQ(levels.size(), std::size_t(count)) << Joined(r.lines);
     // Each board's size, from its file.
     for (auto& [n, m] : levels) {
@@ -195,6 +197,17 @@ public:
     static constexpr int kRoomyTime = 600;
     static std::string LevelFile(int n) { return "Level " + std::to_string(n) + ".json"; }
     fs::path Data() const { return folders_.Assets() / "Resources" / "LevelData"; }
+    // Each level's kept line, by level name; `edit` changes the whole document.
+    void EditLines(const std::function<void(SceneJson&)>& edit) {
+        const fs::path file = Data() / "Lines.json";
+        SceneJson lines;
+        {
+            std::ifstream in(file);
+            lines = SceneJson::parse(in);
+        }
+        edit(lines);
+        std::ofstream(file) << lines.dump(1);
+    }
 
     void Edit(int level, const std::function<void(SceneJson&)>& edit) {
         const fs::path file = Data() / LevelFile(level);
@@ -590,6 +603,97 @@ TEST(LevelCommandsTest, TheCommandsTakeNoRunOptions) {
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.err.find("dockyard: --"), std::string::npos) << r.err;
     }
+}
+
+// The line kept with each level is held to par: a drag that cannot be made, a line that does
+// not win or one longer than par fails its level and says why; a level without one only says
+// so; a file that cannot be read fails every level, naming the file and the place.
+TEST(LevelCommandsTest, CheckLevelsHoldsEachKeptLineToPar) {
+    EditedLevels levels(5);
+    levels.EditLines([](SceneJson& lines) {
+        lines["Level 2"] = SceneJson::parse(R"([[0, "+Z", 1]])");  // its boat lies along X
+        lines["Level 3"] = SceneJson::parse(R"([[1, "-X", 1], [1, "+X", 1], [1, "-X", 1]])");
+        lines["Level 4"] = SceneJson::parse(R"([[0, "+X", 1]])");  // par 2: one cell short
+        lines.erase("Level 5");
+    });
+    const Result r = levels.Run("--check-levels");
+    EXPECT_EQ(r.code, 1);
+    const std::string out = Joined(r.lines);
+    const std::string fault =
+        "  fails: the kept line in Resources/LevelData/Lines.json is not a win in par drags: ";
+    for (const std::string& says :
+         {fault + "drag 1 cannot be made", fault + "it takes 3 drags, and par is 1",
+          fault + "it does not seat every passenger", std::string("  kept line: none"),
+          std::string("  kept line: a win in par drags")})
+        EXPECT_NE(out.find(says + "\n"), std::string::npos) << says << "\n" << out;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "levels that fail the check: Level 2, Level 3, Level 4");
+
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", "{\"Level 1\": [[0, ", "/: parse error at line 1"},
+        {"a wrong direction", R"({"Level 1": [[0, "+Y", 1]]})",
+         R"("Level 1" drag 1: the direction is none of +X, -X, +Z, -Z)"},
+        {"not a drag", R"({"Level 1": [[0, "+X", 1], 5]})",
+         R"("Level 1" drag 2: not [block, direction, cells])"},
+        {"no cells", R"({"Level 1": [[0, "+X", 0]]})",
+         R"("Level 1" drag 1: the block or the cells are out of range)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(levels.Data() / "Lines.json") << c.text;
+        const Result d = levels.Run("--check-levels");
+        EXPECT_EQ(d.code, 1);
+        const std::string text = Joined(d.lines);
+        const std::string says =
+            "  fails: the kept lines cannot be read: "
+            "Resources/LevelData/Lines.json: " +
+            c.says;
+        std::size_t count = 0;
+        for (std::size_t at = text.find(says); at != std::string::npos;
+             at = text.find(says, at + 1))
+            ++count;
+        EXPECT_EQ(count, 5u) << text;  // every level
+    }
+}
+
+// Autoplay plays a level's kept line once the model shows it wins in the stored par, and
+// searches a level whose line does not, or all of them when the file cannot be read; it wins
+// every level either way.
+TEST(LevelCommandsTest, AutoplayPlaysTheKeptLinesAndSearchesWhereOneFails) {
+    EditedLevels levels(3);
+    levels.EditLines(
+        [](SceneJson& lines) { lines["Level 2"] = SceneJson::parse(R"([[0, "+Z", 1]])"); });
+    const auto wins = [](const Result& r) {
+        ASSERT_EQ(r.code, 0) << Joined(r.lines) << r.err;
+        ASSERT_EQ(r.lines.size(), 3u) << Joined(r.lines);
+        const std::regex line(R"(Level (\d+): moves (\d+), par (\d+), (\d+\.\d\d) s)");
+        for (const std::string& l : r.lines) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+            EXPECT_EQ(m[2], m[3]) << l;
+        }
+    };
+    const Result r = levels.Run("--autoplay --verbose");
+    wins(r);
+    for (const char* says :
+         {"[info] Level 1: playing its kept line\n",
+          "[info] Level 2: searched (the kept line is not a win in par drags: drag 1 cannot be "
+          "made)\n",
+          "[info] Level 3: playing its kept line\n"})
+        EXPECT_NE(r.err.find(says), std::string::npos) << says << r.err;
+
+    std::ofstream(levels.Data() / "Lines.json") << "[1, 2";
+    const Result d = levels.Run("--autoplay");
+    wins(d);
+    EXPECT_EQ(d.err.rfind("dockyard: Resources/LevelData/Lines.json: /: parse error at line 1", 0),
+              0u)
+        << d.err;
+    EXPECT_NE(d.err.find("; the levels are searched instead\n"), std::string::npos) << d.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "game/solver/DistanceTable.h"
 #include "game/solver/LevelMeasures.h"
 #include "game/solver/OptimalLines.h"
 #include "game/solver/Solver.h"
@@ -165,6 +166,64 @@ TEST(OptimalLinesTest, LevelsWithoutALineAreNotMeasured) {
         const NetParMeasure n = MeasureNetPar(m, small, 1000);
         EXPECT_FALSE(n.measured);
         EXPECT_EQ(n.stoppedBy, SearchLimit::Positions);
+        break;
+    }
+}
+
+// The checker's one search against the searches it stands for: the breadth-first search with
+// its first drags counted (the same par, line and positions) and the hint's table for the count of
+// every reachable position, whole or cut at a cap.
+TEST(OptimalLinesTest, OneSurveyGivesWhatTheSeparateSearchesGive) {
+    std::mt19937 rng(5);
+    int compared = 0, cut = 0, whole = 0;
+    for (int k = 0; k < 400 && compared < 80; ++k) {
+        const PuzzleModel m = RandomLevel(rng);
+        SCOPED_TRACE("level " + std::to_string(k));
+        const LevelReport alone = Solver(m).Check(SearchBudget{}, true);
+        // A cap below some levels' whole count, so that both the whole and the cut count show.
+        const std::size_t cap = std::max<std::size_t>(alone.states + 1, 150);
+        const LevelSurvey s = SurveyLevel(m, SearchBudget{}, 1'000'000, cap);
+        const LevelReport& r = s.report;
+        ASSERT_EQ(r.solvable, alone.solvable);
+        EXPECT_EQ(r.searched, alone.searched);
+        EXPECT_EQ(r.problems, alone.problems);
+        if (!alone.solvable) {
+            EXPECT_EQ(r.states, alone.states);
+            continue;
+        }
+        EXPECT_EQ(r.par, alone.par);
+        // Won at the start, the count of first drags looks one layer further; the survey
+        // stops there.
+        if (alone.par > 0) {
+            EXPECT_EQ(r.states, alone.states);
+        }
+        EXPECT_EQ(r.moves, alone.moves);
+        EXPECT_EQ(r.optimalFirstDrags, alone.optimalFirstDrags);
+        EXPECT_TRUE(s.net.measured);
+        SearchBudget capped;
+        capped.positions = cap;
+        DistanceTable table(m, capped);
+        table.Finish();
+        ASSERT_TRUE(s.reachableCounted);
+        EXPECT_EQ(s.reachableWhole, table.Whole());
+        if (table.Whole()) {
+            EXPECT_EQ(s.reachable, table.Positions());
+        } else {
+            EXPECT_GE(s.reachable, cap);
+        }
+        whole += table.Whole();
+        cut += !table.Whole();
+        ++compared;
+    }
+    EXPECT_GE(compared, 60);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(cut, 0);
+    // Past the cap already, no count is made.
+    for (int k = 0; k < 50; ++k) {
+        const PuzzleModel m = RandomLevel(rng);
+        const LevelSurvey s = SurveyLevel(m, SearchBudget{}, 1000, 1);
+        if (!s.report.solvable || s.report.states <= 1) continue;
+        EXPECT_FALSE(s.reachableCounted);
         break;
     }
 }
