@@ -81,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE void dockyard_hint_cost(double* out) {
     out[4] = static_cast<double>(cost.prepared);
     out[5] = static_cast<double>(cost.shown);
     out[6] = cost.worstPurchaseMs;
+    out[7] = cost.worstUnpaidMs;
 }
 
 }  // extern "C"

@@ -19,7 +19,7 @@ namespace dockyard {
 namespace {
 
 struct CostState {
-    std::int64_t frame = -1, workFrame = -1;
+    std::int64_t frame = -1, workFrame = -1, paidFrame = -1;
     double frameMs = 0;
     HintManager::FrameCost cost;
 };
@@ -47,6 +47,7 @@ public:
         s.frameMs += ms;
         s.cost.totalMs += ms;
         s.cost.worstMs = std::max(s.cost.worstMs, s.frameMs);
+        if (frame != s.paidFrame) s.cost.worstUnpaidMs = std::max(s.cost.worstUnpaidMs, s.frameMs);
     }
     CostTimer(const CostTimer&) = delete;
     CostTimer& operator=(const CostTimer&) = delete;
@@ -272,6 +273,7 @@ void HintManager::Press() {
     if (!block) return Refuse("no level", "No hint now");
     const auto paying = std::chrono::steady_clock::now();
     const bool paid = data->CheckAndSpendMoney(HintPrice, MoneyType::Coin);
+    Costs().paidFrame = platform::Engine::Current().GetClock().FramesBegun();
     double& purchase = Costs().cost.worstPurchaseMs;
     purchase = std::max(purchase, std::chrono::duration<double, std::milli>(
                                       std::chrono::steady_clock::now() - paying)

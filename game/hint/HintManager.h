@@ -77,12 +77,13 @@ public:
     // The wall time the hint spent per frame this run, for measurements (nothing the game
     // decides or traces reads it): frames seen, frames with work on an answer, the worst
     // frame and the total in milliseconds, answers made ready ahead of a press, the hints
-    // shown, and the longest a payment for one took (the wallet's save, inside its frame).
+    // shown; the longest a payment for one took (the wallet's save, inside its frame), and the
+    // worst frame without a payment in it.
     struct FrameCost {
         long frames = 0, workFrames = 0;
         double worstMs = 0, totalMs = 0;
         long prepared = 0, shown = 0;
-        double worstPurchaseMs = 0;
+        double worstPurchaseMs = 0, worstUnpaidMs = 0;
     };
     static FrameCost Cost();
 
