@@ -80,6 +80,8 @@ EMSCRIPTEN_KEEPALIVE void dockyard_hint_cost(double* out) {
     out[3] = cost.totalMs;
     out[4] = static_cast<double>(cost.prepared);
     out[5] = static_cast<double>(cost.shown);
+    out[6] = cost.worstPurchaseMs;
+    out[7] = cost.worstUnpaidMs;
 }
 
 }  // extern "C"

@@ -19,7 +19,7 @@ namespace dockyard {
 namespace {
 
 struct CostState {
-    std::int64_t frame = -1, workFrame = -1;
+    std::int64_t frame = -1, workFrame = -1, paidFrame = -1;
     double frameMs = 0;
     HintManager::FrameCost cost;
 };
@@ -47,6 +47,7 @@ public:
         s.frameMs += ms;
         s.cost.totalMs += ms;
         s.cost.worstMs = std::max(s.cost.worstMs, s.frameMs);
+        if (frame != s.paidFrame) s.cost.worstUnpaidMs = std::max(s.cost.worstUnpaidMs, s.frameMs);
     }
     CostTimer(const CostTimer&) = delete;
     CostTimer& operator=(const CostTimer&) = delete;
@@ -126,6 +127,14 @@ void HintManager::Update() {
             if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
     }
     if (waiting) return GoOnFinding();
+    if (pressDue) {
+        pressDue = false;
+        const GameManager* game = GameManager::Instance().Get();
+        solver::SettledCells(now);
+        // As in the search: a board moved on, or a level over, drops the press silently.
+        if (game && game->IsPlaying() && now == waitingAt) Press();
+        return;
+    }
     if (!showing) return PrepareAhead();
     const GameManager* game = GameManager::Instance().Get();
     solver::SettledCells(now);
@@ -190,7 +199,11 @@ void HintManager::GoOnFinding() {
     waiting = false;
     prepared = true;
     if (platform::Text* t = MessageText.Get()) t->Object().SetActive(false);
-    Press();
+    // On a real clock the frame has spent its slice: the hint shows on the next one.
+    if (SliceSeconds() > 0)
+        pressDue = true;
+    else
+        Press();
 }
 
 void HintManager::Say(const std::string& message, float seconds) {
@@ -258,7 +271,14 @@ void HintManager::Press() {
     }
     ItemMover* block = live.blocks[static_cast<std::size_t>(hint.move.block)].Get();
     if (!block) return Refuse("no level", "No hint now");
-    if (!data->CheckAndSpendMoney(HintPrice, MoneyType::Coin))
+    const auto paying = std::chrono::steady_clock::now();
+    const bool paid = data->CheckAndSpendMoney(HintPrice, MoneyType::Coin);
+    Costs().paidFrame = platform::Engine::Current().GetClock().FramesBegun();
+    double& purchase = Costs().cost.worstPurchaseMs;
+    purchase = std::max(purchase, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - paying)
+                                      .count());
+    if (!paid)
         return Refuse("coins", "Not enough coins: a hint costs " + std::to_string(HintPrice));
     Show(*block, hint.move);
     ++Costs().cost.shown;

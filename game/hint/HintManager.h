@@ -42,9 +42,11 @@ public:
     // it, so it takes more of each frame.
     int FindingSlice = 8000;
     // On a real clock a frame's slice of that work stops once it has taken this long (0: the
-    // counts above), so that a slow device keeps its frames. The fixed clock of headless runs
-    // and tests always counts positions: its runs repeat, whatever the machine.
-    float SliceMilliseconds = 3;
+    // counts above), so that a slow device keeps its frames. Short, because the slice cannot
+    // tell its own work from a stall of the thread under it (a throttled page stops its thread
+    // about 3 ms at a time): a stall landing at its end adds to it whole. The fixed clock of
+    // headless runs and tests always counts positions: its runs repeat, whatever the machine.
+    float SliceMilliseconds = 0.75f;
     // Levels of up to this many positions get a whole distance table (0: none).
     int TablePositions = static_cast<int>(solver::HintPlanner::kTablePositions);
     // The button's label, which states the price.
@@ -74,12 +76,14 @@ public:
 
     // The wall time the hint spent per frame this run, for measurements (nothing the game
     // decides or traces reads it): frames seen, frames with work on an answer, the worst
-    // frame and the total in milliseconds, answers made ready ahead of a press, and the hints
-    // shown.
+    // frame and the total in milliseconds, answers made ready ahead of a press, the hints
+    // shown; the longest a payment for one took (the wallet's save, inside its frame), and the
+    // worst frame without a payment in it.
     struct FrameCost {
         long frames = 0, workFrames = 0;
         double worstMs = 0, totalMs = 0;
         long prepared = 0, shown = 0;
+        double worstPurchaseMs = 0, worstUnpaidMs = 0;
     };
     static FrameCost Cost();
 
@@ -119,6 +123,8 @@ private:
     // A press whose quick search fell short waits for the deeper one, made in slices.
     bool waiting = false;
     std::vector<const Grid*> waitingAt;
+    // The deeper search was done on a real clock: the press it waited for goes on next frame.
+    bool pressDue = false;
     std::chrono::steady_clock::time_point updateBegan;
 };
 

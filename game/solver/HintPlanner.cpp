@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "game/solver/DistanceTable.h"
 #include "game/solver/ModelSteps.h"
@@ -139,22 +140,22 @@ namespace {
 // Positions per step of a slice measured by the clock: a small part of a millisecond.
 constexpr std::size_t kTimedStep = 16;
 
-// `advance(n)` until it is over: once with `work`, or in small steps while `seconds` last. A
-// step is taken only when one as long as the longest so far still fits, so the slice ends
-// before its time rather than after it.
+// `advance(n)` until it is over: once with `work`, or in small steps until `deadline` (none:
+// count `work`). A step is taken only when one as long as the longest so far still fits, so the
+// slice ends before its time rather than after it.
 template <class Advance>
-bool Slice(Advance advance, std::size_t work, double seconds) {
-    if (seconds <= 0) return advance(work);
+bool Slice(Advance advance, std::size_t work,
+           std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!deadline) return advance(work);
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point began = Clock::now();
-    Clock::time_point last = began;
+    Clock::time_point last = Clock::now();
     Clock::duration longest{};
     for (;;) {
         if (advance(kTimedStep)) return true;
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, now - last);
         last = now;
-        if (std::chrono::duration<double>(now - began + longest).count() > seconds) return false;
+        if (now + longest > *deadline) return false;
     }
 }
 
@@ -162,6 +163,13 @@ bool Slice(Advance advance, std::size_t work, double seconds) {
 
 bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::size_t budget,
                           bool tableFirst, double seconds) {
+    // One deadline for the whole call: a table finished inside it leaves the search only what
+    // is left of the slice.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (seconds > 0)
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
     PuzzleModel here = AfterDispatch(position);
     if (here.queue.empty()) return true;
     const std::string key = PositionKey(here);
@@ -172,15 +180,18 @@ bool HintPlanner::Prepare(const PuzzleModel& position, std::size_t work, std::si
         b.positions = tablePositions_;
         table_ = std::make_unique<DistanceTable>(here, b);
     }
+    bool built = false;
     if (tableFirst && table_ && !table_->Finished()) {
         DistanceTable& table = *table_;
-        if (!Slice([&](std::size_t n) { return table.Advance(n); }, work, seconds)) return false;
+        if (!Slice([&](std::size_t n) { return table.Advance(n); }, work, deadline)) return false;
+        built = true;
     }
     if (FromTables(here, key)) return true;
+    if (built && deadline && std::chrono::steady_clock::now() >= *deadline) return false;
     if (!pending_ || pending_->key != key || pending_->budget < budget)
         pending_ = std::make_unique<Pending>(std::move(here), key, budget);
     Search& search = *pending_->search;
-    return Slice([&](std::size_t n) { return search.Advance(n); }, work, seconds);
+    return Slice([&](std::size_t n) { return search.Advance(n); }, work, deadline);
 }
 
 }  // namespace dockyard::solver

@@ -976,11 +976,12 @@ async function hintFrameBudget(browser, url) {
     await page.waitForFunction(() => window.Module && Module.dockyardPage &&
                                Module.dockyardPage.firstFrameMs > 0, null, { timeout: 60000 });
     const cost = () => page.evaluate(() => {
-      const out = Module._malloc(48);
+      const out = Module._malloc(64);
       Module._dockyard_hint_cost(out);
-      const c = Array.from(Module.HEAPF64.subarray(out >> 3, (out >> 3) + 6));
+      const c = Array.from(Module.HEAPF64.subarray(out >> 3, (out >> 3) + 8));
       Module._free(out);
-      return { frames: c[0], work: c[1], worst: c[2], total: c[3], prepared: c[4], shown: c[5] };
+      return { frames: c[0], work: c[1], worst: c[2], total: c[3], prepared: c[4], shown: c[5],
+               purchase: c[6], unpaid: c[7] };
     });
     check(await page.evaluate(() => window.__pref('SceneSaved')) === kHintLevel,
           `${what}: the page starts on level ${kHintLevel}`);
@@ -991,7 +992,7 @@ async function hintFrameBudget(browser, url) {
     await pressAt(page, cost);
     check(await tapUi(page, 'HintButton'), `${what}: Hint is tapped`);
     await page.waitForFunction(() => {
-      const out = Module._malloc(48);
+      const out = Module._malloc(64);
       Module._dockyard_hint_cost(out);
       const shown = Module.HEAPF64[(out >> 3) + 5];
       Module._free(out);
@@ -1003,7 +1004,9 @@ async function hintFrameBudget(browser, url) {
           `${what}, CPU throttled 4x: the hint's worst frame ${c.worst.toFixed(2)} ms ` +
           `(at most ${kHintFrameMs}); ${c.work} frames of work, ` +
           `${(c.total / Math.max(c.work, 1)).toFixed(2)} ms on average, ` +
-          `${((performance.now() - began) / 1000).toFixed(1)} s to the hint`);
+          `${((performance.now() - began) / 1000).toFixed(1)} s to the hint; ` +
+          `the payment's save ${c.purchase.toFixed(2)} ms of its frame, ` +
+          `${c.unpaid.toFixed(2)} ms the worst frame without one`);
     await page.close();
   };
   // At once after Play: nothing is ready, so the press waits for the search.
@@ -1011,7 +1014,7 @@ async function hintFrameBudget(browser, url) {
   // The board left standing: the answer is made ready ahead, and the press shows it.
   await phase('a hint prepared ahead', async (p, cost) => {
     await p.waitForFunction(() => {
-      const out = Module._malloc(48);
+      const out = Module._malloc(64);
       Module._dockyard_hint_cost(out);
       const prepared = Module.HEAPF64[(out >> 3) + 4];
       Module._free(out);

@@ -19,6 +19,8 @@
 #include "game/services/DataManager.h"
 #include "game/solver/ModelSteps.h"
 #include "game/solver/Solver.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Text.h"
@@ -364,6 +366,46 @@ TEST_F(HintTest, APressBeyondTheQuickSearchWaitsForTheDeeperOneWithoutStallingAF
         EXPECT_EQ(DataManager::Instance()->Coin(), 30);
         EXPECT_FALSE(message->Object().ActiveInHierarchy());
     }
+}
+
+// On a real clock the frame that ends the search has spent its slice: the hint, and its
+// payment, come on the frame after.
+TEST_F(HintTest, OnARealClockTheHintFoundShowsAndIsPaidForTheFrameAfterTheSearchEnds) {
+    gamerun::BoardRun board("Hint");
+    EditHints(board, [&](gamerun::SceneJson& fields) {
+        fields["PrepareAfter"] = 60;          // nothing ready ahead of the press
+        fields["SliceMilliseconds"] = 10000;  // this small search ends in one slice
+    });
+    WritePrefs(board, R"({"coin": 50})");
+    board.Start("0.5 click PlayButton\n");
+    board.Frames(40);
+    ASSERT_TRUE(board.Until(
+        [&] {
+            for (const platform::Ref<ItemMover>& b : board.Level()->LevelBuckets)
+                if (b->IsBusy) return false;
+            return true;
+        },
+        600));
+    platform::Clock& clock = platform::Engine::Current().GetClock();
+    const double step = clock.FixedStep();
+    clock.UseFixedStep(0);
+    HintManager& hints = *HintManager::Instance();
+    hints.ShowHint();
+    ASSERT_TRUE(hints.Finding());  // a real clock searches nothing at the press
+    EXPECT_FALSE(hints.Prepared());
+    board.Frames(1);
+    EXPECT_FALSE(hints.Finding());
+    EXPECT_TRUE(hints.Prepared());
+    EXPECT_FALSE(hints.Showing());
+    EXPECT_EQ(DataManager::Instance()->Coin(), 50);
+    board.Frames(1);
+    clock.UseFixedStep(step);
+    EXPECT_TRUE(hints.Showing());
+    const std::vector<Json> shown = board.run.Events("hint");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["result"], "shown");
+    EXPECT_EQ(shown[0]["remaining"], ParFromHere());
+    EXPECT_EQ(DataManager::Instance()->Coin(), 30);
 }
 
 TEST_F(HintTest, NothingIsPreparedForAPlayerWhoCannotPay) {
