@@ -9,6 +9,7 @@
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace dockyard {
@@ -69,8 +70,22 @@ ItemColor GateState::FrontColor() {
 }
 
 // Everything the answers depend on, as numbers: when these stay equal, so do the answers.
-void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out) const {
+std::int64_t GateState::CellOf(std::size_t k, const Grid* cell) {
+    if (!cell) return -1;
+    if (k >= cells_.size()) cells_.resize(k + 1);
+    Cell& seen = cells_[k];
+    if (seen.grid == cell->Slot()) return seen.at;
+    const Node* node = NodeOn(cell);
+    seen = {cell->Slot(), node ? node->gridX * 4096 + node->gridY : -1};
+    return seen.at;
+}
+
+void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out) {
     out.clear();
+    const std::uint64_t changes = Object().GetScene() ? Object().GetScene()->Changes() : 0;
+    if (changes != cellsChanges_) cells_.clear();
+    cellsChanges_ = changes;
+    std::size_t tiles = 0;
     out.push_back(static_cast<std::int64_t>(level.LevelWaterDrops.size()));
     const WaterDrop* front =
         level.LevelWaterDrops.empty() ? nullptr : level.LevelWaterDrops.front().Get();
@@ -100,10 +115,9 @@ void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out
                 out.push_back(-1);
                 continue;
             }
-            const Node* node = NodeOn(tile->MyGrid.Get());
             out.push_back((tile->isDoorPart ? 1 : 0) + (tile->isDoorOpen ? 2 : 0) +
                           4 * static_cast<int>(tile->ItemColor));
-            out.push_back(node ? node->gridX * 4096 + node->gridY : -1);
+            out.push_back(CellOf(tiles++, tile->MyGrid.Get()));
         }
     }
 }

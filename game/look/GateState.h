@@ -18,6 +18,7 @@
 
 namespace dockyard {
 
+class Grid;
 class Item;
 class LevelProperties;
 
@@ -51,13 +52,24 @@ private:
         Show show = Show::Shut;
     };
     void Evaluate(LevelProperties& level);
-    void Signature(LevelProperties& level, std::vector<std::int64_t>& out) const;
+    void Signature(LevelProperties& level, std::vector<std::int64_t>& out);
+    // The path-finding cell under a board cell, as signature numbers, found once per cell.
+    std::int64_t CellOf(std::size_t k, const Grid* cell);
     bool Reaches(LevelProperties& level, const Item& gate, ItemColor color);
 
     std::vector<Gate> gates_;
     std::array<platform::Ref<Item>, kColors> targets_;
     ItemColor front_ = ItemColor::Default;
     std::vector<std::int64_t> signature_, scratch_;
+    // Per tile, in signature order: the board cell last seen under it and its numbers. Any
+    // component added or destroyed may change a cell's node, so the scene's count of such
+    // changes keeps them.
+    struct Cell {
+        platform::SlotId grid;
+        std::int64_t at = -1;
+    };
+    std::vector<Cell> cells_;
+    std::uint64_t cellsChanges_ = 0;
     std::int64_t refreshedFrame_ = -1;
     int evaluations_ = 0;
     PathSearch search_;
