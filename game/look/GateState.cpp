@@ -115,6 +115,8 @@ const std::vector<const Node*>& GateState::Nodes(const PathFindManager& finder) 
         for (int y = 0; same && y < sy; ++y, ++at)
             same = !*at || ((*at)->gridX == x && (*at)->gridY == y);
     if (same) return nodes_;
+    // A rebuilt grid may put other nodes under the board's cells too.
+    cells_.clear();
     nodesChanges_ = changes;
     nodesX_ = sx;
     nodesY_ = sy;
