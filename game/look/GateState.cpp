@@ -96,13 +96,16 @@ ItemColor GateState::FrontColor() {
 }
 
 // Everything the answers depend on, as numbers: when these stay equal, so do the answers.
-std::int64_t GateState::CellOf(std::size_t k, const Grid* cell) {
-    if (!cell) return -1;
+std::int64_t GateState::CellOf(std::size_t k, const platform::Ref<Grid>& cell) {
     if (k >= cells_.size()) cells_.resize(k + 1);
     Cell& seen = cells_[k];
-    if (seen.grid == cell->Slot()) return seen.at;
-    const Node* node = NodeOn(cell);
-    seen = {cell->Slot(), node ? node->gridX * 4096 + node->gridY : -1};
+    // The same handle as last time names the same live cell: a destroyed one would have moved
+    // the scene's count, which empties this list.
+    if (seen.grid == cell.Id() && seen.grid.generation != 0) return seen.at;
+    const Grid* grid = cell.Get();
+    if (!grid) return -1;
+    const Node* node = NodeOn(grid);
+    seen = {cell.Id(), node ? node->gridX * 4096 + node->gridY : -1};
     return seen.at;
 }
 
@@ -158,7 +161,7 @@ void GateState::Signature(LevelProperties& level, Writer& out) {
             }
             out.push_back((tile->isDoorPart ? 1 : 0) + (tile->isDoorOpen ? 2 : 0) +
                           4 * static_cast<int>(tile->ItemColor));
-            out.push_back(CellOf(tiles++, tile->MyGrid.Get()));
+            out.push_back(CellOf(tiles++, tile->MyGrid));
         }
     }
 }

@@ -58,7 +58,7 @@ private:
     class Writer;
     void Signature(LevelProperties& level, Writer& out);
     // The path-finding cell under a board cell, as signature numbers, found once per cell.
-    std::int64_t CellOf(std::size_t k, const Grid* cell);
+    std::int64_t CellOf(std::size_t k, const platform::Ref<Grid>& cell);
     bool Reaches(LevelProperties& level, const Item& gate, ItemColor color);
 
     std::vector<Gate> gates_;
