@@ -201,6 +201,20 @@ bool BoatMarks::Filled(int seat) const {
            filled_[static_cast<std::size_t>(seat)] != 0;
 }
 
+void BoatMarks::FindPassengers(const SceneObject& boat) {
+    // Any component added or destroyed, and any object destroyed, moves the scene's count:
+    // while it stands and the children are the same objects, so are their passengers.
+    const std::uint64_t changes = boat.GetScene() ? boat.GetScene()->Changes() : 0;
+    if (found_ && changes == changesSeen_ && boat.Children() == childrenSeen_) return;
+    found_ = true;
+    changesSeen_ = changes;
+    childrenSeen_ = boat.Children();
+    passengers_.clear();
+    for (const SceneObject* child : boat.Children())
+        if (const auto* passenger = child->GetComponent<WaterDrop>())
+            passengers_.push_back(passenger);
+}
+
 void BoatMarks::LateUpdate() {
     const ItemMover* block = mover.Get();
     const SceneObject* boat = block ? block->boat.Get() : nullptr;
@@ -208,15 +222,13 @@ void BoatMarks::LateUpdate() {
     // The badge carries the symbol alone: without the option it would be a bare patch.
     if (platform::MeshRenderer* b = badge.Get()) b->visible = Settings::ColorBlind();
     // A passenger sits once it travels with the boat; until then its seat is only reserved.
-    std::vector<char> now(centres.size(), 0);
-    for (const SceneObject* child : boat->Children()) {
-        const auto* passenger = child->GetComponent<WaterDrop>();
-        if (!passenger) continue;
-        if (passenger->seatNumber >= 0 && passenger->seatNumber < static_cast<int>(now.size()))
-            now[static_cast<std::size_t>(passenger->seatNumber)] = 1;
-    }
-    if (now == filled_) return;
-    filled_ = now;
+    FindPassengers(*boat);
+    now_.assign(centres.size(), 0);
+    for (const WaterDrop* passenger : passengers_)
+        if (passenger->seatNumber >= 0 && passenger->seatNumber < static_cast<int>(now_.size()))
+            now_[static_cast<std::size_t>(passenger->seatNumber)] = 1;
+    if (now_ == filled_) return;
+    filled_ = now_;
     for (std::size_t k = 0; k < centres.size(); ++k)
         if (platform::MeshRenderer* c = centres[k].Get()) c->material = filled_[k] ? taken_ : free_;
 }

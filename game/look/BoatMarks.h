@@ -5,6 +5,7 @@
 // two boats of one colour side by side read as two.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -20,6 +21,7 @@ class SceneObject;
 namespace dockyard {
 
 class ItemMover;
+class WaterDrop;
 
 class BoatMarks : public platform::Component {
 public:
@@ -54,7 +56,15 @@ protected:
     void LateUpdate() override;
 
 private:
-    std::vector<char> filled_;
+    // Reads the boat's passengers again only when its children or the scene's components
+    // changed; otherwise the ones found last time are asked for their seats.
+    void FindPassengers(const platform::SceneObject& boat);
+
+    std::vector<char> filled_, now_;
+    std::vector<platform::SceneObject*> childrenSeen_;
+    std::vector<const WaterDrop*> passengers_;
+    std::uint64_t changesSeen_ = 0;
+    bool found_ = false;
     platform::AssetRef<platform::Material> free_, taken_;
 };
 

@@ -68,11 +68,20 @@ void GateLook::LateUpdate() {
     if (!gate || !mark) return;
     if (!built_) BuildMarks(*mark);
     GateState* board = state.Get();
-    const GateState::Show show =
-        board ? board->StateOf(*gate)
-              : (gate->isDoorOpen ? GateState::Show::Open : GateState::Show::Shut);
-    const bool target = board && board->TargetFor(gate->ItemColor) == gate;
-    const bool front = target && board->Target() == gate;
+    if (board) board->Refresh();
+    // A gate the state does not list answers from its own flag, so that is part of the key.
+    if (!board || board != readFrom_.Get() || board->Evaluations() != readEvaluation_ ||
+        gate->isDoorOpen != readOpen_) {
+        readFrom_ = platform::Ref<GateState>(board);
+        readEvaluation_ = board ? board->Evaluations() : -1;
+        readOpen_ = gate->isDoorOpen;
+        read_ = board ? board->StateOf(*gate)
+                      : (gate->isDoorOpen ? GateState::Show::Open : GateState::Show::Shut);
+        readTarget_ = board && board->TargetFor(gate->ItemColor) == gate;
+        readFront_ = readTarget_ && board->Target() == gate;
+    }
+    const GateState::Show show = read_;
+    const bool target = readTarget_, front = readFront_;
     if (!drawn_ || show != shown_) {
         drawn_ = true;
         shown_ = show;

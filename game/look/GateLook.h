@@ -45,6 +45,13 @@ private:
     bool drawn_ = false;
     GateState::Show shown_ = GateState::Show::Shut;
     bool targetShown_ = false;
+    // What the gate state answered for this gate, and the working-out it came from: the
+    // answers stand until the state works the gates out again.
+    platform::Ref<GateState> readFrom_;
+    int readEvaluation_ = -1;
+    bool readOpen_ = false;
+    GateState::Show read_ = GateState::Show::Shut;
+    bool readTarget_ = false, readFront_ = false;
     platform::Ref<platform::MeshRenderer> arrow_;
     platform::Ref<platform::SceneObject> noEntry_;
     platform::Ref<platform::SceneObject> targetMark_;

@@ -9,6 +9,7 @@
 #include "game/passengers/PathFindManager.h"
 #include "game/passengers/WaterDrop.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace dockyard {
@@ -29,15 +30,41 @@ bool HasFreeSeat(const ItemMover& block) {
 
 }  // namespace
 
+// No second list to fill and compare: each number is checked against the last signature's as
+// it is written.
+class GateState::Writer {
+public:
+    explicit Writer(std::vector<std::int64_t>& kept) : kept_(kept) {}
+    void push_back(std::int64_t v) {
+        if (at_ < kept_.size()) {
+            if (kept_[at_] != v) kept_[at_] = v, changed_ = true;
+        } else {
+            kept_.push_back(v);
+            changed_ = true;
+        }
+        ++at_;
+    }
+    // Whether the signature differs from the last one.
+    bool Finish() {
+        if (at_ != kept_.size()) kept_.resize(at_), changed_ = true;
+        return changed_;
+    }
+
+private:
+    std::vector<std::int64_t>& kept_;
+    std::size_t at_ = 0;
+    bool changed_ = false;
+};
+
 void GateState::Refresh() {
     const std::int64_t frame = platform::Engine::Current().GetClock().FramesBegun();
     if (frame == refreshedFrame_) return;
     refreshedFrame_ = frame;
     LevelProperties* level = CurrentLevel();
     if (!level) return;
-    Signature(*level, scratch_);
-    if (scratch_ == signature_ && evaluations_ > 0) return;
-    signature_.swap(scratch_);
+    Writer out(signature_);
+    Signature(*level, out);
+    if (!out.Finish() && evaluations_ > 0) return;
     Evaluate(*level);
 }
 
@@ -69,8 +96,44 @@ ItemColor GateState::FrontColor() {
 }
 
 // Everything the answers depend on, as numbers: when these stay equal, so do the answers.
-void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out) const {
-    out.clear();
+std::int64_t GateState::CellOf(std::size_t k, const platform::Ref<Grid>& cell) {
+    if (k >= cells_.size()) cells_.resize(k + 1);
+    Cell& seen = cells_[k];
+    // The same handle as last time names the same live cell: a destroyed one would have moved
+    // the scene's count, which empties this list.
+    if (seen.grid == cell.Id() && seen.grid.generation != 0) return seen.at;
+    const Grid* grid = cell.Get();
+    if (!grid) return -1;
+    const Node* node = NodeOn(grid);
+    seen = {cell.Id(), node ? node->gridX * 4096 + node->gridY : -1};
+    return seen.at;
+}
+
+const std::vector<const Node*>& GateState::Nodes(const PathFindManager& finder) {
+    const int sx = finder.GridSizeX(), sy = finder.GridSizeY();
+    const std::uint64_t changes = Object().GetScene() ? Object().GetScene()->Changes() : 0;
+    bool same = changes == nodesChanges_ && sx == nodesX_ && sy == nodesY_;
+    const Node* const* at = nodes_.data();
+    for (int x = 0; same && x < sx; ++x)
+        for (int y = 0; same && y < sy; ++y, ++at)
+            same = !*at || ((*at)->gridX == x && (*at)->gridY == y);
+    if (same) return nodes_;
+    // A rebuilt grid may put other nodes under the board's cells too.
+    cells_.clear();
+    nodesChanges_ = changes;
+    nodesX_ = sx;
+    nodesY_ = sy;
+    nodes_.clear();
+    for (int x = 0; x < sx; ++x)
+        for (int y = 0; y < sy; ++y) nodes_.push_back(finder.GridAt(x, y));
+    return nodes_;
+}
+
+void GateState::Signature(LevelProperties& level, Writer& out) {
+    const std::uint64_t changes = Object().GetScene() ? Object().GetScene()->Changes() : 0;
+    if (changes != cellsChanges_) cells_.clear();
+    cellsChanges_ = changes;
+    std::size_t tiles = 0;
     out.push_back(static_cast<std::int64_t>(level.LevelWaterDrops.size()));
     const WaterDrop* front =
         level.LevelWaterDrops.empty() ? nullptr : level.LevelWaterDrops.front().Get();
@@ -80,11 +143,7 @@ void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out
     out.push_back(entry && entry->MyItem ? static_cast<int>(entry->MyItem->ItemColor) : -1);
     if (const PathFindManager* finder = PathFindManager::Instance().Get()) {
         out.push_back(finder->GridSizeX() * 4096 + finder->GridSizeY());
-        for (int x = 0; x < finder->GridSizeX(); ++x)
-            for (int y = 0; y < finder->GridSizeY(); ++y) {
-                const Node* node = finder->GridAt(x, y);
-                out.push_back(node ? (node->walkable() ? 1 : 0) : 2);
-            }
+        for (const Node* node : Nodes(*finder)) out.push_back(node ? (node->walkable() ? 1 : 0) : 2);
     }
     for (const platform::Ref<ItemMover>& blockRef : level.LevelBuckets) {
         const ItemMover* block = blockRef.Get();
@@ -100,10 +159,9 @@ void GateState::Signature(LevelProperties& level, std::vector<std::int64_t>& out
                 out.push_back(-1);
                 continue;
             }
-            const Node* node = NodeOn(tile->MyGrid.Get());
             out.push_back((tile->isDoorPart ? 1 : 0) + (tile->isDoorOpen ? 2 : 0) +
                           4 * static_cast<int>(tile->ItemColor));
-            out.push_back(node ? node->gridX * 4096 + node->gridY : -1);
+            out.push_back(CellOf(tiles++, tile->MyGrid));
         }
     }
 }

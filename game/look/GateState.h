@@ -18,8 +18,11 @@
 
 namespace dockyard {
 
+class Grid;
 class Item;
 class LevelProperties;
+class Node;
+class PathFindManager;
 
 class GateState : public platform::Component {
 public:
@@ -51,13 +54,32 @@ private:
         Show show = Show::Shut;
     };
     void Evaluate(LevelProperties& level);
-    void Signature(LevelProperties& level, std::vector<std::int64_t>& out) const;
+    // Writes the numbers over the last ones, noting whether any differs.
+    class Writer;
+    void Signature(LevelProperties& level, Writer& out);
+    // The path-finding cell under a board cell, as signature numbers, found once per cell.
+    std::int64_t CellOf(std::size_t k, const platform::Ref<Grid>& cell);
     bool Reaches(LevelProperties& level, const Item& gate, ItemColor color);
 
     std::vector<Gate> gates_;
     std::array<platform::Ref<Item>, kColors> targets_;
     ItemColor front_ = ItemColor::Default;
-    std::vector<std::int64_t> signature_, scratch_;
+    std::vector<std::int64_t> signature_;
+    // Per tile, in signature order: the board cell last seen under it and its numbers. Any
+    // component added or destroyed may change a cell's node, so the scene's count of such
+    // changes keeps them.
+    struct Cell {
+        platform::SlotId grid;
+        std::int64_t at = -1;
+    };
+    std::vector<Cell> cells_;
+    std::uint64_t cellsChanges_ = 0;
+    // The path finder's nodes, column-major, found once while the scene's components and the
+    // grid's size stand; a node holds the place it was found at, which a rebuilt grid changes.
+    const std::vector<const Node*>& Nodes(const PathFindManager& finder);
+    std::vector<const Node*> nodes_;
+    std::uint64_t nodesChanges_ = 0;
+    int nodesX_ = -1, nodesY_ = -1;
     std::int64_t refreshedFrame_ = -1;
     int evaluations_ = 0;
     PathSearch search_;

@@ -59,7 +59,42 @@ void QueueStrip::LateUpdate() {
     const platform::Camera* camera = platform::Camera::MainIn(*Object().GetScene());
     if (!level || !camera || !level->SpawnPoint) return;
     if (!built_) Build(*level);
+    if (!InputsChanged(*level, *camera)) return;
     Layout(*level, *camera);
+}
+
+bool QueueStrip::InputsChanged(const LevelProperties& level, const platform::Camera& camera) {
+    Inputs& in = seen_;
+    in.queue.clear();
+    for (const platform::Ref<WaterDrop>& p : level.LevelWaterDrops)
+        if (WaterDrop* drop = p.Get()) in.queue.push_back(drop);
+    in.front.clear();
+    for (std::size_t k = 0;
+         k < in.queue.size() && k < static_cast<std::size_t>(std::max(figures, 1)); ++k)
+        in.front.push_back(in.queue[k]->Object().Position());
+    in.spawn = level.SpawnPoint->Position();
+    in.hasGridSpawn = static_cast<bool>(level.GridSpawnPoint);
+    in.gridSpawn = in.hasGridSpawn ? level.GridSpawnPoint->Position() : Vec3{};
+    in.gridSize = level.GridSize;
+    in.eye = camera.Object().Position();
+    in.turn = camera.Object().Rotation();
+    in.screen = camera.PixelSize();
+    in.orthographic = camera.orthographic;
+    in.orthographicSize = camera.orthographicSize;
+    in.fieldOfView = camera.fieldOfView;
+    in.nearClip = camera.nearClipPlane;
+    in.farClip = camera.farClipPlane;
+    in.figures = figures;
+    in.chipPixels = chipPixels;
+    in.gapPixels = gapPixels;
+    in.hudTop = hudTop;
+    in.hudBottom = hudBottom;
+    in.sideMargin = sideMargin;
+    in.chipHeight = chipHeight;
+    if (laid_ && in == laidFor_) return false;
+    laid_ = true;
+    std::swap(seen_, laidFor_);
+    return true;
 }
 
 void QueueStrip::Build(LevelProperties& level) {

@@ -63,6 +63,24 @@ private:
         float size = 0;
         bool operator==(const Key&) const = default;
     };
+    // Everything the layout reads: while it all stands, the layout would come out the same.
+    struct Inputs {
+        std::vector<WaterDrop*> queue;
+        std::vector<platform::Vec3> front;  // where the first `figures` passengers stand
+        platform::Vec3 spawn, gridSpawn, eye;
+        bool hasGridSpawn = false;
+        platform::Vec2i gridSize;
+        platform::Quat turn;
+        platform::Vec2 screen;
+        bool orthographic = false;
+        float orthographicSize = 0, fieldOfView = 0, nearClip = 0, farClip = 0;
+        int figures = 0;
+        float chipPixels = 0, gapPixels = 0, hudTop = 0, hudBottom = 0, sideMargin = 0,
+              chipHeight = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    // Reads the inputs into `seen_`; whether they differ from the last layout's.
+    bool InputsChanged(const LevelProperties& level, const platform::Camera& camera);
     void FrontMarks(const LevelProperties& level, const std::vector<WaterDrop*>& queue, int shown);
     void Hide(WaterDrop& passenger);
     void Unhide(std::size_t index);
@@ -77,6 +95,8 @@ private:
     platform::Ref<platform::SceneObject> frontArrow_;
     platform::Ref<platform::Text3D> count_;
     Key laidOut_;
+    Inputs seen_, laidFor_;
+    bool laid_ = false;
     platform::Vec3 frontAt_{1e30f, 0, 0};
 };
 

@@ -36,18 +36,27 @@ void CollectGraphics(const SceneObject& o, bool isRoot, std::vector<Graphic*>& o
 
 }  // namespace
 
-Vec2 Canvas::ScreenPixelsOf(const SceneObject& object) {
+namespace {
+
+Engine* EngineOf(const SceneObject& object) {
     Engine* engine = object.GetScene() ? object.GetScene()->GetEngine() : nullptr;
-    if (!engine) engine = Engine::CurrentOrNull();
-    ScreenSize fallback;
-    const ScreenSize& s = engine ? engine->Screen() : fallback;
+    return engine ? engine : Engine::CurrentOrNull();
+}
+
+Vec2 PixelsOf(Engine* engine) {
+    const ScreenSize s = engine ? engine->Screen() : ScreenSize{};
     return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
+}  // namespace
+
+Vec2 Canvas::ScreenPixelsOf(const SceneObject& object) {
+    return PixelsOf(EngineOf(object));
+}
+
 RectF Canvas::SafeAreaOf(const SceneObject& object) {
-    const Vec2 screen = ScreenPixelsOf(object);
-    Engine* engine = object.GetScene() ? object.GetScene()->GetEngine() : nullptr;
-    if (!engine) engine = Engine::CurrentOrNull();
+    Engine* engine = EngineOf(object);
+    const Vec2 screen = PixelsOf(engine);
     if (!engine) return {{0, 0}, screen};
     const ScreenInsets& in = engine->SafeInsets();
     const Vec2 size{screen.x - static_cast<float>(std::max(in.left, 0) + std::max(in.right, 0)),
@@ -73,16 +82,50 @@ RectF Canvas::LocalRect() const {
     return {size * -0.5f, size};
 }
 
+namespace {
+
+bool SameRect(const RectF& a, const RectF& b) {
+    return a.min == b.min && a.size == b.size;
+}
+
+}  // namespace
+
+bool Canvas::StillPlaced(const RectF& area) const {
+    if (!placed_ || !SameRect(area, placedArea_) || referenceResolution.y != placedReference_)
+        return false;
+    const SceneObject& o = Object();
+    if (!(Pose{&o, o.LocalPosition(), o.LocalRotation(), o.LocalScale()} == placedSelf_))
+        return false;
+    std::size_t k = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent(), ++k)
+        if (k == placedParents_.size() || !(Pose{p, p->LocalPosition(), p->LocalRotation(),
+                                                 p->LocalScale()} == placedParents_[k]))
+            return false;
+    return k == placedParents_.size();
+}
+
 void Canvas::Place() const {
     SceneObject& o = Object();
     const RectF area = SafeAreaOf(o);
-    float s = ScaleFactor();
+    // Composing the parents' placements is most of a canvas's frame; while nothing it reads
+    // changed, the canvas object still stands where the last placing left it.
+    if (StillPlaced(area)) return;
+    const float s =
+        referenceResolution.y > 0 && area.size.y > 0 ? area.size.y / referenceResolution.y : 1.0f;
     Vec3 position{area.min.x + area.size.x * 0.5f, area.min.y + area.size.y * 0.5f, o.Position().z};
     if (!Near(o.Position(), position)) o.SetPosition(position);
     if (o.Rotation() != Quat::Identity()) o.SetRotation(Quat::Identity());
     Vec3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vec3::One();
     Vec3 scale = DivideSafe(Vec3{s, s, s}, parentScale);
     if (!Near(o.LocalScale(), scale)) o.SetLocalScale(scale);
+
+    placed_ = true;
+    placedArea_ = area;
+    placedReference_ = referenceResolution.y;
+    placedSelf_ = {&o, o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+    placedParents_.clear();
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+        placedParents_.push_back({p, p->LocalPosition(), p->LocalRotation(), p->LocalScale()});
 }
 
 void Canvas::OnEnable() {
@@ -95,7 +138,7 @@ void Canvas::LateUpdate() {
     // a change of parents ask for the whole tree. Placing is cheap and keeps the canvas object
     // where it belongs whoever moved it.
     Place();
-    const RectF area = SafeAreaOf(Object());
+    const RectF& area = placedArea_;
     if (layoutDirty_ || area.min != laidArea_.min || area.size != laidArea_.size ||
         referenceResolution != laidReference_)
         LayOut();

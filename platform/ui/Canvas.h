@@ -42,6 +42,8 @@ public:
     // canvas object.
     RectF LocalRect() const;
     // Puts the canvas object at the centre of the safe area, unrotated, scaled by the factor.
+    // Works it out again only when the safe area, the reference height, the canvas object's
+    // own placement or any ancestor's changed since the last time.
     void Place() const;
 
     // Lays the whole tree out again at the next after-updates step (an element changed
@@ -64,7 +66,23 @@ protected:
     void LateUpdate() override;
 
 private:
+    // One ancestor's local placement as the last placing saw it.
+    struct Pose {
+        const SceneObject* object = nullptr;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        bool operator==(const Pose&) const = default;
+    };
     void LayOut();
+    bool StillPlaced(const RectF& area) const;
+
+    // What the canvas object was last placed for, and where that left it.
+    mutable bool placed_ = false;
+    mutable RectF placedArea_;
+    mutable float placedReference_ = 0;
+    mutable Pose placedSelf_;
+    mutable std::vector<Pose> placedParents_;
 
     // What the last layout of the tree was made for.
     bool layoutDirty_ = true;

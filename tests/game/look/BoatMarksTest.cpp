@@ -165,6 +165,41 @@ TEST(BoatMarksFill, MarkFillsWhenThePassengerSits) {
     EXPECT_TRUE(marks->Filled(0));
 }
 
+// The marks follow the boat's passengers whatever changes them, the frame after: one that
+// leaves the boat, comes back, moves to another seat, or is destroyed.
+TEST(BoatMarksFill, MarksFollowEveryChangeOfTheBoatsPassengers) {
+    BoardRun board("Marks");
+    board.run.AsReturningPlayer();
+    board.Start("0.5 click PlayButton\n");
+    dockyard::ItemMover* crowded = board.Block("Crowded");
+    ASSERT_TRUE(crowded && crowded->boat);
+    auto* marks = crowded->Object().GetComponent<dockyard::BoatMarks>();
+    ASSERT_TRUE(marks && marks->centres.size() == 3);
+    dockyard::WaterDrop* red = nullptr;
+    for (SceneObject* root : board.run.Scene().Roots())
+        for (dockyard::WaterDrop* w : root->GetComponentsInChildren<dockyard::WaterDrop>())
+            if (w->Color == dockyard::ItemColor::Red) red = w;
+    ASSERT_TRUE(red);
+    SceneObject* boat = crowded->boat.Get();
+    ASSERT_TRUE(board.Until([&] { return red->Object().Parent() == boat; }));
+    board.Frames(1);
+    ASSERT_TRUE(marks->Filled(0));
+
+    red->Object().SetParent(nullptr, true);
+    board.Frames(1);
+    EXPECT_EQ(marks->FilledSeats(), 0) << "left the boat";
+    red->Object().SetParent(boat, true);
+    board.Frames(1);
+    EXPECT_TRUE(marks->Filled(0)) << "back on board";
+    red->seatNumber = 2;
+    board.Frames(1);
+    EXPECT_FALSE(marks->Filled(0)) << "moved seats";
+    EXPECT_TRUE(marks->Filled(2)) << "moved seats";
+    board.run.Scene().Destroy(red->Object());
+    board.Frames(2);
+    EXPECT_EQ(marks->FilledSeats(), 0) << "destroyed";
+}
+
 // With the colour-blind option on, every boat's symbol is drawn, and none on a seat mark
 // (the symbol over a hull's middle would cover a one-seat boat's only seat).
 TEST_F(BoatMarksTest, ColourBlindSymbolClearOfTheSeats) {

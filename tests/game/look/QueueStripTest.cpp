@@ -15,6 +15,7 @@
 #include "game/lifecycle/LevelProperties.h"
 #include "game/look/QueueStrip.h"
 #include "game/passengers/WaterDrop.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/render/MeshRenderer.h"
@@ -79,6 +80,42 @@ TEST(QueueStripTest, ShowsEveryWaitingPassengerOnceInOrderUntilTheWin) {
         ASSERT_TRUE(p && p->MeshRenderer);
         EXPECT_TRUE(p->MeshRenderer->visible) << "a seated passenger is drawn";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The strip is laid out for the screen: a new window shape moves its balls the frame after,
+// and the old shape puts them back where they were.
+TEST(QueueStripTest, TheStripFollowsTheScreenTheFrameAfter) {
+    gamerun::ScriptedRun run(/*authoredLevels=*/true);
+    {
+        platform::PreferenceStore store(run.PrefsFolder());
+        store.SetInt("SceneSaved", 14);
+        store.SetInt("vk_tutorialManagerCompleted_", 1);
+    }
+    run.Start("0.5 click PlayButton\n");
+    const dockyard::QueueStrip* strip = nullptr;
+    for (int frame = 0; frame < 120 && !(strip && strip->Chip(0)); ++frame) {
+        run.Frames(1);
+        dockyard::GameLoop* loop = dockyard::GameLoop::Instance().Get();
+        dockyard::LevelProperties* level = loop ? loop->GetCurrentLevel().Get() : nullptr;
+        strip = level ? level->Object().GetComponent<dockyard::QueueStrip>() : nullptr;
+    }
+    ASSERT_TRUE(strip && strip->Chip(0)) << "level 14 shows balls";
+    run.Frames(1);
+    const platform::Vec3 tall = strip->Chip(0)->Position();
+    const platform::ScreenSize was = run.Engine().Screen();
+    run.Engine().Screen() = {was.height, was.width};
+    run.Frames(1);
+    ASSERT_TRUE(strip->Chip(0));
+    const platform::Vec3 wide = strip->Chip(0)->Position();
+    EXPECT_GT((wide - tall).Length(), 1e-3f) << "laid out for the wide screen";
+    run.Engine().Screen() = was;
+    run.Frames(1);
+    ASSERT_TRUE(strip->Chip(0));
+    EXPECT_LT((strip->Chip(0)->Position() - tall).Length(), 1e-4f) << "and back";
 }
 
 }  // namespace
