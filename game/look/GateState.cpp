@@ -143,7 +143,8 @@ void GateState::Signature(LevelProperties& level, Writer& out) {
     out.push_back(entry && entry->MyItem ? static_cast<int>(entry->MyItem->ItemColor) : -1);
     if (const PathFindManager* finder = PathFindManager::Instance().Get()) {
         out.push_back(finder->GridSizeX() * 4096 + finder->GridSizeY());
-        for (const Node* node : Nodes(*finder)) out.push_back(node ? (node->walkable() ? 1 : 0) : 2);
+        for (const Node* node : Nodes(*finder))
+            out.push_back(node ? (node->walkable() ? 1 : 0) : 2);
     }
     for (const platform::Ref<ItemMover>& blockRef : level.LevelBuckets) {
         const ItemMover* block = blockRef.Get();
