@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "game/board/Item.h"
 #include "game/board/ItemMover.h"
@@ -119,8 +120,13 @@ double HintManager::SliceLeft() const {
 }
 
 void HintManager::Update() {
-    const CostTimer timer;
-    updateBegan = std::chrono::steady_clock::now();
+    // Only the real clock slices by time and measures the cost; on the fixed clock the idle frame
+    // reads no clock at all.
+    std::optional<CostTimer> timer;
+    if (SliceSeconds() > 0) {
+        timer.emplace();
+        updateBegan = std::chrono::steady_clock::now();
+    }
     if (messageLeft > 0) {
         messageLeft -= platform::Engine::Current().GetClock().DeltaTime();
         if (messageLeft <= 0)
@@ -224,7 +230,8 @@ void HintManager::Refuse(const std::string& reason, const std::string& message) 
 }
 
 void HintManager::ShowHint() {
-    const CostTimer timer;
+    std::optional<CostTimer> timer;
+    if (SliceSeconds() > 0) timer.emplace();
     Press();
 }
 
