@@ -112,15 +112,18 @@ platform::ScreenSize DrawableSize(SDL_Window* window) {
     return {std::max(dw, 1), std::max(dh, 1)};
 }
 
+// The window's size in screen units and in pixels, as the event pump maps pointers with it.
+WindowGeometry Geometry(SDL_Window* window) {
+    WindowGeometry g;
+    SDL_GetWindowSize(window, &g.windowWidth, &g.windowHeight);
+    SDL_GL_GetDrawableSize(window, &g.drawableWidth, &g.drawableHeight);
+    return g;
+}
+
 // A run that could not start: its message on the screen until the player closes the window.
 void ShowStartFailure(Window& window, GlRenderer& renderer, const std::string& message) {
     SDL_Window* sdlWindow = window.window;
-    EventPump events([sdlWindow] {
-        WindowGeometry g;
-        SDL_GetWindowSize(sdlWindow, &g.windowWidth, &g.windowHeight);
-        SDL_GL_GetDrawableSize(sdlWindow, &g.drawableWidth, &g.drawableHeight);
-        return g;
-    });
+    EventPump events([sdlWindow] { return Geometry(sdlWindow); });
     Input input;
     SceneFailureNotice notice;
     DrawList list;
@@ -202,12 +205,7 @@ int RunWindow(const RunnerOptions& options) {
             audio.Open();
             Engine& engine = run.Engine();
             SDL_Window* sdlWindow = window.window;
-            EventPump events([sdlWindow] {
-                WindowGeometry g;
-                SDL_GetWindowSize(sdlWindow, &g.windowWidth, &g.windowHeight);
-                SDL_GL_GetDrawableSize(sdlWindow, &g.drawableWidth, &g.drawableHeight);
-                return g;
-            });
+            EventPump events([sdlWindow] { return Geometry(sdlWindow); });
             DrawList list;
             SceneFailureNotice notice;
             // The frame's draw step, after the late updates and before the end of the frame.

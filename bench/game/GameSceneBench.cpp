@@ -20,6 +20,17 @@ namespace {
 
 constexpr double kStep = BenchGameScene::kStep;
 
+// Times one engine frame per iteration, and says so when a step ran more or fewer frames.
+void TimeFrames(benchmark::State& state, platform::Engine& engine) {
+    const std::int64_t before = engine.GetClock().Frame();
+    for (auto _ : state) {
+        engine.Step(kStep);
+        benchmark::ClobberMemory();
+    }
+    if (engine.GetClock().Frame() - before != static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("not one frame per iteration");
+}
+
 void BM_GameSceneIdleFrame(benchmark::State& state) {
     BenchGameScene game;
     if (!game.Loaded()) {
@@ -42,13 +53,7 @@ void BM_GameSceneIdleFrame(benchmark::State& state) {
         state.SkipWithError(withLevel ? "no level on the board" : "a level is still there");
         return;
     }
-    const std::int64_t before = engine.GetClock().Frame();
-    for (auto _ : state) {
-        engine.Step(kStep);
-        benchmark::ClobberMemory();
-    }
-    if (engine.GetClock().Frame() - before != static_cast<std::int64_t>(state.iterations()))
-        state.SkipWithError("not one frame per iteration");
+    TimeFrames(state, engine);
     state.counters["objects"] = static_cast<double>(engine.GetScene().ObjectCount());
 }
 BENCHMARK(BM_GameSceneIdleFrame)->ArgName("level")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -57,13 +62,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     platform::Engine engine;
     engine.GetClock().UseFixedStep(kStep);
     engine.Step(kStep);
-    const std::int64_t before = engine.GetClock().Frame();
-    for (auto _ : state) {
-        engine.Step(kStep);
-        benchmark::ClobberMemory();
-    }
-    if (engine.GetClock().Frame() - before != static_cast<std::int64_t>(state.iterations()))
-        state.SkipWithError("not one frame per iteration");
+    TimeFrames(state, engine);
 }
 BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 
